@@ -1,0 +1,80 @@
+#include "engine/core/Assets.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+Assets::Assets(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
+
+Assets::~Assets() { waitAll(); }
+
+std::optional<std::filesystem::path> Assets::resolve(std::string_view path,
+                                                     const std::vector<std::string>& extensions) const {
+    // Resource paths are relative and never climb out of a root.
+    std::filesystem::path rel = std::filesystem::u8path(path);
+    if (path.empty() || rel.is_absolute()) return std::nullopt;
+    for (auto& part : rel)
+        if (part == "..") return std::nullopt;
+    for (auto& root : roots_) {
+        for (auto& ext : extensions) {
+            std::filesystem::path candidate = root / std::filesystem::u8path(std::string(path) + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Assets::readFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = std::move(ss).str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+void Assets::poll() {
+    for (size_t i = 0; i < pending_.size();) {
+        if (pending_[i].tryFinish()) {
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (pending_.empty()) workers_.clear();  // joins the finished threads
+}
+
+void Assets::waitAll() {
+    for (auto& w : workers_)
+        if (w.joinable()) w.join();
+    workers_.clear();
+    poll();
+}
+
+size_t Assets::unloadUnused() {
+    // Dropping a material can free its textures, so sweep until nothing more goes.
+    size_t dropped = 0;
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache_.erase(it);
+                ++dropped;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return dropped;
+}
+
+std::shared_ptr<TextAsset> TextAsset::load(AssetSource& src) {
+    auto t = std::make_shared<TextAsset>();
+    t->text = std::move(src.bytes);
+    return t;
+}
+
+}  // namespace eng

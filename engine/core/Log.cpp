@@ -1,0 +1,114 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+namespace eng::log {
+namespace {
+
+struct Sinks {
+    std::mutex mutex;
+    std::ofstream file;
+    bool echo = true;
+    std::vector<Capture*> captures;
+};
+
+Sinks& sinks() {
+    static Sinks s;
+    return s;
+}
+
+const char* prefix(Level l) {
+    switch (l) {
+        case Level::Info: return "[info] ";
+        case Level::Warning: return "[warning] ";
+        case Level::Error: return "[error] ";
+    }
+    return "";
+}
+
+}  // namespace
+
+void write(Level level, std::string_view text) {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    if (s.echo) {
+        std::cerr << prefix(level) << text << '\n';
+    }
+    if (s.file.is_open()) {
+        s.file << prefix(level) << text << '\n';
+        s.file.flush();
+    }
+    for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+}
+
+void info(std::string_view text) { write(Level::Info, text); }
+void warning(std::string_view text) { write(Level::Warning, text); }
+void error(std::string_view text) { write(Level::Error, text); }
+
+void setFile(const std::filesystem::path& file) {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    if (s.file.is_open()) s.file.close();
+    if (!file.empty()) s.file.open(file, std::ios::out | std::ios::trunc);
+}
+
+void setEcho(bool on) {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.echo = on;
+}
+
+Capture::Capture() {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+Capture::~Capture() {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    std::erase(s.captures, this);
+}
+
+std::vector<Line> Capture::lines() const {
+    std::lock_guard lock(sinks().mutex);
+    return lines_;
+}
+
+std::vector<std::string> Capture::texts() const {
+    std::lock_guard lock(sinks().mutex);
+    std::vector<std::string> out;
+    for (auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+std::vector<std::string> Capture::texts(Level level) const {
+    std::lock_guard lock(sinks().mutex);
+    std::vector<std::string> out;
+    for (auto& l : lines_)
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
+
+bool Capture::contains(std::string_view text) const {
+    std::lock_guard lock(sinks().mutex);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(text) != std::string::npos; });
+}
+
+size_t Capture::count(Level level) const {
+    std::lock_guard lock(sinks().mutex);
+    return static_cast<size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
+}
+
+void Capture::clear() {
+    std::lock_guard lock(sinks().mutex);
+    lines_.clear();
+}
+
+}  // namespace eng::log

@@ -1,0 +1,165 @@
+#include "engine/core/Registry.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+
+namespace eng {
+
+ComponentRegistry& ComponentRegistry::instance() {
+    static ComponentRegistry r;
+    return r;
+}
+
+bool ComponentRegistry::insert(TypeInfo info) {
+    std::string name = info.name;
+    auto [it, fresh] = byName_.emplace(name, std::move(info));
+    if (!fresh) return false;
+    byType_[it->second.type] = &it->second;
+    return true;
+}
+
+const TypeInfo* ComponentRegistry::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+const TypeInfo* ComponentRegistry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const {
+    const TypeInfo* t = find(name);
+    return t && t->create ? t->create() : nullptr;
+}
+
+// --- field tables ---------------------------------------------------------------------------------
+
+bool LoadContext::fail(const std::string& problem) {
+    if (error.empty()) error = (where.empty() ? "" : "field \"" + where + "\": ") + problem;
+    return false;
+}
+
+bool LoadContext::wrongType(const char* expected, const Json& got) {
+    return fail(std::string("expected ") + expected + ", found " + got.typeName());
+}
+
+void LoadContext::warn(const std::string& problem) const {
+    log::warning(file + ": " + (where.empty() ? "" : "field \"" + where + "\": ") + problem);
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool TypeInfo::loadFields(void* target, const Json& obj, LoadContext& ctx) const {
+    std::string base = ctx.where;
+    for (auto& [key, value] : obj.members()) {
+        if (key == "type") continue;
+        const FieldInfo* f = field(key);
+        if (!f) {
+            ctx.where = base;
+            ctx.warn("unknown field \"" + key + "\"" + (name.empty() ? "" : " of " + name) + " ignored");
+            continue;
+        }
+        ctx.where = base.empty() ? key : base + "." + key;
+        if (!f->load(target, value, ctx)) return false;
+    }
+    ctx.where = base;
+    return true;
+}
+
+Json TypeInfo::saveFields(const void* target, SaveContext& ctx) const {
+    Json o = Json::object();
+    for (auto& f : fields) o[f.name] = f.save(target, ctx);
+    return o;
+}
+
+bool loadFloats(const Json& j, float* out, size_t n, LoadContext& c) {
+    if (!j.isArray() || j.items().size() != n)
+        return c.fail("expected an array of " + std::to_string(n) + " numbers, found " +
+                      (j.isArray() ? std::to_string(j.items().size()) + " values" : std::string(j.typeName())));
+    for (size_t i = 0; i < n; ++i) {
+        if (!j.items()[i].isNumber()) return c.wrongType("a number", j.items()[i]);
+        out[i] = static_cast<float>(j.items()[i].asNumber());
+    }
+    return true;
+}
+
+Json saveFloats(const float* in, size_t n) {
+    Json a = Json::array();
+    for (size_t i = 0; i < n; ++i) a.push(Json(static_cast<double>(in[i])));
+    return a;
+}
+
+Node* resolveRefPath(const Json& j, LoadContext& c, bool& ok) {
+    ok = true;
+    if (j.isNull()) return nullptr;
+    if (!j.isString()) {
+        ok = c.wrongType("an object path (string)", j);
+        return nullptr;
+    }
+    Node* n = c.resolve ? c.resolve(j.asString()) : nullptr;
+    if (!n) c.warn("no object at path \"" + j.asString() + "\"");
+    return n;
+}
+
+Json savePath(const Node* n, SaveContext& s) {
+    if (!n) return Json{};
+    return s.pathOf ? Json(s.pathOf(n)) : Json(n->name());
+}
+
+void Binding::invoke() const {
+    Component* c = target.get();
+    if (!c) {
+        log::error("Button binding \"" + component + "." + method + "\": the target is gone");
+        return;
+    }
+    const TypeInfo* t = ComponentRegistry::instance().of(*c);
+    const MethodInfo* m = t ? t->method(method) : nullptr;
+    if (!m) {
+        log::error("Button binding: " + (t ? t->name : std::string("component")) + " has no method \"" + method + "\"");
+        return;
+    }
+    m->call(t->self(c));
+}
+
+bool Codec<Binding>::load(const Json& j, Binding& v, LoadContext& c) {
+    if (!j.isObject()) return c.wrongType("a binding object {target, component, method}", j);
+    const Json* target = j.get("target");
+    const Json* comp = j.get("component");
+    const Json* method = j.get("method");
+    if (!target || !target->isString() || !comp || !comp->isString() || !method || !method->isString())
+        return c.fail("a binding needs the strings \"target\", \"component\" and \"method\"");
+    v.component = comp->asString();
+    v.method = method->asString();
+    const TypeInfo* t = ComponentRegistry::instance().find(v.component);
+    if (!t) return c.fail("unknown component type \"" + v.component + "\" in a binding");
+    if (!t->method(v.method)) return c.fail(v.component + " has no bindable method \"" + v.method + "\"");
+    bool ok = true;
+    Node* n = resolveRefPath(*target, c, ok);
+    v.target.reset(nullptr);
+    if (n)
+        for (auto& comp2 : n->components())
+            if (ComponentRegistry::instance().of(*comp2) == t) v.target.reset(comp2.get());
+    if (n && !v.target) c.warn("object \"" + target->asString() + "\" has no " + v.component);
+    return ok;
+}
+
+Json Codec<Binding>::save(const Binding& v, SaveContext& s) {
+    Json o = Json::object();
+    o["target"] = savePath(v.target ? &v.target->node() : nullptr, s);
+    o["component"] = v.component;
+    o["method"] = v.method;
+    return o;
+}
+
+}  // namespace eng
