@@ -2,9 +2,9 @@
 // The base of every behaviour attached to a scene object, with its lifecycle hooks.
 //
 // Lifecycle, in the order the engine calls the hooks:
-//   onCreate   once, when the component first finds its object active (right after a template's fields
-//              are loaded, before any other hook of any component of that template runs its onEnable)
-//   onEnable   after onCreate, and each time the component or its object becomes active again
+//   onCreate   once, when the component first finds its object active (for a template: after every field
+//              of the whole hierarchy is loaded and its references resolved)
+//   onEnable   right after onCreate, and each time the component or its object becomes active again
 //   onStart    once, before the component's first physicsStep or update
 //   physicsStep  each fixed physics step (0.02 s by default), before the physics world steps
 //   update       each frame
@@ -78,7 +78,7 @@ private:
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool started_ = false;    // onStart ran
     bool destroying_ = false;
-    uint64_t walkSerial_ = 0;  // first walk in which the component takes part
+    size_t walkIndex_ = 0;     // slot in the scene's walk list
 };
 
 }  // namespace eng

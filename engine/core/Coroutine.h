@@ -15,7 +15,7 @@ namespace eng {
 /// What a suspended task waits for.
 struct WaitState {
     enum class Kind { None, NextFrame, Seconds } kind = Kind::None;
-    double until = 0;  ///< game time in s at which a Seconds wait ends
+    double until = -1;  ///< game time in s at which a Seconds wait ends; < 0 until the scheduler sets it
     float seconds = 0;  ///< requested wait, turned into `until` by the scheduler
 };
 
@@ -47,7 +47,8 @@ public:
     WaitState& wait() { return handle_.promise().wait; }
     /// Runs the task to its next wait; rethrows nothing (a thrown exception ends the task).
     void resume() {
-        if (!done()) handle_.resume();
+        auto h = handle_;  // the Task may move while the coroutine runs
+        if (h && !h.done()) h.resume();
     }
     bool failed() const { return handle_ && handle_.promise().error != nullptr; }
 
@@ -63,7 +64,7 @@ private:
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
-        h.promise().wait = {WaitState::Kind::NextFrame, 0, 0};
+        h.promise().wait = {WaitState::Kind::NextFrame, -1, 0};
     }
     void await_resume() const noexcept {}
 };
@@ -74,7 +75,7 @@ struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
-        h.promise().wait = {WaitState::Kind::Seconds, 0, seconds};
+        h.promise().wait = {WaitState::Kind::Seconds, -1, seconds};
     }
     void await_resume() const noexcept {}
 };

@@ -82,6 +82,10 @@ struct Quat {
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
     Quat inverse() const { return {-x, -y, -z, w}; }
+    Quat normalized() const {
+        float l = std::sqrt(x * x + y * y + z * z + w * w);
+        return l > 1e-8f ? Quat{x / l, y / l, z / l, w / l} : Quat{};
+    }
     Vec3 rotate(Vec3 v) const;
 };
 

@@ -1,0 +1,120 @@
+#include "engine/core/Engine.h"
+
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+
+namespace eng {
+
+static std::vector<std::filesystem::path> defaultRoots(std::vector<std::filesystem::path> roots) {
+    if (roots.empty()) roots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+    return roots;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      platform_(config_.platform, config_.dataDir),
+      random_(config_.seed),
+      assets_(std::make_unique<Assets>(defaultRoots(config_.assetRoots))),
+      scene_(std::make_unique<Scene>(*this, "")) {
+    if (config_.logFile) log::setFile(platform_.dataDir() / "dirtridge.log");
+    time_.setDeterministic(config_.deterministic);
+    if (auto layers = assets_->load<TextAsset>("Config/layers")) {
+        std::string why;
+        if (auto j = Json::parse(layers->text, &why))
+            layers_.load(*j, "Config/layers.json");
+        else
+            log::error("Config/layers.json: malformed JSON: " + why);
+    }
+    last_ = std::chrono::steady_clock::now();
+}
+
+Engine::~Engine() {
+    scene_->clear();
+    scene_.reset();
+    assets_->waitAll();
+    modules_.clear();
+    if (config_.logFile) log::setFile({});
+}
+
+bool Engine::loadScene(const std::string& name) {
+    if (inFrame_) {
+        pendingScene_ = name;
+        return assets_->resolve("Scenes/" + name, {".json"}).has_value();
+    }
+    changeScene(name);
+    return scene_->name() == name && !scene_->roots().empty();
+}
+
+void Engine::changeScene(const std::string& name) {
+    scene_->clear();
+    for (auto& m : modules_) m->sceneChanging(*this);
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, name);
+    auto file = assets_->resolve("Scenes/" + name, {".json"});
+    if (!file) {
+        log::error("Scene \"" + name + "\" not found (Scenes/" + name + ".json)");
+        return;
+    }
+    std::string text;
+    if (!Assets::readFile(*file, text)) {
+        log::error("Scene \"" + name + "\" could not be read: " + file->string());
+        return;
+    }
+    std::string why;
+    auto j = Json::parse(text, &why);
+    if (!j) {
+        log::error(file->string() + ": malformed JSON: " + why);
+        return;
+    }
+    loadSceneFile(*scene_, *j, file->string());
+}
+
+void Engine::frame(float dt) {
+    inFrame_ = true;
+    for (auto& m : modules_) m->beginFrame(*this);
+    int steps = time_.beginFrame(dt);
+    for (int i = 0; i < steps; ++i) {
+        time_.beginFixedStep();
+        scene_->physicsStep(time_.fixedDeltaTime());
+        time_.endFixedStep();
+    }
+    scene_->update();
+    scene_->resumeCoroutines(time_.time());
+    assets_->poll();
+    scene_->gui();
+    for (auto& m : modules_) m->render(*this);
+    for (auto& m : modules_) m->endFrame(*this);
+    scene_->endOfFrame(time_.time());
+    inFrame_ = false;
+    if (pendingScene_) {
+        std::string next = std::move(*pendingScene_);
+        pendingScene_.reset();
+        changeScene(next);
+    }
+}
+
+void Engine::run(int64_t maxFrames, double maxSeconds) {
+    using clock = std::chrono::steady_clock;
+    last_ = clock::now();
+    int64_t frames = 0;
+    while (!quit_) {
+        if (maxFrames > 0 && frames >= maxFrames) break;
+        if (maxSeconds > 0 && time_.time() + 1e-9 >= maxSeconds) break;
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        frame(dt);
+        ++frames;
+        if (!time_.deterministic() && time_.targetFrameRate() > 0) {
+            auto next = now + std::chrono::duration_cast<clock::duration>(
+                                  std::chrono::duration<double>(1.0 / time_.targetFrameRate()));
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+void Engine::report(const std::string& key, Json value) { report_[key] = std::move(value); }
+
+}  // namespace eng

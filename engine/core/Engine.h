@@ -1,0 +1,125 @@
+#pragma once
+// The engine: its services (time, assets, random numbers, layers, platform), the modules that later layers
+// plug in (window, input, renderer, audio) and the frame loop.
+//
+// One frame:
+//   1. modules' beginFrame (platform events into the input state)
+//   2. fixed steps from the accumulator: every physicsStep, then the scene's extensions (the physics world
+//      steps and delivers its contact events)
+//   3. onStart where due, every update, then extensions' afterUpdate
+//   4. coroutines resume, asynchronous loads are polled
+//   5. GUI pass (onGui), modules' render and endFrame (present)
+//   6. end-of-frame and due delayed destruction, then a requested scene change
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
+#include "engine/core/LayerTable.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+class Engine;
+
+struct EngineConfig {
+    std::vector<std::filesystem::path> assetRoots;  ///< empty: the source and build resource roots
+    std::filesystem::path dataDir;                  ///< empty: the platform's per-user folder
+    std::string platform;                           ///< empty: detected
+    std::optional<uint64_t> seed;                   ///< none: unseeded random numbers
+    bool deterministic = false;                     ///< fixed frame time (tests, headless runs)
+    bool headless = false;                          ///< no window, sound or GPU
+    bool logFile = true;                            ///< write the log to the data folder
+};
+
+/// A piece of the platform layer plugged into the frame loop (window, input, renderer, audio).
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void beginFrame(Engine&) {}
+    virtual void render(Engine&) {}
+    virtual void endFrame(Engine&) {}
+    /// The old scene's objects are all destroyed; the new scene is about to be filled.
+    virtual void sceneChanging(Engine&) {}
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+    Time& time() { return time_; }
+    Assets& assets() { return *assets_; }
+    Random& random() { return random_; }
+    const LayerTable& layers() const { return layers_; }
+    LayerTable& layers() { return layers_; }
+    const Platform& platform() const { return platform_; }
+    Scene& scene() { return *scene_; }
+    bool headless() const { return config_.headless; }
+
+    // --- modules --------------------------------------------------------------------------------
+    template <class M>
+    M& addModule(std::unique_ptr<M> m) {
+        M& ref = *m;
+        moduleIndex_[typeid(M)] = m.get();
+        modules_.push_back(std::move(m));
+        return ref;
+    }
+    /// The module of this type, or nullptr (e.g. no renderer when headless).
+    template <class M>
+    M* module() const {
+        auto it = moduleIndex_.find(typeid(M));
+        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+    }
+
+    // --- scenes ---------------------------------------------------------------------------------
+    /// Loads "Scenes/<name>": now when no frame is running, else at the end of this frame. Every object of the
+    /// old scene is destroyed (its hooks run) before the new scene's objects are created.
+    /// False when the scene file is missing or malformed (the scene is then empty).
+    bool loadScene(const std::string& name);
+    const std::string& sceneName() const { return scene_->name(); }
+
+    // --- the loop -------------------------------------------------------------------------------
+    /// Runs one frame lasting dt s (in deterministic mode the fixed frame time is used instead).
+    void frame(float dt);
+    /// Runs frames, timed by the clock, until quit() or the frame / game-time limit (0: none).
+    void run(int64_t maxFrames = 0, double maxSeconds = 0);
+    void quit() { quit_ = true; }
+    bool quitting() const { return quit_; }
+
+    /// Figures that the last line of a headless run reports ("distance": 41.2, ...).
+    void report(const std::string& key, Json value);
+    const Json& reportValues() const { return report_; }
+
+private:
+    void changeScene(const std::string& name);
+
+    EngineConfig config_;
+    Platform platform_;
+    Time time_;
+    Random random_;
+    LayerTable layers_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::map<std::type_index, EngineModule*> moduleIndex_;
+    std::optional<std::string> pendingScene_;
+    bool inFrame_ = false;
+    bool quit_ = false;
+    Json report_ = Json::object();
+    std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace eng

@@ -1,0 +1,14 @@
+#pragma once
+// Whole-file text read and write. A write replaces the file atomically: the text goes to a temporary file
+// beside it, is flushed to disk and renamed over the old one, so a crash leaves the old file or the new one.
+#include <filesystem>
+#include <string>
+
+namespace eng::files {
+
+/// Reads the whole file into out; false (out untouched) if it does not exist or cannot be read.
+bool readText(const std::filesystem::path& file, std::string& out);
+/// Replaces the file with text, creating missing folders; false with a log line on failure.
+bool writeTextAtomic(const std::filesystem::path& file, const std::string& text);
+
+}  // namespace eng::files

@@ -1,0 +1,297 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+    root_.reset(new Node(*this, ""));
+    root_->activeInHierarchy_ = true;
+}
+
+Scene::~Scene() {
+    walkDepth_ = 0;
+    clear();
+}
+
+Node* Scene::createNode(std::string name, Node* parent) {
+    Node* p = parent ? parent : root_.get();
+    auto* n = new Node(*this, std::move(name));
+    n->attachTo(p);
+    n->activeInHierarchy_ = p->activeInHierarchy_;
+    return n;
+}
+
+Node* Scene::find(std::string_view path) const { return root_->find(path); }
+
+Node* Scene::findWithTag(std::string_view tag) const {
+    std::vector<Node*> stack(root_->children().rbegin(), root_->children().rend());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy()) continue;
+        if (n->tag() == tag) return n;
+        stack.insert(stack.end(), n->children().rbegin(), n->children().rend());
+    }
+    return nullptr;
+}
+
+// --- activation ------------------------------------------------------------------------------------
+
+bool Scene::isLive(const Component& c) const {
+    return c.enabled_ && c.enabledCalled_ && !c.destroying_ && c.node_->activeInHierarchy_;
+}
+
+void Scene::componentAdded(Component& c) {
+    c.walkIndex_ = walk_.size();
+    walk_.push_back(&c);
+    if (batchDepth_ > 0) {
+        batched_.emplace_back(&c);
+    } else if (c.node_->activeInHierarchy_) {
+        activate(c);
+    }
+}
+
+void Scene::activate(Component& c) {
+    if (c.destroying_ || !c.node_->activeInHierarchy_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+    }
+    if (c.alive() && c.enabled_ && !c.enabledCalled_ && !c.destroying_ && c.node_->activeInHierarchy_) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+}
+
+void Scene::deactivate(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.onDisable();
+}
+
+void Scene::activationChanged(Node& n) {
+    for (size_t i = 0; i < n.components_.size(); ++i) {
+        Component& c = *n.components_[i];
+        if (n.activeInHierarchy_) {
+            if (batchDepth_ == 0 || c.created_) activate(c);
+        } else {
+            deactivate(c);
+            stopCoroutines(c);
+        }
+    }
+}
+
+Scene::CreationBatch::~CreationBatch() {
+    if (--scene_.batchDepth_ > 0) return;
+    auto batch = std::move(scene_.batched_);
+    scene_.batched_.clear();
+    for (auto& r : batch)
+        if (Component* c = r.get()) scene_.activate(*c);
+}
+
+void Scene::runStarts() {
+    size_t n = walk_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = walk_[i];
+        if (c && !c->started_ && isLive(*c)) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+// --- walks -------------------------------------------------------------------------------------------
+
+void Scene::physicsStep(float dt) {
+    WalkGuard g(*this);
+    runStarts();
+    size_t n = walk_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->physicsStep();
+    for (SceneExtension* e : extensionOrder_) e->fixedStep(*this, dt);
+}
+
+void Scene::update() {
+    WalkGuard g(*this);
+    runStarts();
+    size_t n = walk_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->update();
+    for (SceneExtension* e : extensionOrder_) e->afterUpdate(*this);
+}
+
+void Scene::gui() {
+    WalkGuard g(*this);
+    size_t n = walk_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->onGui();
+}
+
+size_t Scene::componentCount() const { return walk_.size() - holes_; }
+
+// --- coroutines -------------------------------------------------------------------------------------
+
+static void arm(Task& t, double now) {
+    WaitState& w = t.wait();
+    if (w.kind == WaitState::Kind::Seconds && w.until < 0) w.until = now + w.seconds;
+}
+
+void Scene::startCoroutine(Component& owner, Task task) {
+    if (!owner.isActiveAndEnabled()) {
+        log::warning("Coroutine not started: component on \"" + owner.node().path() + "\" is inactive");
+        return;
+    }
+    task.resume();
+    if (task.done()) return;
+    arm(task, lastNow_);
+    coroutines_.push_back({Ref<Component>(&owner), std::move(task)});
+}
+
+void Scene::stopCoroutines(const Component& owner) {
+    for (auto& co : coroutines_)
+        if (co.owner.get() == &owner) co.owner.reset();
+}
+
+void Scene::resumeCoroutines(double now) {
+    lastNow_ = now;
+    WalkGuard g(*this);
+    size_t n = coroutines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* owner = coroutines_[i].owner.get();
+        if (!owner || !owner->node_->activeInHierarchy_ || coroutines_[i].task.done()) continue;
+        WaitState& w = coroutines_[i].task.wait();
+        if (w.kind == WaitState::Kind::Seconds && w.until > now) continue;
+        coroutines_[i].task.resume();
+        if (!coroutines_[i].task.done()) arm(coroutines_[i].task, now);
+    }
+    std::erase_if(coroutines_, [](Coroutine& co) { return !co.owner || co.task.done(); });
+}
+
+// --- destruction -------------------------------------------------------------------------------------
+
+void Scene::destroy(Node* node, float delay) {
+    if (!node || !node->alive() || node == root_.get()) return;
+    if (delay > 0) {
+        delayed_.push_back({Ref<Node>(node), {}, lastNow_ + delay});
+        return;
+    }
+    node->destroying_ = true;
+    pendingNodes_.emplace_back(node);
+}
+
+void Scene::destroy(Component* c, float delay) {
+    if (!c || !c->alive()) return;
+    if (delay > 0) {
+        delayed_.push_back({{}, Ref<Component>(c), lastNow_ + delay});
+        return;
+    }
+    pendingComponents_.emplace_back(c);
+}
+
+void Scene::destroyImmediate(Node* node) {
+    if (!node || !node->alive()) return;
+    if (walking()) {
+        destroy(node);
+        return;
+    }
+    destroyNow(node);
+}
+
+void Scene::endOfFrame(double now) {
+    lastNow_ = now;
+    for (auto& d : delayed_) {
+        if (d.at > now) continue;
+        if (d.node) pendingNodes_.push_back(d.node);
+        if (d.component) pendingComponents_.push_back(d.component);
+        d.at = -1;
+    }
+    std::erase_if(delayed_, [](const Delayed& d) { return d.at < 0 || (!d.node && !d.component); });
+    // Destroy hooks may destroy more; keep going until nothing is pending.
+    while (!pendingNodes_.empty() || !pendingComponents_.empty()) {
+        auto comps = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (auto& r : comps)
+            if (Component* c = r.get()) destroyNow(c);
+        auto nodes = std::move(pendingNodes_);
+        pendingNodes_.clear();
+        for (auto& r : nodes)
+            if (Node* n = r.get()) destroyNow(n);
+    }
+    compact();
+}
+
+void Scene::callDestroyHooks(Node& n) {
+    n.destroying_ = true;
+    for (Node* child : std::vector<Node*>(n.children())) callDestroyHooks(*child);
+    for (size_t i = 0; i < n.components_.size(); ++i) {
+        Component& c = *n.components_[i];
+        if (c.destroying_) continue;
+        deactivate(c);
+        c.destroying_ = true;
+        if (c.created_) c.onDestroy();
+    }
+    n.activeInHierarchy_ = false;
+}
+
+void Scene::forget(Component& c) {
+    if (c.walkIndex_ < walk_.size() && walk_[c.walkIndex_] == &c) {
+        walk_[c.walkIndex_] = nullptr;
+        ++holes_;
+    }
+    for (SceneExtension* e : extensionOrder_) e->componentRemoved(c);
+    stopCoroutines(c);
+}
+
+void Scene::destroyNow(Node* node) {
+    if (walking()) {
+        destroy(node);
+        return;
+    }
+    callDestroyHooks(*node);
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components_) forget(*c);
+        stack.insert(stack.end(), n->children().begin(), n->children().end());
+    }
+    node->detachFromParent();
+    delete node;
+}
+
+void Scene::destroyNow(Component* c) {
+    if (walking()) {
+        destroy(c);
+        return;
+    }
+    if (!c->destroying_) {
+        deactivate(*c);
+        c->destroying_ = true;
+        if (c->created_) c->onDestroy();
+    }
+    forget(*c);
+    auto& list = c->node_->components_;
+    std::erase_if(list, [c](auto& p) { return p.get() == c; });
+}
+
+void Scene::clear() {
+    for (Node* n : std::vector<Node*>(root_->children())) destroyNow(n);
+    pendingNodes_.clear();
+    pendingComponents_.clear();
+    delayed_.clear();
+    coroutines_.clear();
+    compact();
+}
+
+void Scene::compact() {
+    if (walking() || holes_ == 0 || holes_ * 2 < walk_.size()) return;
+    std::erase(walk_, nullptr);
+    for (size_t i = 0; i < walk_.size(); ++i) walk_[i]->walkIndex_ = i;
+    holes_ = 0;
+}
+
+}  // namespace eng

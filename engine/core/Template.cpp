@@ -1,0 +1,238 @@
+#include "engine/core/Template.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LayerTable.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+namespace {
+
+/// Builds nodes in two passes: the hierarchy with its components first, then every field, so that
+/// references can point anywhere in the file.
+class Builder {
+public:
+    Builder(Scene& scene, std::string file, std::function<Node*(std::string_view)> resolve)
+        : scene_(scene), file_(std::move(file)) {
+        ctx_.file = file_;
+        ctx_.assets = &scene.engine().assets();
+        ctx_.resolve = std::move(resolve);
+    }
+
+    Node* build(const Json& j, Node* parent) {
+        if (!j.isObject()) return fail("an object entry is not a JSON object");
+        if (const Json* t = j.get("template")) return buildNested(j, *t, parent);
+        std::string name = "Node";
+        if (const Json* n = j.get("name")) {
+            if (!n->isString()) return fail("\"name\" must be a string");
+            name = n->asString();
+        }
+        Node* node = scene_.createNode(name, parent);
+        created_.push_back(node);
+        if (!applyNodeFields(*node, j)) return nullptr;
+        if (const Json* comps = j.get("components")) {
+            if (!comps->isArray()) return fail("\"components\" of \"" + node->path() + "\" must be an array");
+            for (const Json& cj : comps->items())
+                if (!addComponent(*node, cj)) return nullptr;
+        }
+        if (const Json* kids = j.get("children")) {
+            if (!kids->isArray()) return fail("\"children\" of \"" + node->path() + "\" must be an array");
+            for (const Json& kj : kids->items())
+                if (!build(kj, node)) return nullptr;
+        }
+        return node;
+    }
+
+    /// The second pass; false when a field fails to load.
+    bool loadFields() {
+        for (auto& p : pending_) {
+            ctx_.where.clear();
+            if (!p.info->loadFields(p.info->self(p.component), *p.json, ctx_)) {
+                log::error(file_ + ": object \"" + p.component->node().path() + "\", component " + p.info->name +
+                           ": " + ctx_.error);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool failed() const { return failed_; }
+    /// Removes what was built (no hooks ran yet, so none run now).
+    void discard() {
+        std::vector<Ref<Node>> refs(created_.begin(), created_.end());
+        for (auto& r : refs)
+            if (Node* n = r.get()) scene_.destroyImmediate(n);
+    }
+
+private:
+    struct PendingFields {
+        Component* component;
+        const TypeInfo* info;
+        const Json* json;
+    };
+
+    Node* fail(const std::string& problem) {
+        if (!failed_) log::error(file_ + ": " + problem);
+        failed_ = true;
+        return nullptr;
+    }
+
+    bool applyNodeFields(Node& node, const Json& j) {
+        LoadContext ctx;
+        ctx.file = file_;
+        for (auto& [key, v] : j.members()) {
+            if (key == "name" || key == "components" || key == "children" || key == "template") continue;
+            ctx.where = key;
+            if (key == "active") {
+                if (!v.isBool()) return !fail("\"active\" of \"" + node.path() + "\" must be true or false");
+                node.setActive(v.asBool());
+            } else if (key == "tag") {
+                if (!v.isString()) return !fail("\"tag\" of \"" + node.path() + "\" must be a string");
+                node.setTag(v.asString());
+            } else if (key == "layer") {
+                int l = v.isString() ? scene_.engine().layers().layer(v.asString())
+                                     : (v.isInt() ? static_cast<int>(v.asInt()) : -1);
+                if (l < 0 || l >= LayerTable::kCount)
+                    return !fail("\"layer\" of \"" + node.path() + "\": unknown layer " + v.dump());
+                node.setLayer(l);
+            } else if (key == "position" || key == "scale") {
+                Vec3 p = key == "scale" ? Vec3{1, 1, 1} : Vec3{};
+                if (!readVec3(v, p)) return !fail("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
+                key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
+            } else if (key == "rotation") {
+                Vec3 e;
+                if (v.isNumber()) {
+                    e.z = static_cast<float>(v.asNumber());
+                } else if (!readVec3(v, e)) {
+                    return !fail("\"rotation\" of \"" + node.path() + "\" must be an angle or [x, y, z] in degrees");
+                }
+                node.setLocalEulerAngles(e);
+            } else {
+                ctx.where.clear();
+                ctx.warn("object \"" + node.path() + "\": unknown key \"" + key + "\" ignored");
+            }
+        }
+        return true;
+    }
+
+    static bool readVec3(const Json& v, Vec3& out) {
+        if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3) return false;
+        float f[3] = {out.x, out.y, out.z};
+        for (size_t i = 0; i < v.items().size(); ++i) {
+            if (!v.items()[i].isNumber()) return false;
+            f[i] = static_cast<float>(v.items()[i].asNumber());
+        }
+        out = {f[0], f[1], f[2]};
+        return true;
+    }
+
+    bool addComponent(Node& node, const Json& cj) {
+        const Json* type = cj.isObject() ? cj.get("type") : nullptr;
+        if (!type || !type->isString()) return !fail("a component of \"" + node.path() + "\" has no \"type\"");
+        const TypeInfo* info = ComponentRegistry::instance().find(type->asString());
+        if (!info || !info->create)
+            return !fail("object \"" + node.path() + "\": unknown component type \"" + type->asString() + "\"");
+        Component* c = node.addComponent(info->create());
+        if (const Json* en = cj.get("enabled"); en && en->isBool()) c->setEnabled(en->asBool());
+        pending_.push_back({c, info, &cj});
+        return true;
+    }
+
+    Node* buildNested(const Json& j, const Json& path, Node* parent) {
+        if (!path.isString()) return fail("\"template\" must be a resource path");
+        auto t = scene_.engine().assets().load<Template>(path.asString());
+        if (!t) return fail("nested template \"" + path.asString() + "\" could not be loaded");
+        Builder inner(scene_, t->file(), nullptr);
+        Node* root = inner.build(t->json(), parent);
+        inner.ctx_.resolve = [root](std::string_view p) { return root ? root->find(p) : nullptr; };
+        if (!root || !inner.loadFields()) {
+            inner.discard();
+            return fail("nested template \"" + path.asString() + "\" failed to load");
+        }
+        created_.push_back(root);
+        if (const Json* n = j.get("name"); n && n->isString()) root->setName(n->asString());
+        if (!applyNodeFields(*root, j)) return nullptr;
+        return root;
+    }
+
+    Scene& scene_;
+    std::string file_;
+    LoadContext ctx_;
+    std::vector<PendingFields> pending_;
+    std::vector<Node*> created_;
+    bool failed_ = false;
+
+public:
+    void setResolver(std::function<Node*(std::string_view)> r) { ctx_.resolve = std::move(r); }
+};
+
+}  // namespace
+
+std::shared_ptr<void> Template::prepare(const std::string& bytes, std::string& error) {
+    std::string why;
+    auto j = Json::parse(bytes, &why);
+    if (!j) {
+        error = "malformed JSON: " + why;
+        return nullptr;
+    }
+    return std::make_shared<Json>(std::move(*j));
+}
+
+std::shared_ptr<Template> Template::load(AssetSource& src) {
+    auto t = std::make_shared<Template>();
+    t->file_ = src.file.string();
+    if (src.prepared) {
+        t->json_ = *std::static_pointer_cast<Json>(src.prepared);
+    } else {
+        std::string why;
+        auto j = Json::parse(src.bytes, &why);
+        if (!j) {
+            log::error(t->file_ + ": malformed JSON: " + why);
+            return nullptr;
+        }
+        t->json_ = std::move(*j);
+    }
+    if (!t->json_.isObject()) {
+        log::error(t->file_ + ": a template must be one JSON object");
+        return nullptr;
+    }
+    return t;
+}
+
+Node* Template::instantiate(Scene& scene, Node* parent) const {
+    Scene::CreationBatch batch(scene);
+    Builder b(scene, file_, nullptr);
+    Node* root = b.build(json_, parent);
+    b.setResolver([root](std::string_view p) { return root ? root->find(p) : nullptr; });
+    if (!root || !b.loadFields()) {
+        b.discard();
+        return nullptr;
+    }
+    return root;
+}
+
+bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file) {
+    const Json* objects = sceneJson.isObject() ? sceneJson.get("objects") : nullptr;
+    if (!objects || !objects->isArray()) {
+        log::error(file + ": a scene needs an \"objects\" array");
+        return false;
+    }
+    Scene::CreationBatch batch(scene);
+    Builder b(scene, file, [&scene](std::string_view p) { return scene.find(p); });
+    for (const Json& o : objects->items()) {
+        if (!b.build(o, nullptr)) {
+            b.discard();
+            return false;
+        }
+    }
+    if (!b.loadFields()) {
+        b.discard();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+// Object templates and scenes as JSON files under the resource root.
+//
+// A node:
+//   {"name": "carBody", "active": true, "tag": "Untagged", "layer": "Bike",
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler, deg; a number is the z angle), "scale": [x, y, z],
+//    "components": [{"type": "RigidBody2D", "mass": 95}, ...],
+//    "children": [ ...nodes... ]}
+// or a nested template: {"template": "Prefabs/treePrefab/01/tree_01", "name": ..., "position": ...}.
+// A template file is one node; a scene file is {"name": "GameScene", "objects": [ ...nodes... ]}.
+// References to objects inside a template are paths from the template's root ("rider/waist", "." for the
+// root); in a scene they start with a root object's name ("Game/Canvas/HUD").
+//
+// The whole hierarchy is built and every field loaded before any component's onCreate runs. A missing or
+// malformed file, an unknown component type or a field of the wrong type gives one error line naming the
+// file and the problem; the load fails and nothing of it stays in the scene.
+#include <memory>
+#include <string>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+
+class Template : public Asset {
+public:
+    static constexpr const char* kExtensions[] = {".json"};
+    static std::shared_ptr<Template> load(AssetSource& src);
+    /// Parses on the loader's worker thread.
+    static std::shared_ptr<void> prepare(const std::string& bytes, std::string& error);
+
+    const Json& json() const { return json_; }
+    const std::string& file() const { return file_; }
+
+    /// Builds the template under parent (nullptr: a root object); nullptr when the build fails.
+    Node* instantiate(Scene& scene, Node* parent = nullptr) const;
+
+private:
+    Json json_;
+    std::string file_;
+};
+
+/// Fills scene with the objects of a scene file; false (and nothing added) when the file fails to load.
+bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file);
+
+}  // namespace eng
