@@ -6,7 +6,9 @@
 
 namespace sfx {
 
-int samplesFor(double seconds) { return static_cast<int>(std::lround(seconds * kSampleRate)); }
+int samplesFor(double seconds) {
+    return static_cast<int>(std::lround(seconds * kSampleRate));
+}
 
 // ---- Noise ----
 
@@ -24,7 +26,9 @@ double Noise::uniform(double lo, double hi) {
     return lo + (hi - lo) * unit;
 }
 
-float Noise::next() { return static_cast<float>(uniform(-1.0, 1.0)); }
+float Noise::next() {
+    return static_cast<float>(uniform(-1.0, 1.0));
+}
 
 int Noise::integer(int lo, int hi) {
     auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
@@ -71,9 +75,13 @@ float attackHoldRelease(double t, double attack, double length, double release) 
 
 // ---- OnePole ----
 
-OnePole::OnePole(double cutoffHz, Mode mode) : mode_(mode) { setCutoff(cutoffHz); }
+OnePole::OnePole(double cutoffHz, Mode mode) : mode_(mode) {
+    setCutoff(cutoffHz);
+}
 
-void OnePole::setCutoff(double cutoffHz) { a_ = 1.0 - std::exp(-2.0 * kPi * cutoffHz / kSampleRate); }
+void OnePole::setCutoff(double cutoffHz) {
+    a_ = 1.0 - std::exp(-2.0 * kPi * cutoffHz / kSampleRate);
+}
 
 float OnePole::process(float x) {
     low_ += a_ * (x - low_);
@@ -105,7 +113,9 @@ float Resonator::process(float x) {
 // ---- CombFilter ----
 
 CombFilter::CombFilter(int delaySamples, double feedback, double dampingHz)
-    : line_(static_cast<std::size_t>(std::max(delaySamples, 1)), 0.0f), feedback_(feedback), damping_(dampingHz) {}
+    : line_(static_cast<std::size_t>(std::max(delaySamples, 1)), 0.0f),
+      feedback_(feedback),
+      damping_(dampingHz) {}
 
 float CombFilter::process(float x) {
     float delayed = line_[pos_];
@@ -149,7 +159,8 @@ void fadeEdges(std::vector<float>& samples, double fadeInSeconds, double fadeOut
     }
     for (int i = 0; i < out; ++i) {
         // i = 0 is the last sample, which ends at exactly 0.
-        samples[static_cast<std::size_t>(n - 1 - i)] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * i / out));
+        samples[static_cast<std::size_t>(n - 1 - i)] *=
+            static_cast<float>(0.5 - 0.5 * std::cos(kPi * i / out));
     }
 }
 

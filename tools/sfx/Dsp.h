@@ -13,7 +13,9 @@ inline constexpr double kPi = 3.14159265358979323846;
 /// Number of samples in a span of time (rounded to the nearest sample).
 int samplesFor(double seconds);
 /// Time of a sample index, in seconds.
-inline double timeOf(int index) { return static_cast<double>(index) / kSampleRate; }
+inline double timeOf(int index) {
+    return static_cast<double>(index) / kSampleRate;
+}
 
 /// Uniform white noise from a 64-bit seed (splitmix64). Output in [-1, 1).
 class Noise {
@@ -91,9 +93,9 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;  ///< previous inputs and outputs
 };
 
-/// Feedback comb: y[n] = x[n] + feedback * lowpass(y[n - delay]). With a negative feedback it rings at the odd
-/// harmonics of 1 / (2 * delay), like a pipe open at its far end. The low-pass in the loop damps the upper
-/// harmonics faster than the lower ones.
+/// Feedback comb: y[n] = x[n] + feedback * lowpass(y[n - delay]). With a negative feedback it rings at the
+/// odd harmonics of 1 / (2 * delay), like a pipe open at its far end. The low-pass in the loop damps the
+/// upper harmonics faster than the lower ones.
 class CombFilter {
 public:
     /// delaySamples >= 1; |feedback| < 1 keeps it stable; dampingHz is the loop low-pass cutoff (Hz).

@@ -12,7 +12,7 @@ constexpr double kSpeedOfSound = 343.0;  // m/s, in the warm exhaust a little mo
 /// One firing of the cylinder as the exhaust valve opens: a quick pressure rise and a short blow-down.
 float blowdown(double t) {
     if (t < 0.0) return 0.0f;
-    return static_cast<float>((1.0 - std::exp(-t / 0.0003)) * std::exp(-t / 0.0025));
+    return static_cast<float>((1.0 - std::exp(-t / 0.0003)) * std::exp(-t / 0.0035));
 }
 
 /// Adds `amount` of a shape to a periodic buffer at `start`, wrapping past the end back to the beginning.
@@ -36,8 +36,8 @@ std::vector<float> engineLoop(const EngineLoopDesign& design) {
     const int n = cycle * design.cycles;
     Noise rng(design.seed);
 
-    // The sources, laid out over one loop length. Everything random is chosen here, once, so that every pass of
-    // the filters below sees the same periodic input.
+    // The sources, laid out over one loop length. Everything random is chosen here, once, so that every pass
+    // of the filters below sees the same periodic input.
     std::vector<float> firing(static_cast<std::size_t>(n), 0.0f);  // pressure pulses into the exhaust
     std::vector<float> ticks(static_cast<std::size_t>(n), 0.0f);   // valve and piston clicks
     std::vector<float> hiss(static_cast<std::size_t>(n), 0.0f);    // chain, intake and gear whine
@@ -64,13 +64,15 @@ std::vector<float> engineLoop(const EngineLoopDesign& design) {
     for (int i = 0; i < n; ++i) {
         // Mechanical noise swells and fades once per crank revolution.
         double revolution = 2.0 * static_cast<double>(i % cycle) / cycle;
-        hiss[static_cast<std::size_t>(i)] = static_cast<float>(rng.next() * (0.6 + 0.4 * std::cos(2.0 * kPi * revolution)));
+        hiss[static_cast<std::size_t>(i)] =
+            static_cast<float>(rng.next() * (0.6 + 0.4 * std::cos(2.0 * kPi * revolution)));
     }
 
     // The exhaust pipe rings at the odd harmonics of c / 4L; the silencer takes the edge off; the frame and
     // crankcase add a low thump; the valve train rings high and thin.
-    const int pipeDelay = static_cast<int>(std::lround(2.0 * design.pipeLength / kSpeedOfSound * kSampleRate));
-    CombFilter pipe(pipeDelay, design.pipeFeedback, 3500.0);
+    const int pipeDelay =
+        static_cast<int>(std::lround(2.0 * design.pipeLength / kSpeedOfSound * kSampleRate));
+    CombFilter pipe(pipeDelay, design.pipeFeedback, 2500.0);
     OnePole muffler(design.mufflerHz);
     OnePole mufflerSecond(design.mufflerHz * 1.6);
     Resonator body(62.0, 2.5);
@@ -78,8 +80,8 @@ std::vector<float> engineLoop(const EngineLoopDesign& design) {
     Resonator chainBand(1500.0, 1.5);
     OnePole dcBlock(25.0, OnePole::Mode::HighPass);
 
-    // Three passes over the periodic input: by the last one every filter has forgotten its silent start, so the
-    // kept pass repeats exactly and its end runs on into its beginning.
+    // Three passes over the periodic input: by the last one every filter has forgotten its silent start, so
+    // the kept pass repeats exactly and its end runs on into its beginning.
     std::vector<float> out(static_cast<std::size_t>(n), 0.0f);
     for (int pass = 0; pass < 3; ++pass) {
         for (int i = 0; i < n; ++i) {
@@ -87,7 +89,8 @@ std::vector<float> engineLoop(const EngineLoopDesign& design) {
             float exhaust = mufflerSecond.process(muffler.process(pipe.process(firing[s])));
             float thump = 0.6f * body.process(firing[s]);
             float mechanical = valveRing.process(ticks[s]) + 0.35f * chainBand.process(hiss[s]);
-            float y = dcBlock.process(exhaust + thump + static_cast<float>(design.mechanicalLevel) * mechanical);
+            float y =
+                dcBlock.process(exhaust + thump + static_cast<float>(design.mechanicalLevel) * mechanical);
             if (pass == 2) out[s] = y;
         }
     }

@@ -12,9 +12,13 @@
 namespace sfx {
 namespace {
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
-std::vector<float> silence(double seconds) { return std::vector<float>(static_cast<std::size_t>(samplesFor(seconds)), 0.0f); }
+std::vector<float> silence(double seconds) {
+    return std::vector<float>(static_cast<std::size_t>(samplesFor(seconds)), 0.0f);
+}
 
 /// A struck bell-like tone added into `out` from `start` seconds: a few sine partials at `ratios` of hz, the
 /// higher ones fading faster.
@@ -30,13 +34,15 @@ void addStrike(std::vector<float>& out, double start, double hz, double level, d
             const double t = timeOf(i - first);
             const float env = attackDecay(t, 0.0015, partialDecay);
             if (t > 0.01 && env < 1e-5f) break;
-            out[static_cast<std::size_t>(i)] += static_cast<float>(level * levels[p]) * env * osc.sine(partialHz);
+            out[static_cast<std::size_t>(i)] +=
+                static_cast<float>(level * levels[p]) * env * osc.sine(partialHz);
         }
     }
 }
 
 /// One brass note added into `out`: a sawtooth-like tone whose brightness follows its loudness.
-void addBrassNote(std::vector<float>& out, double start, double length, int note, double level, bool vibrato) {
+void addBrassNote(std::vector<float>& out, double start, double length, int note, double level,
+                  bool vibrato) {
     constexpr double kAttack = 0.03, kRelease = 0.22;
     const double hz = midiToHz(note);
     const int first = samplesFor(start);
@@ -48,10 +54,13 @@ void addBrassNote(std::vector<float>& out, double start, double length, int note
         const float env = attackHoldRelease(t, kAttack, length, kRelease);
         // A slight swell over the held part, and a vibrato that sets in after the attack.
         const double swell = 0.85 + 0.15 * std::min(1.0, t / std::max(length, 1e-3));
-        const double wobble = vibrato && t > 0.25 ? 0.006 * std::sin(2.0 * kPi * 5.5 * t) * std::min(1.0, (t - 0.25) / 0.3) : 0.0;
+        const double wobble = vibrato && t > 0.25
+                                  ? 0.006 * std::sin(2.0 * kPi * 5.5 * t) * std::min(1.0, (t - 0.25) / 0.3)
+                                  : 0.0;
         tone.setCutoff(hz * (1.2 + 5.0 * env));
         const float raw = osc.harmonics(hz * (1.0 + wobble), 16, 1.0);
-        out[static_cast<std::size_t>(first + k)] += static_cast<float>(level * swell) * env * tone.process(raw);
+        out[static_cast<std::size_t>(first + k)] +=
+            static_cast<float>(level * swell) * env * tone.process(raw);
     }
 }
 
@@ -70,11 +79,11 @@ void addRoom(std::vector<float>& buffer, double wet) {
 
 std::vector<float> pickup() {
     // E6 then B6, a rising fifth: bright, short, and clearly two notes.
-    std::vector<float> out = silence(0.6);
+    std::vector<float> out = silence(0.7);
     const std::vector<double> ratios = {1.0, 2.0, 3.0, 4.17};
     const std::vector<double> levels = {1.0, 0.35, 0.12, 0.06};
     addStrike(out, 0.0, midiToHz(88), 0.8, 0.12, ratios, levels);
-    addStrike(out, 0.085, midiToHz(95), 1.0, 0.22, ratios, levels);
+    addStrike(out, 0.085, midiToHz(95), 1.0, 0.18, ratios, levels);
     fadeEdges(out, 0.0, 0.03);
     normalizePeak(out, 0.7f);
     return out;
@@ -105,8 +114,8 @@ std::vector<float> crash() {
         double when = 0.015;
         double level = 0.5;
         for (int hit = 0; hit < 10 && when < 1.0; ++hit) {
-            addStrike(out, when, rng.uniform(380.0, 950.0), level * rng.uniform(0.6, 1.0), rng.uniform(0.05, 0.16),
-                      ratios, levels);
+            addStrike(out, when, rng.uniform(380.0, 950.0), level * rng.uniform(0.6, 1.0),
+                      rng.uniform(0.05, 0.16), ratios, levels);
             when += rng.uniform(0.03, 0.15);
             level *= 0.82;
         }
@@ -121,7 +130,8 @@ std::vector<float> crash() {
             grit.setCutoff(600.0 + 3400.0 * std::exp(-t / 0.25));
             const double crackle = rng.uniform(0.0, 1.0) < 0.004 ? 3.0 : 1.0;
             const float env = attackDecay(t, 0.01, 0.35);
-            out[static_cast<std::size_t>(i)] += 0.35f * env * static_cast<float>(crackle) * grit.process(rng.next());
+            out[static_cast<std::size_t>(i)] +=
+                0.35f * env * static_cast<float>(crackle) * grit.process(rng.next());
             out[static_cast<std::size_t>(i)] = floor.process(out[static_cast<std::size_t>(i)]);
         }
     }
@@ -141,11 +151,12 @@ std::vector<float> finish() {
         bool vibrato;
     };
     const Note notes[] = {
-        {0.00, 0.12, 67, 0.8, false}, {0.14, 0.12, 72, 0.8, false}, {0.28, 0.12, 76, 0.8, false},
-        {0.42, 0.30, 79, 0.9, false}, {0.76, 0.12, 76, 0.8, false}, {0.90, 1.30, 84, 1.0, true},
+        {0.00, 0.12, 67, 0.8, false}, {0.14, 0.12, 72, 0.8, false},  {0.28, 0.12, 76, 0.8, false},
+        {0.42, 0.30, 79, 0.9, false}, {0.76, 0.12, 76, 0.8, false},  {0.90, 1.30, 84, 1.0, true},
         {0.90, 1.30, 72, 0.4, false}, {0.90, 1.30, 76, 0.35, false}, {0.90, 1.30, 79, 0.35, false},
     };
-    for (const Note& note : notes) addBrassNote(out, note.start, note.length, note.midi, note.level, note.vibrato);
+    for (const Note& note : notes)
+        addBrassNote(out, note.start, note.length, note.midi, note.level, note.vibrato);
     addRoom(out, 0.35);
     fadeEdges(out, 0.0, 0.25);
     normalizePeak(out, 0.8f);

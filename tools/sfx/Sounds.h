@@ -6,19 +6,19 @@
 
 namespace sfx {
 
-/// A bright two-note chime for picking up a prop, about 0.6 s.
+/// A bright two-note chime for picking up a prop, 0.7 s.
 std::vector<float> pickup();
-/// A crash: a heavy thump, metal parts clattering, and gravel noise dying away, about 1.6 s.
+/// A crash: a heavy thump, metal parts clattering, and gravel noise dying away, 1.6 s.
 std::vector<float> crash();
-/// A short brass fanfare for reaching the finish, about 2.6 s.
+/// A short brass fanfare for reaching the finish, 2.8 s with its echo.
 std::vector<float> finish();
-/// A short user-interface tick, about 30 ms.
+/// A short user-interface tick, 30 ms.
 std::vector<float> click();
 
 /// One generated sound file.
 struct SoundFile {
-    std::string path;                    ///< resource path relative to the resource root, e.g. "Audio/click.wav"
-    bool loops = false;                  ///< the game plays it as a seamless loop
+    std::string path;    ///< resource path relative to the resource root, e.g. "Audio/click.wav"
+    bool loops = false;  ///< the game plays it as a seamless loop
     std::vector<float> (*make)() = nullptr;  ///< makes the samples at kSampleRate, -1..1
 };
 
