@@ -402,38 +402,40 @@ exit_button()
 
 # ---------------------------------------------------------------- touch panel
 def pad_track(name, tone, users):
-    W, H = 236, 556
+    TW, TH = 200, 470
+    W, H = TW + 16, TH + 16
     doc = Doc(W, H)
-    shaded(doc, rrect(4, 4, 220, 540, 100), 'slate', d=6, outline=6)
+    shaded(doc, rrect(4, 4, TW, TH, 90), 'slate', d=6, outline=6)
     base = TONES[tone][0]
+    cx = 4 + TW / 2
     # groove
-    doc.add(f'<rect x="96" y="110" width="36" height="328" rx="18" fill="{OL}"/>'
-            f'<rect x="102" y="116" width="24" height="316" rx="12" fill="#10151c"/>')
+    doc.add(f'<rect x="{cx - 18}" y="104" width="36" height="{TH - 200}" rx="18" fill="{OL}"/>'
+            f'<rect x="{cx - 12}" y="110" width="24" height="{TH - 212}" rx="12" fill="#10151c"/>')
     # rungs
-    rungs = ' '.join(f'M62 {y} L82 {y} M146 {y} L166 {y}' for y in range(130, 430, 36))
+    rungs = ' '.join(f'M{cx - 52} {y} L{cx - 32} {y} M{cx + 32} {y} L{cx + 52} {y}'
+                     for y in range(124, TH - 90, 32))
     doc.add(f'<path d="{rungs}" stroke="#ffffff" stroke-opacity="0.5" stroke-width="5" stroke-linecap="round"/>')
     # border in the pad's colour and arrows at both ends
-    doc.add(f'<rect x="14" y="14" width="200" height="520" rx="92" fill="none" stroke="{base}" '
+    doc.add(f'<rect x="14" y="14" width="{TW - 20}" height="{TH - 20}" rx="82" fill="none" stroke="{base}" '
             f'stroke-width="6" stroke-opacity="0.9"/>')
-    icon(doc, 'M50 10 L92 58 L8 58 Z', 74, 30, 80, fill=base, outline=5)
-    icon(doc, 'M50 90 L92 42 L8 42 Z', 74, 438, 80, fill=base, outline=5)
-    save('touch', name, doc, ((4 + 110) / W, (H - (4 + 270)) / H),
-         users + ' Track 220x540 (whole picture is the touch rectangle, at least 160 wide); the knob slides '
-                 'up and down its groove.')
+    icon(doc, 'M50 10 L92 58 L8 58 Z', cx - 38, 28, 76, fill=base, outline=5)
+    icon(doc, 'M50 90 L92 42 L8 42 Z', cx - 38, TH - 96, 76, fill=base, outline=5)
+    save('touch', name, doc, (cx / W, (H - (4 + TH / 2)) / H),
+         users + f' Track {TW}x{TH} (the plate is the touch rectangle); the knob slides up and down its groove.')
 
 
 def pad_knob(name, tone, users, mark='bars'):
-    W = 196
+    W = 186
     doc = Doc(W, W)
-    c = 4 + 90
-    shaded(doc, circle(c, c, 90), tone, d=7, outline=6, shadow=(6, 9))
-    doc.add(f'<circle cx="{c}" cy="{c}" r="62" fill="none" stroke="#ffffff" stroke-opacity="0.35" '
+    c = 4 + 85
+    shaded(doc, circle(c, c, 85), tone, d=7, outline=6, shadow=(6, 9))
+    doc.add(f'<circle cx="{c}" cy="{c}" r="58" fill="none" stroke="#ffffff" stroke-opacity="0.35" '
             f'stroke-width="6"/>')
     if mark == 'bars':
         stroke_icon(doc, 'M26 38 L74 38 M20 50 L80 50 M26 62 L74 62', c - 50, c - 50, 100, 9, outline=4)
     else:
         stroke_icon(doc, 'M50 18 L50 82 M18 50 L82 50', c - 50, c - 50, 100, 10, outline=4)
-    save('touch', name, doc, (c / W, (W - c) / W), users + ' Knob 180x180.')
+    save('touch', name, doc, (c / W, (W - c) / W), users + ' Knob 170 across.')
 
 
 pad_track('throttlePadTrack', 'orange',
@@ -445,23 +447,26 @@ pad_knob('clutchPadKnob', 'green', 'Touch panel clutch pad knob.')
 
 
 def lean_track():
-    W = 436
+    S = 380
+    W = S + 16
     doc = Doc(W, W)
-    shaded(doc, rrect(4, 4, 420, 420, 110), 'slate', d=7, outline=6)
-    c = 4 + 210
-    doc.add(f'<circle cx="{c}" cy="{c}" r="120" fill="#10151c" stroke="{OL}" stroke-width="6"/>'
-            f'<circle cx="{c}" cy="{c}" r="120" fill="none" stroke="#ffffff" stroke-opacity="0.18" '
+    shaded(doc, rrect(4, 4, S, S, 100), 'slate', d=7, outline=6)
+    c = 4 + S / 2
+    r = 106
+    doc.add(f'<circle cx="{c}" cy="{c}" r="{r}" fill="#10151c" stroke="{OL}" stroke-width="6"/>'
+            f'<circle cx="{c}" cy="{c}" r="{r}" fill="none" stroke="#ffffff" stroke-opacity="0.18" '
             f'stroke-width="4" stroke-dasharray="10 12"/>'
-            f'<path d="M{c - 120} {c} L{c + 120} {c} M{c} {c - 120} L{c} {c + 120}" stroke="#ffffff" '
+            f'<path d="M{c - r} {c} L{c + r} {c} M{c} {c - r} L{c} {c + r}" stroke="#ffffff" '
             f'stroke-opacity="0.15" stroke-width="4"/>')
     w = '#f4f4f4'
-    icon(doc, 'M50 8 L90 56 L10 56 Z', c - 36, 22, 72, fill=w, outline=5)
-    icon(doc, 'M50 92 L90 44 L10 44 Z', c - 36, W - 22 - 72 - 12, 72, fill=w, outline=5)
-    icon(doc, 'M8 50 L56 10 L56 90 Z', 22, c - 36, 72, fill=w, outline=5)
-    icon(doc, 'M92 50 L44 10 L44 90 Z', W - 22 - 72 - 12, c - 36, 72, fill=w, outline=5)
+    a, m = 64, 18
+    icon(doc, 'M50 8 L90 56 L10 56 Z', c - a / 2, 4 + m, a, fill=w, outline=5)
+    icon(doc, 'M50 92 L90 44 L10 44 Z', c - a / 2, 4 + S - m - a, a, fill=w, outline=5)
+    icon(doc, 'M8 50 L56 10 L56 90 Z', 4 + m, c - a / 2, a, fill=w, outline=5)
+    icon(doc, 'M92 50 L44 10 L44 90 Z', 4 + S - m - a, c - a / 2, a, fill=w, outline=5)
     save('touch', 'leanPadTrack', doc, (c / W, (W - c) / W),
-         'Touch panel lean slide pad (`MoveLButton`), both directions count: left and right lean the rider back '
-         'and forward. Track 420x420, the whole plate is the touch rectangle.')
+         f'Touch panel lean slide pad (`MoveLButton`), both directions count: left and right lean the rider back '
+         f'and forward. Track {S}x{S}, the whole plate is the touch rectangle.')
 
 
 lean_track()
@@ -469,19 +474,19 @@ pad_knob('leanPadKnob', 'white', 'Touch panel lean pad knob.', mark='cross')
 
 
 def brake_button(name, front, users):
-    S = 220
+    S = 210
     doc = Doc(S + 16, S + 16)
     c = 4 + S / 2
     shaded(doc, circle(c, c, S / 2), 'red', d=8, outline=6)
-    icon_disc(doc, c - 62, c - 74, 124)
-    # a tiny bike side view with the braked wheel lit
-    y = c + 70
-    for k, x in enumerate((c - 30, c + 30)):
+    icon_disc(doc, c - 52, c - 80, 104)
+    # a small bike side view with the braked wheel lit (the bike rides to the right)
+    y = c + 52
+    for k, x in enumerate((c - 40, c + 40)):
         lit = (k == 1) == front
-        doc.add(f'<circle cx="{x}" cy="{y}" r="14" fill="{"#ffffff" if lit else TONES["red"][2]}" '
-                f'stroke="{OL}" stroke-width="4"/>')
-    doc.add(f'<path d="M{c - 30} {y} L{c - 6} {y - 18} L{c + 16} {y - 18} L{c + 30} {y}" fill="none" '
-            f'stroke="{OL}" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"/>')
+        doc.add(f'<circle cx="{x}" cy="{y}" r="{20 if lit else 16}" '
+                f'fill="{TONES["gold"][0] if lit else TONES["red"][2]}" stroke="{OL}" stroke-width="5"/>')
+    doc.add(f'<path d="M{c - 40} {y} L{c - 10} {y - 24} L{c + 20} {y - 24} L{c + 40} {y}" fill="none" '
+            f'stroke="{OL}" stroke-width="7" stroke-linejoin="round" stroke-linecap="round"/>')
     save('touch', name, doc, (c / (S + 16), (S + 16 - c) / (S + 16)), users + f' Round button, {S} across.')
 
 
@@ -644,7 +649,7 @@ def title_logo():
     W, H = 1240, 460
     doc = Doc(W, H)
     # sun, far hill and the ridge
-    shaded(doc, circle(1040, 120, 78), 'gold', d=6, outline=0, shadow=None)
+    shaded(doc, circle(150, 96, 72), 'gold', d=6, outline=0, shadow=None)
     doc.add(f'<path d="M40 380 Q300 230 560 330 Q820 210 1200 340 L1200 420 L40 420 Z" fill="#79b07e"/>')
     ridge = 'M20 400 Q180 300 380 350 Q600 260 820 340 Q1000 300 1220 380 L1220 440 L20 440 Z'
     shaded(doc, path(ridge), ('#8a5a34', '#a8744a', '#6e4526'), d=6, outline=6, shadow=(0, 10))
