@@ -65,8 +65,8 @@ def icon_door(doc, x, y, s):
 
 
 def icon_revive(doc, x, y, s):
-    stroke_icon(doc, 'M63 28 A30 30 0 1 0 77.5 49', x, y, s, width=s * 0.13, cap='butt')
-    icon(doc, 'M77.5 22 L94 50 L61 50 Z', x, y, s, outline=5)
+    stroke_icon(doc, 'M55.8 23 A30 30 0 1 0 76.2 62.3', x, y, s, width=s * 0.13, cap='butt')
+    icon(doc, 'M86 36 L93 68.6 L59.4 56.4 Z', x, y, s, outline=5)
 
 
 def icon_flag(doc, x, y, s):
@@ -526,6 +526,7 @@ def panel_body(doc, W, H, head_tone, head_h=130):
             f'<rect x="0" y="{head_h}" width="{W}" height="6" fill="{OL}"/></g>')
     doc.add(use(i, f'fill="none" stroke="{OL}" stroke-width="8"'))
     doc.clip = c
+    doc.shape = i
     # bolts in the corners
     for x, y in ((40, head_h + 34), (W - 64, head_h + 34), (40, H - 64), (W - 64, H - 64)):
         doc.add(f'<circle cx="{x}" cy="{y}" r="9" fill="{TONES["slate"][1]}" stroke="{OL}" stroke-width="3"/>')
@@ -563,6 +564,7 @@ def finish_panel():
                 cells.append(f'<rect x="{c * 24}" y="{136 + r * 12}" width="24" height="12"/>')
     doc.add(f'<g clip-path="url(#{doc.clip})"><rect x="0" y="136" width="1040" height="24" fill="#ffffff"/>'
             f'<g fill="{OL}">{"".join(cells)}</g></g>')
+    doc.add(use(doc.shape, f'fill="none" stroke="{OL}" stroke-width="8"'))
     # gold stars at both ends of the headline band
     star = ' '.join(f'{50 + (46 if k % 2 == 0 else 20) * math.sin(math.radians(k * 36)):.1f},'
                     f'{50 - (46 if k % 2 == 0 else 20) * math.cos(math.radians(k * 36)):.1f}' for k in range(10))
@@ -650,7 +652,7 @@ def title_logo():
     doc = Doc(W, H)
     # sun, far hill and the ridge
     shaded(doc, circle(150, 96, 72), 'gold', d=6, outline=0, shadow=None)
-    doc.add(f'<path d="M40 380 Q300 230 560 330 Q820 210 1200 340 L1200 420 L40 420 Z" fill="#79b07e"/>')
+    doc.add(f'<path d="M44 392 Q300 230 560 330 Q820 210 1196 382 L1196 420 L44 420 Z" fill="#79b07e"/>')
     ridge = 'M20 400 Q180 300 380 350 Q600 260 820 340 Q1000 300 1220 380 L1220 440 L20 440 Z'
     shaded(doc, path(ridge), ('#8a5a34', '#a8744a', '#6e4526'), d=6, outline=6, shadow=(0, 10))
     grass = ('M20 400 Q180 300 380 350 Q600 260 820 340 Q1000 300 1220 380 L1220 396 Q1000 318 820 358 '
