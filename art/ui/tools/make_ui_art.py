@@ -690,6 +690,29 @@ title_logo()
 
 
 # ---------------------------------------------------------------- garage
+def dialog_panel():
+    W, H = 840, 520
+    doc = Doc(W, H)
+    panel_body(doc, W, H, 'gold', head_h=110)
+    save('garage', 'dialogPanel', doc, (0.5, 0.5),
+         'Garage buy dialog background (`buyMessageUI`): gold headline band y 8..110, the message texts '
+         '(`buyMText`, `buyOkMText`, `buyNoMText`) in the middle, y 150..300, and the confirm / cancel / '
+         'acknowledge buttons (300x140) below, y about 330..470.')
+
+
+ICON_CHECK = 'M12 52 L26 38 L42 54 L76 18 L90 32 L42 82 Z'
+ICON_CROSS = ('M22 10 L50 38 L78 10 L90 22 L62 50 L90 78 L78 90 L50 62 L22 90 L10 78 L38 50 L10 22 Z')
+
+dialog_panel()
+text_plate('garage', 'okButton', 300, 140, 'green', lambda d, x, y, s: icon(d, ICON_CHECK, x, y, s),
+           'Garage dialog confirm button (`ok`, `buyMessageUIOkButton`) and acknowledge button (`ok2`, '
+           '`OkCloseBuyUI`).')
+text_plate('garage', 'noButton', 300, 140, 'red', lambda d, x, y, s: icon(d, ICON_CROSS, x, y, s),
+           'Garage dialog cancel button (`no`, `buyMessageUINoButton`).')
+text_plate('garage', 'selectButton', 440, 170, 'orange', lambda d, x, y, s: icon(d, ICON_CHECK, x, y, s),
+           'Garage select-or-buy button (`select`); its child text reads "选择", "已选择" or "购买".')
+
+
 def garage_arrow(name, right):
     W, H = 196, 276
     doc = Doc(W, H)
