@@ -110,6 +110,8 @@ void Input::beginFrame(Engine& engine) {
         }
     }
 
+    injectAt_ = mousePos_;
+
     float dt;
     if (engine.time().deterministic()) {
         dt = engine.time().fixedFrameTime();
@@ -502,7 +504,8 @@ void Input::injectMouseMove(Vec2 delta) {
     if (!eventsInit_) return;
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
-    Vec2 to = mousePos_ + delta;
+    Vec2 to = injectAt_ + delta;
+    injectAt_ = to;
     e.motion.x = static_cast<int>(std::lround(to.x));
     e.motion.y = static_cast<int>(std::lround(screen_.y - to.y));
     e.motion.xrel = static_cast<int>(std::lround(delta.x));
@@ -510,7 +513,7 @@ void Input::injectMouseMove(Vec2 delta) {
     SDL_PushEvent(&e);
 }
 
-void Input::injectMousePosition(Vec2 position) { injectMouseMove(position - mousePos_); }
+void Input::injectMousePosition(Vec2 position) { injectMouseMove(position - injectAt_); }
 
 void Input::injectMouseButton(int button, bool down) {
     if (!eventsInit_) return;
@@ -519,8 +522,8 @@ void Input::injectMouseButton(int button, bool down) {
     e.button.button = sdlMouseButton(button);
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = static_cast<int>(std::lround(mousePos_.x));
-    e.button.y = static_cast<int>(std::lround(screen_.y - mousePos_.y));
+    e.button.x = static_cast<int>(std::lround(injectAt_.x));
+    e.button.y = static_cast<int>(std::lround(screen_.y - injectAt_.y));
     SDL_PushEvent(&e);
 }
 

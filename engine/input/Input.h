@@ -145,6 +145,7 @@ private:
     mutable std::unordered_map<std::string, int64_t> keyIds_;
 
     Vec2 mousePos_, mouseDelta_, scroll_;
+    Vec2 injectAt_;  // where injected mouse events have put the mouse so far
     bool mousePresent_ = false;
 
     std::vector<InputAxis> axes_;
