@@ -109,7 +109,7 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& p
         if (s.frameCycles > 0 && frames > 0)
             p.frame = (p.startFrame + static_cast<int>(life * s.frameCycles * static_cast<float>(frames))) % frames;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime - 1e-5f; });
 
     // Emit for this step, cycle by cycle.
     if (emitting_) {
@@ -119,7 +119,7 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& p
             float span = s.duration > 0 ? std::min(left, s.duration - time_) : left;
             if (span < 0) span = 0;
             owed_ += cycleRate_ * span;
-            int n = static_cast<int>(owed_);
+            int n = static_cast<int>(owed_ + 1e-4f);  // the tolerance absorbs float drift of the sums
             owed_ -= static_cast<float>(n);
             for (int i = 0; i < n; ++i) spawn(s, pose, rng);
             time_ += span;
