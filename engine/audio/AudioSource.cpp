@@ -53,7 +53,7 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    if (startPending_) return true;
+    if (startPending_ && audio_ && audio_->available()) return true;
     if (audio_ && voice_) {
         ALint state = 0;
         alGetSourcei(voice_, AL_SOURCE_STATE, &state);
@@ -63,7 +63,7 @@ bool AudioSource::isPlaying() const {
 }
 
 float AudioSource::time() const {
-    if (audio_ && voice_ && !startPending_) {
+    if (voice_ && !startPending_) {
         ALfloat s = 0;
         alGetSourcef(voice_, AL_SEC_OFFSET, &s);
         return s;
@@ -84,7 +84,10 @@ void AudioSource::update() {
 }
 
 void AudioSource::sync() {
-    if (!audio_ || !audio_->available()) return;
+    if (!audio_ || !audio_->available()) {
+        startPending_ = false;
+        return;
+    }
     if (!voice_) {
         if (!startPending_) return;
         voice_ = audio_->createVoice();
