@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -25,6 +26,8 @@ Audio::~Audio() {
 }
 
 void Audio::open() {
+    // The library's own diagnostics would add lines of their own when there is no sound card.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     const char* name = options_.device.empty() ? nullptr : options_.device.c_str();
     if (options_.loopback) {
         auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
