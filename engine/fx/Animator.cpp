@@ -127,27 +127,27 @@ void Animator::apply() {
         Node* target = c.path.empty() ? &node() : node().find(c.path);
         if (!target) continue;
         float v = c.curve.evaluate(t);
-        auto [it, fresh] = rest_.try_emplace(c.path);
-        if (fresh) it->second = {target->localPosition(), target->localEulerAngles(), target->localScale()};
-        const Rest& rest = it->second;
-        auto set = [&](Vec3 vec, int i, float value) {
+        // Relative motion: take back what the last frame added, so moves made by others stay.
+        float add = v;
+        if (relativeMotion && c.property != AnimatedProperty::Scale && c.property != AnimatedProperty::Tint) {
+            float& last = applied_[{c.path, static_cast<int>(c.property) * 4 + c.component}];
+            add = v - last;
+            last = v;
+        }
+        auto set = [&](Vec3 vec, float value, bool offset) {
             float* f[3] = {&vec.x, &vec.y, &vec.z};
-            *f[i] = value;
+            *f[c.component] = offset ? *f[c.component] + value : value;
             return vec;
         };
-        float restPos[3] = {rest.position.x, rest.position.y, rest.position.z};
-        float restRot[3] = {rest.euler.x, rest.euler.y, rest.euler.z};
         switch (c.property) {
             case AnimatedProperty::Position:
-                target->setLocalPosition(
-                    set(target->localPosition(), c.component, v + (relativeMotion ? restPos[c.component] : 0)));
+                target->setLocalPosition(set(target->localPosition(), add, relativeMotion));
                 break;
             case AnimatedProperty::Rotation:
-                target->setLocalEulerAngles(
-                    set(target->localEulerAngles(), c.component, v + (relativeMotion ? restRot[c.component] : 0)));
+                target->setLocalEulerAngles(set(target->localEulerAngles(), add, relativeMotion));
                 break;
             case AnimatedProperty::Scale:
-                target->setLocalScale(set(target->localScale(), c.component, v));
+                target->setLocalScale(set(target->localScale(), v, false));
                 break;
             case AnimatedProperty::Tint:
                 for (Component* comp : target->getComponents<Component>()) {

@@ -30,7 +30,9 @@ class Animator : public Component {
 public:
     std::shared_ptr<AnimatorController> controller;  ///< states and transitions; none: the animator idles
     float speed = 1;                                 ///< factor on every state's time
-    bool relativeMotion = false;  ///< position / rotation keys are offsets from the pose the object had at start
+    /// Position / rotation keys are offsets added to wherever the object is put (by its template, by code)
+    /// instead of local values.
+    bool relativeMotion = false;
 
     /// Plays a state from normalizedTime (0 start, 1 end); one error line for an unknown state.
     void play(std::string_view state, float normalizedTime = 0);
@@ -57,9 +59,6 @@ public:
     }
 
 private:
-    struct Rest {
-        Vec3 position, euler, scale;
-    };
     void enter(int state, float time);
     void apply();
     void fireEvents(float from, float to);
@@ -71,7 +70,7 @@ private:
     std::string current_;
     float time_ = 0;
     std::set<std::string, std::less<>> triggers_;
-    std::map<std::string, Rest> rest_;
+    std::map<std::pair<std::string, int>, float> applied_;  // relative motion: offset added last, per curve
     std::set<std::string> missingEvents_;
 };
 
