@@ -14,11 +14,17 @@
 namespace eng {
 
 namespace {
-ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 }  // namespace
 
-Audio::Audio(AudioOptions options) : options_(std::move(options)) { open(); }
+Audio::Audio(AudioOptions options) : options_(std::move(options)) {
+    open();
+}
 
 Audio::~Audio() {
     for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->audioClosing();
@@ -42,14 +48,19 @@ void Audio::open() {
             log::warning("Audio: the loopback device could not be opened: the game runs silently");
             return;
         }
-        ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                          ALC_FREQUENCY, options_.sampleRate, 0};
+        ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                          ALC_STEREO_SOFT,
+                          ALC_FORMAT_TYPE_SOFT,
+                          ALC_SHORT_SOFT,
+                          ALC_FREQUENCY,
+                          options_.sampleRate,
+                          0};
         context_ = alcCreateContext(dev(device_), attrs);
     } else {
         device_ = alcOpenDevice(name);
         if (!device_) {
-            log::warning(std::string("Audio: no sound device") + (name ? std::string(" \"") + name + "\"" : "") +
-                         ": the game runs silently");
+            log::warning(std::string("Audio: no sound device") +
+                         (name ? std::string(" \"") + name + "\"" : "") + ": the game runs silently");
             return;
         }
         context_ = alcCreateContext(dev(device_), nullptr);
@@ -142,6 +153,8 @@ void Audio::attach(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void Audio::detach(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+void Audio::detach(AudioSource* s) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
 
 }  // namespace eng

@@ -20,9 +20,9 @@ class AudioClip;
 class AudioSource;
 
 struct AudioOptions {
-    std::string device;         ///< output device name; empty: the platform's default
-    bool loopback = false;      ///< render with renderSamples() instead of playing (needs ALC_SOFT_loopback)
-    int sampleRate = 44100;     ///< Hz, loopback only
+    std::string device;      ///< output device name; empty: the platform's default
+    bool loopback = false;   ///< render with renderSamples() instead of playing (needs ALC_SOFT_loopback)
+    int sampleRate = 44100;  ///< Hz, loopback only
 };
 
 class Audio : public EngineModule {

@@ -8,7 +8,8 @@
 
 namespace eng {
 
-std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<int16_t> interleaved, int channels, int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<int16_t> interleaved, int channels,
+                                                  int sampleRate) {
     auto clip = std::make_shared<AudioClip>();
     clip->channels_ = channels == 2 ? 2 : 1;
     clip->sampleRate_ = sampleRate > 0 ? sampleRate : 44100;
@@ -34,7 +35,8 @@ std::shared_ptr<AudioClip> AudioClip::load(AssetSource& src) {
         SDL_FreeWAV(buf);
         return nullptr;
     }
-    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::vector<Uint8> work(static_cast<size_t>(len) *
+                            static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
     std::memcpy(work.data(), buf, len);
     SDL_FreeWAV(buf);
     size_t bytes = len;

@@ -44,16 +44,17 @@ public:
 
     static void describe(Fields<AudioSource>& f) {
         f("clip", &AudioSource::clip)("loop", &AudioSource::loop)("volume", &AudioSource::volume)(
-            "pitch", &AudioSource::pitch)("playOnAwake", &AudioSource::playOnAwake)("mute", &AudioSource::mute);
+            "pitch", &AudioSource::pitch)("playOnAwake", &AudioSource::playOnAwake)("mute",
+                                                                                    &AudioSource::mute);
         f.method("Play", &AudioSource::play).method("Stop", &AudioSource::stop);
     }
 
 private:
     Audio* audio_ = nullptr;
     uint32_t voice_ = 0;
-    bool playing_ = false;   // logical state (no device)
+    bool playing_ = false;  // logical state (no device)
     bool startPending_ = false;
-    float elapsed_ = 0;      // s of clip played (no device)
+    float elapsed_ = 0;  // s of clip played (no device)
     std::shared_ptr<AudioClip> bound_;
 };
 

@@ -15,7 +15,7 @@ bool parseProperty(const std::string& p, ClipCurve& c) {
     std::string kind = p.substr(0, dot);
     char axis = p[dot + 1];
     if (kind == "position" || kind == "rotation" || kind == "scale") {
-        c.property = kind == "position" ? AnimatedProperty::Position
+        c.property = kind == "position"   ? AnimatedProperty::Position
                      : kind == "rotation" ? AnimatedProperty::Rotation
                                           : AnimatedProperty::Scale;
         if (axis < 'x' || axis > 'z') return false;
@@ -58,10 +58,13 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, std::strin
             const Json* prop = cj.get("property");
             if (path && path->isString()) c.path = path->asString();
             if (!prop || !prop->isString() || !parseProperty(prop->asString(), c))
-                return fail("a curve needs a \"property\" such as \"position.y\", \"rotation.z\", \"scale.x\", \"color.a\"");
+                return fail(
+                    "a curve needs a \"property\" such as \"position.y\", \"rotation.z\", \"scale.x\", "
+                    "\"color.a\"");
             LoadContext ctx;
             ctx.file = "clip";
-            if (!Codec<AnimationCurve>::load(cj, c.curve, ctx)) return fail("curve " + prop->asString() + ": " + ctx.error);
+            if (!Codec<AnimationCurve>::load(cj, c.curve, ctx))
+                return fail("curve " + prop->asString() + ": " + ctx.error);
             clip->curves.push_back(std::move(c));
         }
     }

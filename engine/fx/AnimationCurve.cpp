@@ -5,7 +5,8 @@
 namespace eng {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
@@ -13,7 +14,9 @@ AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
     return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
-AnimationCurve AnimationCurve::constant(float v) { return AnimationCurve({{0, v, 0, 0}}); }
+AnimationCurve AnimationCurve::constant(float v) {
+    return AnimationCurve({{0, v, 0, 0}});
+}
 
 int AnimationCurve::addKey(Keyframe k) {
     auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time,
@@ -26,7 +29,8 @@ float AnimationCurve::evaluate(float t) const {
     if (keys_.empty()) return 0;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& e) { return x < e.time; });
+    auto next = std::upper_bound(keys_.begin(), keys_.end(), t,
+                                 [](float x, const Keyframe& e) { return x < e.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     float dt = b.time - a.time;
@@ -42,7 +46,8 @@ float AnimationCurve::evaluate(float t) const {
 
 bool Codec<AnimationCurve>::load(const Json& j, AnimationCurve& v, LoadContext& c) {
     const Json* keys = j.isObject() ? j.get("keys") : nullptr;
-    if (!keys || !keys->isArray()) return c.fail("expected {\"keys\": [[time, value, inTangent, outTangent], ...]}");
+    if (!keys || !keys->isArray())
+        return c.fail("expected {\"keys\": [[time, value, inTangent, outTangent], ...]}");
     std::vector<Keyframe> out;
     for (const Json& k : keys->items()) {
         if (!k.isArray() || (k.size() != 2 && k.size() != 4))

@@ -35,7 +35,9 @@ void Animator::play(std::string_view state, float normalizedTime) {
     enter(i, s.clip ? normalizedTime * s.clip->length : 0);
 }
 
-void Animator::setTrigger(std::string_view name) { triggers_.insert(std::string(name)); }
+void Animator::setTrigger(std::string_view name) {
+    triggers_.insert(std::string(name));
+}
 
 void Animator::resetTrigger(std::string_view name) {
     if (auto it = triggers_.find(name); it != triggers_.end()) triggers_.erase(it);

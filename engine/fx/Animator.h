@@ -55,7 +55,8 @@ public:
     void update() override;
 
     static void describe(Fields<Animator>& f) {
-        f("controller", &Animator::controller)("speed", &Animator::speed)("relativeMotion", &Animator::relativeMotion);
+        f("controller", &Animator::controller)("speed", &Animator::speed)("relativeMotion",
+                                                                          &Animator::relativeMotion);
     }
 
 private:

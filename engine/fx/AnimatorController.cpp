@@ -15,7 +15,8 @@ int AnimatorController::stateIndex(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, Assets* assets, std::string* error) {
+std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, Assets* assets,
+                                                                 std::string* error) {
     auto fail = [&](std::string why) -> std::shared_ptr<AnimatorController> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -23,18 +24,23 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
     if (!j.isObject()) return fail("a controller must be an object");
     auto c = std::make_shared<AnimatorController>();
     const Json* states = j.get("states");
-    if (!states || !states->isArray() || states->items().empty()) return fail("\"states\" must be a non-empty array");
+    if (!states || !states->isArray() || states->items().empty())
+        return fail("\"states\" must be a non-empty array");
     for (const Json& sj : states->items()) {
         AnimatorState s;
         const Json* name = sj.get("name");
         if (!name || !name->isString()) return fail("a state needs a \"name\"");
         s.name = name->asString();
-        if (const Json* sp = sj.get("speed"); sp && sp->isNumber()) s.speed = static_cast<float>(sp->asNumber());
+        if (const Json* sp = sj.get("speed"); sp && sp->isNumber())
+            s.speed = static_cast<float>(sp->asNumber());
         if (const Json* clip = sj.get("clip")) {
             if (clip->isString()) {
-                if (!assets) return fail("state \"" + s.name + "\": no asset loader for clip \"" + clip->asString() + "\"");
+                if (!assets)
+                    return fail("state \"" + s.name + "\": no asset loader for clip \"" + clip->asString() +
+                                "\"");
                 s.clip = assets->load<AnimationClip>(clip->asString());
-                if (!s.clip) return fail("state \"" + s.name + "\": clip \"" + clip->asString() + "\" is missing");
+                if (!s.clip)
+                    return fail("state \"" + s.name + "\": clip \"" + clip->asString() + "\" is missing");
             } else if (clip->isObject()) {
                 std::string why;
                 s.clip = AnimationClip::fromJson(*clip, &why);
@@ -59,14 +65,17 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
             if (t.from != "any" && c->stateIndex(t.from) < 0)
                 return fail("transition from an unknown state \"" + t.from + "\"");
             if (const Json* tr = tj.get("trigger"); tr && tr->isString()) t.trigger = tr->asString();
-            if (const Json* et = tj.get("exitTime"); et && et->isNumber()) t.exitTime = static_cast<float>(et->asNumber());
+            if (const Json* et = tj.get("exitTime"); et && et->isNumber())
+                t.exitTime = static_cast<float>(et->asNumber());
             if (t.trigger.empty() && t.exitTime < 0)
-                return fail("transition " + t.from + " -> " + t.to + " needs a \"trigger\" or an \"exitTime\"");
+                return fail("transition " + t.from + " -> " + t.to +
+                            " needs a \"trigger\" or an \"exitTime\"");
             c->transitions.push_back(std::move(t));
         }
     }
     if (const Json* d = j.get("defaultState"); d && d->isString()) {
-        if (c->stateIndex(d->asString()) < 0) return fail("unknown \"defaultState\" \"" + d->asString() + "\"");
+        if (c->stateIndex(d->asString()) < 0)
+            return fail("unknown \"defaultState\" \"" + d->asString() + "\"");
         c->defaultState = d->asString();
     } else {
         c->defaultState = c->states.front().name;

@@ -28,10 +28,10 @@ struct AnimatorState {
 };
 
 struct AnimatorTransition {
-    std::string from;       ///< state name, or "any"
-    std::string to;         ///< state name
-    std::string trigger;    ///< trigger that fires it; empty: exitTime does
-    float exitTime = -1;    ///< normalised time that fires it (< 0: none)
+    std::string from;     ///< state name, or "any"
+    std::string to;       ///< state name
+    std::string trigger;  ///< trigger that fires it; empty: exitTime does
+    float exitTime = -1;  ///< normalised time that fires it (< 0: none)
 };
 
 class AnimatorController : public Asset {
@@ -41,7 +41,7 @@ public:
     /// Reads a controller; clips given by path load through assets. nullptr with a reason when malformed.
     static std::shared_ptr<AnimatorController> fromJson(const Json& j, Assets* assets, std::string* error);
 
-    std::string defaultState;             ///< played first; empty: the first state
+    std::string defaultState;  ///< played first; empty: the first state
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
 

@@ -8,7 +8,8 @@ bool Codec<MinMax>::load(const Json& j, MinMax& v, LoadContext& c) {
         return true;
     }
     if (j.isArray() && j.size() == 2 && j.items()[0].isNumber() && j.items()[1].isNumber()) {
-        v = MinMax::between(static_cast<float>(j.items()[0].asNumber()), static_cast<float>(j.items()[1].asNumber()));
+        v = MinMax::between(static_cast<float>(j.items()[0].asNumber()),
+                            static_cast<float>(j.items()[1].asNumber()));
         return true;
     }
     return c.wrongType("a number or [min, max]", j);
@@ -63,6 +64,8 @@ bool Codec<SheetMode>::load(const Json& j, SheetMode& v, LoadContext& c) {
     return c.wrongType("\"grid\" or \"sprites\"", j);
 }
 
-Json Codec<SheetMode>::save(const SheetMode& v, SaveContext&) { return Json(v == SheetMode::Grid ? "grid" : "sprites"); }
+Json Codec<SheetMode>::save(const SheetMode& v, SaveContext&) {
+    return Json(v == SheetMode::Grid ? "grid" : "sprites");
+}
 
 }  // namespace eng

@@ -3,8 +3,8 @@
 // and VisualEffect (which holds them as its "particles" record and changes them by its parameters).
 //
 // In a template: {"startSpeed": 3} is a constant, {"startSpeed": [1, 3]} random between the two;
-// {"startColor": [1, 1, 1, 1]} a constant colour, {"startColor": [[1, 0, 0, 1], [1, 1, 0, 1]]} random between;
-// "shape" is "point", "circle", "box" or "cone".
+// {"startColor": [1, 1, 1, 1]} a constant colour, {"startColor": [[1, 0, 0, 1], [1, 1, 0, 1]]} random
+// between; "shape" is "point", "circle", "box" or "cone".
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -45,47 +45,49 @@ enum class SheetMode { Grid, Sprites };
 
 struct ParticleSettings {
     // --- main ---
-    float duration = 5;                 ///< s of one emission cycle
-    bool looping = true;                ///< start another cycle when one ends (else emission stops)
+    float duration = 5;                          ///< s of one emission cycle
+    bool looping = true;                         ///< start another cycle when one ends (else emission stops)
     MinMax startLifetime = MinMax::constant(5);  ///< s a particle lives
     MinMax startSpeed = MinMax::constant(5);     ///< units/s along the emission direction
     MinMax startSize = MinMax::constant(1);      ///< world units across
     MinMax startRotation = MinMax::constant(0);  ///< deg about z
-    MinMaxColor startColor;             ///< colour at birth
-    float gravityModifier = 0;          ///< multiple of 9.81 units/s² pulling toward -y
-    float simulationSpeed = 1;          ///< factor on the frame time (2: twice as fast), >= 0
-    int maxParticles = 1000;            ///< particles alive at most; emission waits while full
+    MinMaxColor startColor;                      ///< colour at birth
+    float gravityModifier = 0;                   ///< multiple of 9.81 units/s² pulling toward -y
+    float simulationSpeed = 1;                   ///< factor on the frame time (2: twice as fast), >= 0
+    int maxParticles = 1000;                     ///< particles alive at most; emission waits while full
     // --- emission ---
     MinMax rateOverTime = MinMax::constant(10);  ///< particles per s (a random rate is drawn per cycle)
     // --- shape: emitted in the object's frame; the axis is local +y ---
     ParticleShape shape = ParticleShape::Cone;
-    float angle = 25;                   ///< cone: half-angle of the spread, deg
-    float radius = 1;                   ///< circle: radius; cone: half-width of the base line (units)
-    Vec3 boxSize{1, 1, 0};              ///< box: size (units); particles leave along +y
-    float shapeRotation = 0;            ///< deg about z turning the shape inside the object's frame
+    float angle = 25;         ///< cone: half-angle of the spread, deg
+    float radius = 1;         ///< circle: radius; cone: half-width of the base line (units)
+    Vec3 boxSize{1, 1, 0};    ///< box: size (units); particles leave along +y
+    float shapeRotation = 0;  ///< deg about z turning the shape inside the object's frame
     // --- over lifetime ---
-    Color colorStart{1, 1, 1, 1};       ///< colour factor at birth ...
-    Color colorEnd{1, 1, 1, 1};         ///< ... moving linearly to this at death
-    AnimationCurve sizeOverLifetime;    ///< size factor over age 0..1 (no keys: 1)
+    Color colorStart{1, 1, 1, 1};     ///< colour factor at birth ...
+    Color colorEnd{1, 1, 1, 1};       ///< ... moving linearly to this at death
+    AnimationCurve sizeOverLifetime;  ///< size factor over age 0..1 (no keys: 1)
     // --- texture-sheet animation ---
     SheetMode textureSheetMode = SheetMode::Grid;
-    bool randomStartFrame = true;       ///< each particle starts on a random picture
-    float frameCycles = 0;              ///< times a particle runs through the pictures in its life (0: keeps one)
+    bool randomStartFrame = true;  ///< each particle starts on a random picture
+    float frameCycles = 0;         ///< times a particle runs through the pictures in its life (0: keeps one)
 
     template <class T>
     static void describe(Fields<T>& f) {
         f("duration", &ParticleSettings::duration)("looping", &ParticleSettings::looping)(
             "startLifetime", &ParticleSettings::startLifetime)("startSpeed", &ParticleSettings::startSpeed)(
             "startSize", &ParticleSettings::startSize)("startRotation", &ParticleSettings::startRotation)(
-            "startColor", &ParticleSettings::startColor)("gravityModifier", &ParticleSettings::gravityModifier)(
-            "simulationSpeed", &ParticleSettings::simulationSpeed)("maxParticles", &ParticleSettings::maxParticles)(
-            "rateOverTime", &ParticleSettings::rateOverTime)("shape", &ParticleSettings::shape)(
-            "angle", &ParticleSettings::angle)("radius", &ParticleSettings::radius)(
-            "boxSize", &ParticleSettings::boxSize)("shapeRotation", &ParticleSettings::shapeRotation)(
-            "colorStart", &ParticleSettings::colorStart)("colorEnd", &ParticleSettings::colorEnd)(
-            "sizeOverLifetime", &ParticleSettings::sizeOverLifetime)(
+            "startColor", &ParticleSettings::startColor)(
+            "gravityModifier", &ParticleSettings::gravityModifier)("simulationSpeed",
+                                                                   &ParticleSettings::simulationSpeed)(
+            "maxParticles", &ParticleSettings::maxParticles)("rateOverTime", &ParticleSettings::rateOverTime)(
+            "shape", &ParticleSettings::shape)("angle", &ParticleSettings::angle)(
+            "radius", &ParticleSettings::radius)("boxSize", &ParticleSettings::boxSize)(
+            "shapeRotation", &ParticleSettings::shapeRotation)("colorStart", &ParticleSettings::colorStart)(
+            "colorEnd", &ParticleSettings::colorEnd)("sizeOverLifetime", &ParticleSettings::sizeOverLifetime)(
             "textureSheetMode", &ParticleSettings::textureSheetMode)(
-            "randomStartFrame", &ParticleSettings::randomStartFrame)("frameCycles", &ParticleSettings::frameCycles);
+            "randomStartFrame", &ParticleSettings::randomStartFrame)("frameCycles",
+                                                                     &ParticleSettings::frameCycles);
     }
 };
 

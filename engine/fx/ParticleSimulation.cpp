@@ -83,8 +83,8 @@ void ParticleSimulation::spawn(const ParticleSettings& s, const Mat4& pose, Rand
     int frames = frameCount(s);
     p.startFrame = p.frame = s.randomStartFrame && frames > 1 ? rng.range(0, frames) : 0;
     if (!s.sizeOverLifetime.empty()) p.size = p.startSize * s.sizeOverLifetime.evaluate(0);
-    p.color = Color{p.startColor.x * s.colorStart.x, p.startColor.y * s.colorStart.y, p.startColor.z * s.colorStart.z,
-                    p.startColor.w * s.colorStart.w};
+    p.color = Color{p.startColor.x * s.colorStart.x, p.startColor.y * s.colorStart.y,
+                    p.startColor.z * s.colorStart.z, p.startColor.w * s.colorStart.w};
     particles_.push_back(p);
 }
 
@@ -107,7 +107,8 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& p
         Color k = s.colorStart + (s.colorEnd - s.colorStart) * life;
         p.color = {p.startColor.x * k.x, p.startColor.y * k.y, p.startColor.z * k.z, p.startColor.w * k.w};
         if (s.frameCycles > 0 && frames > 0)
-            p.frame = (p.startFrame + static_cast<int>(life * s.frameCycles * static_cast<float>(frames))) % frames;
+            p.frame =
+                (p.startFrame + static_cast<int>(life * s.frameCycles * static_cast<float>(frames))) % frames;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime - 1e-5f; });
 

@@ -14,17 +14,17 @@ namespace eng {
 class Sprite;
 
 struct Particle {
-    Vec3 position;         ///< world units
-    Vec3 velocity;         ///< world units/s
-    float age = 0;         ///< s since birth
-    float lifetime = 1;    ///< s it lives
-    float startSize = 1;   ///< world units
-    float size = 1;        ///< world units, now
-    float rotation = 0;    ///< deg about z
+    Vec3 position;        ///< world units
+    Vec3 velocity;        ///< world units/s
+    float age = 0;        ///< s since birth
+    float lifetime = 1;   ///< s it lives
+    float startSize = 1;  ///< world units
+    float size = 1;       ///< world units, now
+    float rotation = 0;   ///< deg about z
     Color startColor{1, 1, 1, 1};
     Color color{1, 1, 1, 1};  ///< now
-    int frame = 0;         ///< picture index now (sprite slot in sprite mode)
-    int startFrame = 0;    ///< picture index at birth
+    int frame = 0;            ///< picture index now (sprite slot in sprite mode)
+    int startFrame = 0;       ///< picture index at birth
 };
 
 class ParticleSimulation {
@@ -67,7 +67,7 @@ private:
     bool emitting_ = false;
     bool wasPlaying_ = false;
     float time_ = 0;
-    float owed_ = 0;      // fractional particles carried to the next step
+    float owed_ = 0;        // fractional particles carried to the next step
     float cycleRate_ = -1;  // rate drawn for this cycle, < 0: not drawn yet
 };
 

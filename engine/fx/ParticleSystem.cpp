@@ -36,7 +36,9 @@ void ParticleSystem::clear(bool withChildren) {
     for (ParticleSystem* p : node().getComponentsInChildren<ParticleSystem>(true)) p->sim_.clear();
 }
 
-void ParticleSystem::emit(int n) { sim_.emit(*this, n, node().localToWorld(), engine().random()); }
+void ParticleSystem::emit(int n) {
+    sim_.emit(*this, n, node().localToWorld(), engine().random());
+}
 
 void ParticleSystem::update() {
     float dt = engine().time().deltaTime() * std::max(simulationSpeed, 0.0f);
@@ -46,7 +48,8 @@ void ParticleSystem::update() {
 void ParticleSystem::notifyStopped() {
     if (onStopped) onStopped(*this);
     for (auto* h : node().getComponents<Component>())
-        if (auto* handler = dynamic_cast<ParticleSystemStopHandler*>(h)) handler->onParticleSystemStopped(*this);
+        if (auto* handler = dynamic_cast<ParticleSystemStopHandler*>(h))
+            handler->onParticleSystemStopped(*this);
 }
 
 }  // namespace eng

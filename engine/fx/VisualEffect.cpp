@@ -50,8 +50,12 @@ bool VisualEffect::hasVector4(std::string_view name) const {
     return false;
 }
 
-void VisualEffect::play() { sim_.play(); }
-void VisualEffect::stop() { sim_.stop(false); }
+void VisualEffect::play() {
+    sim_.play();
+}
+void VisualEffect::stop() {
+    sim_.stop(false);
+}
 
 void VisualEffect::onEnable() {
     effective_ = particles;

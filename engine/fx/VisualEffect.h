@@ -30,30 +30,34 @@ struct EffectBinding {
     float offset = 0;       ///< added after scaling
 
     static void describe(Fields<EffectBinding>& f) {
-        f("parameter", &EffectBinding::parameter)("target", &EffectBinding::target)("scale", &EffectBinding::scale)(
-            "offset", &EffectBinding::offset);
+        f("parameter", &EffectBinding::parameter)("target", &EffectBinding::target)(
+            "scale", &EffectBinding::scale)("offset", &EffectBinding::offset);
     }
 };
 
 struct EffectFloat {
     std::string name;
     float value = 0;
-    static void describe(Fields<EffectFloat>& f) { f("name", &EffectFloat::name)("value", &EffectFloat::value); }
+    static void describe(Fields<EffectFloat>& f) {
+        f("name", &EffectFloat::name)("value", &EffectFloat::value);
+    }
 };
 
 struct EffectVector {
     std::string name;
     Vec4 value;
-    static void describe(Fields<EffectVector>& f) { f("name", &EffectVector::name)("value", &EffectVector::value); }
+    static void describe(Fields<EffectVector>& f) {
+        f("name", &EffectVector::name)("value", &EffectVector::value);
+    }
 };
 
 class VisualEffect : public Component {
 public:
-    ParticleSettings particles;            ///< the emitter before the parameters apply
-    std::vector<EffectBinding> bindings;   ///< how parameters drive it
-    std::vector<EffectFloat> floats;       ///< float parameters and their values
-    std::vector<EffectVector> vectors;     ///< vector parameters and their values
-    bool playOnAwake = true;               ///< play when the object becomes active
+    ParticleSettings particles;           ///< the emitter before the parameters apply
+    std::vector<EffectBinding> bindings;  ///< how parameters drive it
+    std::vector<EffectFloat> floats;      ///< float parameters and their values
+    std::vector<EffectVector> vectors;    ///< vector parameters and their values
+    bool playOnAwake = true;              ///< play when the object becomes active
 
     void setFloat(std::string_view name, float v);
     /// 0 for a parameter never set.
@@ -78,8 +82,9 @@ public:
     void update() override;
 
     static void describe(Fields<VisualEffect>& f) {
-        f("particles", &VisualEffect::particles)("bindings", &VisualEffect::bindings)("floats", &VisualEffect::floats)(
-            "vectors", &VisualEffect::vectors)("playOnAwake", &VisualEffect::playOnAwake);
+        f("particles", &VisualEffect::particles)("bindings", &VisualEffect::bindings)(
+            "floats", &VisualEffect::floats)("vectors", &VisualEffect::vectors)("playOnAwake",
+                                                                                &VisualEffect::playOnAwake);
         f.method("Play", &VisualEffect::play).method("Stop", &VisualEffect::stop);
     }
 

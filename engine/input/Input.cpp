@@ -25,19 +25,27 @@ std::string lower(std::string_view s) {
 
 int mouseButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return sdlButton;  // extra buttons keep SDL's numbering (4, 5)
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return sdlButton;  // extra buttons keep SDL's numbering (4, 5)
     }
 }
 
 uint8_t sdlMouseButton(int index) {
     switch (index) {
-        case 0: return SDL_BUTTON_LEFT;
-        case 1: return SDL_BUTTON_RIGHT;
-        case 2: return SDL_BUTTON_MIDDLE;
-        default: return static_cast<uint8_t>(index);
+        case 0:
+            return SDL_BUTTON_LEFT;
+        case 1:
+            return SDL_BUTTON_RIGHT;
+        case 2:
+            return SDL_BUTTON_MIDDLE;
+        default:
+            return static_cast<uint8_t>(index);
     }
 }
 
@@ -45,11 +53,16 @@ uint8_t sdlMouseButton(int index) {
 
 const char* toString(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
@@ -66,7 +79,8 @@ Input::Input(Engine& engine, InputOptions options) : options_(options), screen_(
         cancelEvent_ = SDL_RegisterEvents(1);
         if (cancelEvent_ == static_cast<uint32_t>(-1)) cancelEvent_ = 0;
     } else {
-        log::warning(std::string("Input: no platform events (") + SDL_GetError() + "), keys and touches read nothing");
+        log::warning(std::string("Input: no platform events (") + SDL_GetError() +
+                     "), keys and touches read nothing");
     }
     if (!engine.headless()) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
@@ -136,7 +150,8 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
             release(e.key.keysym.sym);
             break;
         case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers work the mouse through our own emulation
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;  // fingers work the mouse through our own emulation
             Vec2 s = screenOf(e.motion.windowID);
             mousePos_ = {static_cast<float>(e.motion.x), s.y - static_cast<float>(e.motion.y)};
             mouseDelta_ += Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
@@ -171,8 +186,8 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
                 auto p = std::make_unique<Pad>();
                 p->controller = c;
                 p->instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                log::info(std::string("Input: gamepad \"") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?") +
-                          "\" connected");
+                log::info(std::string("Input: gamepad \"") +
+                          (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?") + "\" connected");
                 pads_.push_back(std::move(p));
             }
             break;
@@ -248,7 +263,9 @@ int64_t Input::keyId(std::string_view name) const {
     return id;
 }
 
-bool Input::isKnownKey(std::string_view name) const { return keyId(name) >= 0; }
+bool Input::isKnownKey(std::string_view name) const {
+    return keyId(name) >= 0;
+}
 
 void Input::press(int64_t id) {
     if (held_.insert(id).second) down_.insert(id);
@@ -271,9 +288,15 @@ bool Input::getKeyUp(std::string_view name) const {
     return id >= 0 && up_.count(id) > 0;
 }
 
-bool Input::getMouseButton(int button) const { return held_.count(kMouseKind | button) > 0; }
-bool Input::getMouseButtonDown(int button) const { return down_.count(kMouseKind | button) > 0; }
-bool Input::getMouseButtonUp(int button) const { return up_.count(kMouseKind | button) > 0; }
+bool Input::getMouseButton(int button) const {
+    return held_.count(kMouseKind | button) > 0;
+}
+bool Input::getMouseButtonDown(int button) const {
+    return down_.count(kMouseKind | button) > 0;
+}
+bool Input::getMouseButtonUp(int button) const {
+    return up_.count(kMouseKind | button) > 0;
+}
 
 // --- axes ----------------------------------------------------------------------------------------
 
@@ -284,14 +307,16 @@ void Input::setAxes(std::vector<InputAxis> axes) {
     for (size_t i = 0; i < axes_.size(); ++i) {
         axisIndex_.emplace(axes_[i].name, i);
         if (axes_[i].type == AxisType::Key) {
-            for (const std::string* k : {&axes_[i].positive, &axes_[i].negative, &axes_[i].altPositive,
-                                         &axes_[i].altNegative})
+            for (const std::string* k :
+                 {&axes_[i].positive, &axes_[i].negative, &axes_[i].altPositive, &axes_[i].altNegative})
                 if (!k->empty()) keyId(*k);  // reports unknown key names once, at load
         }
     }
 }
 
-bool Input::hasAxis(std::string_view name) const { return axisIndex_.find(name) != axisIndex_.end(); }
+bool Input::hasAxis(std::string_view name) const {
+    return axisIndex_.find(name) != axisIndex_.end();
+}
 
 float Input::gamepadAxis(int pad, std::string_view axis) const {
     SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
@@ -397,9 +422,8 @@ void Input::handleFinger(const SDL_Event& e) {
     const SDL_TouchFingerEvent& f = e.tfinger;
     Vec2 s = screenOf(f.windowID);
     Vec2 pos{f.x * s.x, (1.0f - f.y) * s.y};
-    auto found = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& g) {
-        return g.device == f.touchId && g.id == f.fingerId;
-    });
+    auto found = std::find_if(fingers_.begin(), fingers_.end(),
+                              [&](const Finger& g) { return g.device == f.touchId && g.id == f.fingerId; });
     size_t index = static_cast<size_t>(found - fingers_.begin());
     bool live = found != fingers_.end() && touches_[index].phase != TouchPhase::Ended &&
                 touches_[index].phase != TouchPhase::Canceled;
@@ -407,7 +431,9 @@ void Input::handleFinger(const SDL_Event& e) {
     if (e.type == SDL_FINGERDOWN) {
         if (live) return;  // a second down for a finger that is down: keep the first
         int id = 0;        // lowest small id not in use
-        while (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; })) ++id;
+        while (
+            std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; }))
+            ++id;
         Touch t;
         t.fingerId = id;
         t.phase = TouchPhase::Began;
@@ -513,7 +539,9 @@ void Input::injectMouseMove(Vec2 delta) {
     SDL_PushEvent(&e);
 }
 
-void Input::injectMousePosition(Vec2 position) { injectMouseMove(position - injectAt_); }
+void Input::injectMousePosition(Vec2 position) {
+    injectMouseMove(position - injectAt_);
+}
 
 void Input::injectMouseButton(int button, bool down) {
     if (!eventsInit_) return;
@@ -550,7 +578,9 @@ void Input::injectTouch(int64_t finger, TouchPhase phase, Vec2 position) {
         return;
     }
     if (phase == TouchPhase::Stationary) return;  // resting fingers send nothing
-    e.type = phase == TouchPhase::Began ? SDL_FINGERDOWN : phase == TouchPhase::Moved ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.type = phase == TouchPhase::Began   ? SDL_FINGERDOWN
+             : phase == TouchPhase::Moved ? SDL_FINGERMOTION
+                                          : SDL_FINGERUP;
     e.tfinger.touchId = kInjectedTouchDevice;
     e.tfinger.fingerId = finger;
     e.tfinger.x = screen_.x > 0 ? position.x / screen_.x : 0;

@@ -32,9 +32,9 @@ union SDL_Event;
 namespace eng {
 
 struct InputOptions {
-    bool mouseAsTouch = false;       ///< the mouse also acts as a finger (a phone run on a desktop)
-    bool loadConfig = true;          ///< read the axes from Config/input.json
-    Vec2 screenSize{1920, 1080};     ///< px, until a window reports its own size
+    bool mouseAsTouch = false;    ///< the mouse also acts as a finger (a phone run on a desktop)
+    bool loadConfig = true;       ///< read the axes from Config/input.json
+    Vec2 screenSize{1920, 1080};  ///< px, until a window reports its own size
 };
 
 class Input : public EngineModule {
@@ -58,8 +58,8 @@ public:
 
     // --- mouse ------------------------------------------------------------------------------------
     Vec2 mousePosition() const { return mousePos_; }  ///< px from the bottom-left corner
-    Vec2 mouseDelta() const { return mouseDelta_; }    ///< px moved this frame, y up
-    Vec2 mouseScroll() const { return scroll_; }       ///< wheel notches this frame; y + away from the player
+    Vec2 mouseDelta() const { return mouseDelta_; }   ///< px moved this frame, y up
+    Vec2 mouseScroll() const { return scroll_; }      ///< wheel notches this frame; y + away from the player
     bool mousePresent() const { return mousePresent_; }
     /// 0 left, 1 right, 2 middle.
     bool getMouseButton(int button) const;
@@ -156,7 +156,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Finger> fingers_;  // parallel to touches_
     bool simulateMouse_ = true;
-    int64_t mouseFinger_ = -1;     // device finger working the emulated mouse, -1 none
+    int64_t mouseFinger_ = -1;  // device finger working the emulated mouse, -1 none
     int64_t mouseFingerDevice_ = 0;
 
     std::vector<std::unique_ptr<Pad>> pads_;

@@ -58,7 +58,8 @@ std::optional<InputAxis> InputAxis::fromJson(const Json& j, std::string* error) 
     float axisIndex = 0, pad = -1;
     if (!readString(j, "name", a.name, error) || !readString(j, "type", type, error) ||
         !readString(j, "positive", a.positive, error) || !readString(j, "negative", a.negative, error) ||
-        !readString(j, "altPositive", a.altPositive, error) || !readString(j, "altNegative", a.altNegative, error) ||
+        !readString(j, "altPositive", a.altPositive, error) ||
+        !readString(j, "altNegative", a.altNegative, error) ||
         !readNumber(j, "sensitivity", a.sensitivity, error) || !readNumber(j, "gravity", a.gravity, error) ||
         !readNumber(j, "deadZone", a.deadZone, error) || !readBool(j, "snap", a.snap, error) ||
         !readBool(j, "invert", a.invert, error) || !readNumber(j, "axis", axisIndex, error) ||
@@ -77,7 +78,8 @@ std::optional<InputAxis> InputAxis::fromJson(const Json& j, std::string* error) 
     } else if (type == "gamepad") {
         a.type = AxisType::Gamepad;
     } else {
-        if (error) *error = "axis \"" + a.name + "\": unknown type \"" + type + "\" (key, mouse, wheel, gamepad)";
+        if (error)
+            *error = "axis \"" + a.name + "\": unknown type \"" + type + "\" (key, mouse, wheel, gamepad)";
         return std::nullopt;
     }
     a.axis = static_cast<int>(axisIndex);

@@ -21,24 +21,25 @@ enum class AxisType {
 };
 
 struct InputAxis {
-    std::string name;                    ///< the name the game asks for
-    AxisType type = AxisType::Key;       ///< what drives it
-    std::string positive;                ///< key name pushing toward +1 (Key)
-    std::string negative;                ///< key name pushing toward -1 (Key)
-    std::string altPositive;             ///< second key toward +1 (Key)
-    std::string altNegative;             ///< second key toward -1 (Key)
-    float sensitivity = 3;               ///< Key: units/s toward the target; Mouse: per px; Wheel: per notch;
-                                         ///< Gamepad: factor on the stick value
-    float gravity = 3;                   ///< Key: units/s back toward 0 while no key is held
-    float deadZone = 0.001f;             ///< Gamepad: stick values with a smaller magnitude read 0
-    bool snap = false;                   ///< Key: jump to 0 first when the opposite key is pressed
-    bool invert = false;                 ///< negate the value
-    int axis = 0;                        ///< Mouse / Wheel: 0 horizontal, 1 vertical
-    std::string gamepadAxis;             ///< Gamepad: "leftx", "lefty", "rightx", "righty", "lefttrigger",
-                                         ///< "righttrigger" (stick y is + downward, as the pads report it)
-    int gamepad = -1;                    ///< Gamepad: which pad (0 the first opened), -1 any pad
+    std::string name;               ///< the name the game asks for
+    AxisType type = AxisType::Key;  ///< what drives it
+    std::string positive;           ///< key name pushing toward +1 (Key)
+    std::string negative;           ///< key name pushing toward -1 (Key)
+    std::string altPositive;        ///< second key toward +1 (Key)
+    std::string altNegative;        ///< second key toward -1 (Key)
+    float sensitivity = 3;          ///< Key: units/s toward the target; Mouse: per px; Wheel: per notch;
+                                    ///< Gamepad: factor on the stick value
+    float gravity = 3;              ///< Key: units/s back toward 0 while no key is held
+    float deadZone = 0.001f;        ///< Gamepad: stick values with a smaller magnitude read 0
+    bool snap = false;              ///< Key: jump to 0 first when the opposite key is pressed
+    bool invert = false;            ///< negate the value
+    int axis = 0;                   ///< Mouse / Wheel: 0 horizontal, 1 vertical
+    std::string gamepadAxis;        ///< Gamepad: "leftx", "lefty", "rightx", "righty", "lefttrigger",
+                                    ///< "righttrigger" (stick y is + downward, as the pads report it)
+    int gamepad = -1;               ///< Gamepad: which pad (0 the first opened), -1 any pad
 
-    /// Reads one binding; nullopt with a reason in *error when a field has the wrong type or the type is unknown.
+    /// Reads one binding; nullopt with a reason in *error when a field has the wrong type or the type is
+    /// unknown.
     static std::optional<InputAxis> fromJson(const Json& j, std::string* error);
     /// Reads {"axes": [...]}; bad entries are logged as errors naming `file` and skipped.
     static std::vector<InputAxis> listFromJson(const Json& j, const std::string& file);

@@ -14,11 +14,11 @@ enum class TouchPhase {
 };
 
 struct Touch {
-    int fingerId = -1;                       ///< small id, stable while the finger is down (lowest free, from 0)
-    TouchPhase phase = TouchPhase::Began;    ///< phase in this frame
-    Vec2 position;                           ///< px from the bottom-left corner of the screen
-    Vec2 deltaPosition;                      ///< px moved since the previous frame (y up)
-    Vec2 rawPosition;                        ///< px where the finger went down
+    int fingerId = -1;  ///< small id, stable while the finger is down (lowest free, from 0)
+    TouchPhase phase = TouchPhase::Began;  ///< phase in this frame
+    Vec2 position;                         ///< px from the bottom-left corner of the screen
+    Vec2 deltaPosition;                    ///< px moved since the previous frame (y up)
+    Vec2 rawPosition;                      ///< px where the finger went down
 };
 
 /// "Began", "Moved", ... for log lines.

@@ -63,7 +63,8 @@ int zeroCrossings(const std::vector<int16_t>& lr) {
 struct LoopbackFixture : ::testing::Test {
     LoopbackFixture() {
         engine = makeEngine();
-        audio = &engine->addModule(std::make_unique<Audio>(eng::AudioOptions{.loopback = true, .sampleRate = kRate}));
+        audio = &engine->addModule(
+            std::make_unique<Audio>(eng::AudioOptions{.loopback = true, .sampleRate = kRate}));
     }
     AudioSource* source(std::shared_ptr<AudioClip> clip, float pitch, bool loop) {
         eng::Node* n = engine->scene().createNode("engineSound");
@@ -132,7 +133,7 @@ TEST(AudioClipFile, LoadsA16BitWavByResourcePath) {
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->sampleRate(), 22050);
     EXPECT_NEAR(clip->length(), 0.5f, 1e-3);
-    EXPECT_GT(clip->samples()[0], 10000);   // 200 of 255 is well above the middle
+    EXPECT_GT(clip->samples()[0], 10000);  // 200 of 255 is well above the middle
     EXPECT_LT(clip->samples()[30], -10000);
 
     std::ofstream(testDir() / "Audio" / "broken.wav") << "not a wave file";
@@ -144,7 +145,8 @@ TEST(AudioClipFile, LoadsA16BitWavByResourcePath) {
 TEST(AudioWithoutDevice, OneWarningThenSourcesKeepTimeSilently) {
     eng::log::Capture cap;
     auto engine = makeEngine();
-    auto& audio = engine->addModule(std::make_unique<Audio>(eng::AudioOptions{.device = "no such sound card"}));
+    auto& audio =
+        engine->addModule(std::make_unique<Audio>(eng::AudioOptions{.device = "no such sound card"}));
     EXPECT_FALSE(audio.available());
     EXPECT_EQ(cap.count(eng::log::Level::Warning), 1u);
 

@@ -18,8 +18,13 @@ TEST(AnimationCurve, HermiteBetweenKeysAndClampedOutside) {
         float t, expected;
     };
     const Case cases[] = {
-        {&flat, -5, 0},     {&flat, 0, 0},       {&flat, 0.5f, 0.15625f}, {&flat, 1, 0.5f},
-        {&flat, 1.5f, 0.84375f}, {&flat, 2, 1},  {&flat, 9, 1},
+        {&flat, -5, 0},
+        {&flat, 0, 0},
+        {&flat, 0.5f, 0.15625f},
+        {&flat, 1, 0.5f},
+        {&flat, 1.5f, 0.84375f},
+        {&flat, 2, 1},
+        {&flat, 9, 1},
         // h00*0 + h10*2 + h01*1 + h11*(-1) at s = 0.5: 0.125*2 + 0.5 + 0.125 = 0.875
         {&steep, 0.5f, 0.875f},
         // at s = 0.25: h10 = 0.140625, h01 = 0.15625, h11 = -0.046875 -> 0.28125 + 0.15625 + 0.046875

@@ -113,7 +113,8 @@ TEST_F(InputFixture, MouseAndWheelAxesScaleThisFramesMovement) {
     InputAxis mx, my, wheel;
     mx.name = "Mouse X", mx.type = eng::AxisType::Mouse, mx.axis = 0, mx.sensitivity = 0.1f;
     my.name = "Mouse Y", my.type = eng::AxisType::Mouse, my.axis = 1, my.sensitivity = 0.1f;
-    wheel.name = "Mouse ScrollWheel", wheel.type = eng::AxisType::Wheel, wheel.axis = 1, wheel.sensitivity = 0.1f;
+    wheel.name = "Mouse ScrollWheel", wheel.type = eng::AxisType::Wheel, wheel.axis = 1,
+    wheel.sensitivity = 0.1f;
     input->setAxes({mx, my, wheel});
     input->injectMousePosition({100, 100});
     frame();
@@ -125,7 +126,7 @@ TEST_F(InputFixture, MouseAndWheelAxesScaleThisFramesMovement) {
     EXPECT_NEAR(input->getAxis("Mouse Y"), -1.0f, 1e-5);
     EXPECT_NEAR(input->getAxis("Mouse ScrollWheel"), -0.1f, 1e-5);
     EXPECT_EQ(input->mousePosition(), (Vec2{140, 90}));  // px from the bottom-left corner
-    frame();  // no movement: the mouse axes read 0 again
+    frame();                                             // no movement: the mouse axes read 0 again
     EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 0.0f);
     EXPECT_FLOAT_EQ(input->getAxis("Mouse ScrollWheel"), 0.0f);
 }
@@ -263,7 +264,8 @@ TEST(InputAxisConfig, TheGamesConfigHasTheDrivingAxes) {
     eng::log::Capture cap;
     eng::Engine e(cfg);
     auto& in = e.addModule(std::make_unique<eng::Input>(e));
-    for (const char* name : {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "clutch"}) EXPECT_TRUE(in.hasAxis(name)) << name;
+    for (const char* name : {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "clutch"})
+        EXPECT_TRUE(in.hasAxis(name)) << name;
     EXPECT_EQ(cap.count(eng::log::Level::Error), 0u);  // every key name in it is known
 }
 
