@@ -1,5 +1,8 @@
 #include "engine/fx/VisualEffect.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -55,6 +58,16 @@ void VisualEffect::play() {
 }
 void VisualEffect::stop() {
     sim_.stop(false);
+}
+
+void VisualEffect::onCreate() {
+    static const char* known[] = {"startSpeed",      "startSize",       "startLifetime", "rateOverTime",
+                                  "gravityModifier", "simulationSpeed", "startColor",    "colorEnd"};
+    for (const EffectBinding& b : bindings) {
+        if (std::find(std::begin(known), std::end(known), b.target) == std::end(known))
+            log::error("VisualEffect on \"" + node().path() + "\": parameter \"" + b.parameter +
+                       "\" is bound to an unknown setting \"" + b.target + "\"");
+    }
 }
 
 void VisualEffect::onEnable() {

@@ -78,6 +78,7 @@ public:
     /// The settings after this frame's parameters (what the emitter uses).
     const ParticleSettings& effectiveSettings() const { return effective_; }
 
+    void onCreate() override;  ///< reports bindings to unknown settings
     void onEnable() override;
     void update() override;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FxFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/fx/VisualEffect.h"
 
@@ -80,6 +81,20 @@ TEST_F(FxFixture, EffectLoadsFromTemplateFields) {
     ASSERT_EQ(v.bindings.size(), 1u);
     EXPECT_EQ(v.bindings[0].target, "startSize");
     EXPECT_FLOAT_EQ(v.getFloat("size"), 0.5f);
+}
+
+TEST_F(FxFixture, ABindingToAnUnknownSettingIsReported) {
+    eng::Node* n = scene().createNode("splash");
+    n->setActive(false);
+    auto* v = n->addComponent<VisualEffect>();
+    v->bindings = {{"speed", "velocity", 1, 0}};
+    eng::log::Capture cap;
+    n->setActive(true);
+    EXPECT_TRUE(cap.contains("unknown setting \"velocity\""));
+    v->setFloat("speed", 3);
+    frames(10);  // and it is ignored: the emitter runs on its base settings
+    ASSERT_GT(v->aliveParticleCount(), 0);
+    EXPECT_NEAR(v->particleList()[0].velocity.length(), 5, 1e-4);
 }
 
 }  // namespace
