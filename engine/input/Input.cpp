@@ -223,7 +223,7 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
                     if (fingers_[i].device == device && fingers_[i].id == finger &&
                         touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled) {
                         touches_[i].phase = TouchPhase::Canceled;
-                        emulateMouse(touches_[i], i == 0);
+                        emulateMouse(i);
                     }
                 }
             }
@@ -411,7 +411,7 @@ void Input::beginTouchFrame() {
         if (fingers_[i].upPending) {
             fingers_[i].upPending = false;
             t.phase = TouchPhase::Ended;
-            emulateMouse(t, i == 0);
+            emulateMouse(i);
         } else {
             t.phase = TouchPhase::Stationary;
         }
@@ -440,7 +440,7 @@ void Input::handleFinger(const SDL_Event& e) {
         t.position = t.rawPosition = pos;
         touches_.push_back(t);
         fingers_.push_back({f.touchId, f.fingerId, false, pos});
-        emulateMouse(touches_.back(), touches_.size() == 1);
+        emulateMouse(touches_.size() - 1);
         return;
     }
     if (!live) return;
@@ -455,43 +455,38 @@ void Input::handleFinger(const SDL_Event& e) {
     } else {
         t.phase = TouchPhase::Ended;
     }
-    emulateMouse(t, index == 0);
+    emulateMouse(index);
 }
 
 void Input::cancelAllTouches() {
     for (size_t i = 0; i < touches_.size(); ++i) {
         if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) continue;
         touches_[i].phase = TouchPhase::Canceled;
-        emulateMouse(touches_[i], i == 0);
+        emulateMouse(i);
     }
 }
 
-void Input::emulateMouse(const Touch& t, bool first) {
-    if (!simulateMouse_ || !first) return;
-    size_t i = 0;
-    while (i < touches_.size() && &touches_[i] != &t) ++i;
-    if (i == touches_.size()) return;
-    // The mouse turned finger is already the mouse.
-    if (fingers_[i].device == SDL_MOUSE_TOUCHID) return;
+void Input::emulateMouse(size_t i) {
+    // One finger at a time works the mouse: the first to go down while no other holds it. The mouse turned
+    // finger (a phone run on a desktop) is the mouse already.
+    const Touch& t = touches_[i];
+    const Finger& f = fingers_[i];
+    if (!simulateMouse_ || f.device == SDL_MOUSE_TOUCHID) return;
+    bool holds = mouseFinger_ == f.id && mouseFingerDevice_ == f.device;
+    if (!holds && !(mouseFinger_ < 0 && t.phase == TouchPhase::Began)) return;
+    int64_t left = kMouseKind | 0;
+    if (t.phase == TouchPhase::Began && !holds) {
+        mouseFinger_ = f.id;
+        mouseFingerDevice_ = f.device;
+        mousePos_ = t.position;
+        press(left);
+        return;
+    }
     mouseDelta_ += t.position - mousePos_;
     mousePos_ = t.position;
-    int64_t left = kMouseKind | 0;
-    switch (t.phase) {
-        case TouchPhase::Began:
-            mouseFinger_ = fingers_[i].id;
-            mouseFingerDevice_ = fingers_[i].device;
-            mouseDelta_ = {};
-            press(left);
-            break;
-        case TouchPhase::Ended:
-        case TouchPhase::Canceled:
-            if (mouseFinger_ == fingers_[i].id && mouseFingerDevice_ == fingers_[i].device) {
-                release(left);
-                mouseFinger_ = -1;
-            }
-            break;
-        default:
-            break;
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        release(left);
+        mouseFinger_ = -1;
     }
 }
 

@@ -131,7 +131,7 @@ private:
     int64_t keyId(std::string_view name) const;
     void press(int64_t id);
     void release(int64_t id);
-    void emulateMouse(const Touch& t, bool first);
+    void emulateMouse(size_t touchIndex);
     void cancelAllTouches();
 
     InputOptions options_;

@@ -225,6 +225,23 @@ TEST_F(InputFixture, TheFirstFingerWorksTheMouseWhileEmulationIsOn) {
     input->injectTouch(1, TouchPhase::Ended, {240, 300});
     frame();
     EXPECT_FALSE(input->getMouseButtonUp(0));  // it was never pressed again
+
+    // A second finger does not take the mouse from the first; once the first is up, the next one down does.
+    input->injectTouch(2, TouchPhase::Began, {10, 10});
+    input->injectTouch(3, TouchPhase::Began, {500, 500});
+    frame();
+    EXPECT_LT(eng::distance(input->mousePosition(), {10, 10}), 1e-3f);
+    input->injectTouch(3, TouchPhase::Moved, {520, 500});
+    input->injectTouch(2, TouchPhase::Ended, {10, 10});
+    frame();
+    EXPECT_TRUE(input->getMouseButtonUp(0));
+    input->injectTouch(3, TouchPhase::Moved, {530, 500});
+    frame();
+    EXPECT_LT(eng::distance(input->mousePosition(), {10, 10}), 1e-3f);  // down from before: not the mouse
+    input->injectTouch(4, TouchPhase::Began, {60, 70});
+    frame();
+    EXPECT_TRUE(input->getMouseButtonDown(0));
+    EXPECT_LT(eng::distance(input->mousePosition(), {60, 70}), 1e-3f);
 }
 
 TEST_F(InputFixture, QuitEventStopsTheEngine) {
