@@ -5,9 +5,11 @@
 #include <iostream>
 
 #include "app/RunOptions.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 
 namespace {
 
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
     eng::Engine engine(cfg);
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
+
+    // Input always (a phone run on a desktop takes the mouse as a finger); sound unless headless.
+    eng::InputOptions input;
+    input.mouseAsTouch = engine.platform().isMobile() || opt.platform == "android";
+    engine.addModule(std::make_unique<eng::Input>(engine, input));
+    if (!opt.headless) engine.addModule(std::make_unique<eng::Audio>());
 
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {

@@ -1,0 +1,74 @@
+#pragma once
+// The particles of one emitter: birth from the shape, motion under gravity, ageing and death. Holds no
+// settings of its own (they are passed to each step) so that ParticleSystem and VisualEffect share it, and
+// knows nothing of drawing: a renderer reads particles() and the sprite slots.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/fx/ParticleSettings.h"
+
+namespace eng {
+
+class Sprite;
+
+struct Particle {
+    Vec3 position;        ///< world units
+    Vec3 velocity;        ///< world units/s
+    float age = 0;        ///< s since birth
+    float lifetime = 1;   ///< s it lives
+    float startSize = 1;  ///< world units
+    float size = 1;       ///< world units, now
+    float rotation = 0;   ///< deg about z
+    Color startColor{1, 1, 1, 1};
+    Color color{1, 1, 1, 1};  ///< now
+    int frame = 0;            ///< picture index now (sprite slot in sprite mode)
+    int startFrame = 0;       ///< picture index at birth
+};
+
+class ParticleSimulation {
+public:
+    /// Starts emitting (from the start of a cycle when it was not emitting).
+    void play();
+    /// Stops emitting; clear also removes the particles in flight.
+    void stop(bool clear);
+    void clear() { particles_.clear(); }
+
+    /// Emitting, or particles still alive.
+    bool isPlaying() const { return emitting_ || !particles_.empty(); }
+    bool isEmitting() const { return emitting_; }
+    /// s into the current emission cycle.
+    float time() const { return time_; }
+
+    /// Advances by dt s (already scaled by the simulation speed). emitterToWorld places the shape.
+    /// Returns true when this step ended the system (no more emission, last particle died).
+    bool step(const ParticleSettings& s, float dt, const Mat4& emitterToWorld, Random& rng);
+    /// Emits n particles now.
+    void emit(const ParticleSettings& s, int n, const Mat4& emitterToWorld, Random& rng);
+
+    const std::vector<Particle>& particles() const { return particles_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+
+    // --- pictures: sprite slots for the sprite-sheet mode, or the grid's cell count ---------------
+    void setSprite(int slot, std::shared_ptr<Sprite> sprite);
+    const std::shared_ptr<Sprite>& sprite(int slot) const;
+    int spriteCount() const { return static_cast<int>(sprites_.size()); }
+    void setGridFrames(int n) { gridFrames_ = n > 0 ? n : 1; }
+    /// The pictures a particle chooses among.
+    int frameCount(const ParticleSettings& s) const;
+
+private:
+    void spawn(const ParticleSettings& s, const Mat4& pose, Random& rng);
+
+    std::vector<Particle> particles_;
+    std::vector<std::shared_ptr<Sprite>> sprites_;
+    int gridFrames_ = 1;
+    bool emitting_ = false;
+    bool wasPlaying_ = false;
+    float time_ = 0;
+    float owed_ = 0;        // fractional particles carried to the next step
+    float cycleRate_ = -1;  // rate drawn for this cycle, < 0: not drawn yet
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#include "engine/fx/ParticleSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+namespace eng {
+
+DR_COMPONENT(ParticleSystem);
+
+void ParticleSystem::onEnable() {
+    if (playOnAwake) play(false);
+}
+
+void ParticleSystem::play(bool withChildren) {
+    if (!withChildren) {
+        sim_.play();
+        return;
+    }
+    for (ParticleSystem* p : node().getComponentsInChildren<ParticleSystem>(false)) p->sim_.play();
+}
+
+void ParticleSystem::stop(bool withChildren, ParticleStopBehavior behavior) {
+    bool clearing = behavior == ParticleStopBehavior::StopEmittingAndClear;
+    if (!withChildren) {
+        sim_.stop(clearing);
+        return;
+    }
+    for (ParticleSystem* p : node().getComponentsInChildren<ParticleSystem>(true)) p->sim_.stop(clearing);
+}
+
+void ParticleSystem::clear(bool withChildren) {
+    if (!withChildren) {
+        sim_.clear();
+        return;
+    }
+    for (ParticleSystem* p : node().getComponentsInChildren<ParticleSystem>(true)) p->sim_.clear();
+}
+
+void ParticleSystem::emit(int n) {
+    sim_.emit(*this, n, node().localToWorld(), engine().random());
+}
+
+void ParticleSystem::update() {
+    float dt = engine().time().deltaTime() * std::max(simulationSpeed, 0.0f);
+    if (sim_.step(*this, dt, node().localToWorld(), engine().random())) notifyStopped();
+}
+
+void ParticleSystem::notifyStopped() {
+    if (onStopped) onStopped(*this);
+    for (auto* h : node().getComponents<Component>())
+        if (auto* handler = dynamic_cast<ParticleSystemStopHandler*>(h))
+            handler->onParticleSystemStopped(*this);
+}
+
+}  // namespace eng

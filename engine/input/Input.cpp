@@ -1,0 +1,594 @@
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int64_t kMouseKind = int64_t{1} << 40;
+constexpr int64_t kPadKind = int64_t{2} << 40;
+constexpr int64_t kInjectedTouchDevice = 0x7d1;  // the device id injected fingers report
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int mouseButtonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return sdlButton;  // extra buttons keep SDL's numbering (4, 5)
+    }
+}
+
+uint8_t sdlMouseButton(int index) {
+    switch (index) {
+        case 0:
+            return SDL_BUTTON_LEFT;
+        case 1:
+            return SDL_BUTTON_RIGHT;
+        case 2:
+            return SDL_BUTTON_MIDDLE;
+        default:
+            return static_cast<uint8_t>(index);
+    }
+}
+
+}  // namespace
+
+const char* toString(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
+    }
+    return "?";
+}
+
+struct Input::Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID instance = -1;
+};
+
+Input::Input(Engine& engine, InputOptions options) : options_(options), screen_(options.screenSize) {
+    if (options_.mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+        eventsInit_ = true;
+        cancelEvent_ = SDL_RegisterEvents(1);
+        if (cancelEvent_ == static_cast<uint32_t>(-1)) cancelEvent_ = 0;
+    } else {
+        log::warning(std::string("Input: no platform events (") + SDL_GetError() +
+                     "), keys and touches read nothing");
+    }
+    if (!engine.headless()) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            padsInit_ = true;
+        else
+            log::info(std::string("Input: no gamepad support (") + SDL_GetError() + ")");
+    }
+    if (options_.loadConfig) {
+        if (auto text = engine.assets().load<TextAsset>("Config/input")) {
+            std::string why;
+            if (auto j = Json::parse(text->text, &why))
+                setAxes(InputAxis::listFromJson(*j, "Config/input.json"));
+            else
+                log::error("Config/input.json: malformed JSON: " + why);
+        }
+    }
+}
+
+Input::~Input() {
+    for (auto& p : pads_)
+        if (p->controller) SDL_GameControllerClose(p->controller);
+    pads_.clear();
+    if (padsInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (eventsInit_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// --- the frame -----------------------------------------------------------------------------------
+
+void Input::beginFrame(Engine& engine) {
+    down_.clear();
+    up_.clear();
+    mouseDelta_ = {};
+    scroll_ = {};
+    beginTouchFrame();
+
+    if (eventsInit_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            for (auto& h : hooks_) h(e);
+            handle(e, engine);
+        }
+    }
+
+    injectAt_ = mousePos_;
+
+    float dt;
+    if (engine.time().deterministic()) {
+        dt = engine.time().fixedFrameTime();
+    } else {
+        int64_t now = static_cast<int64_t>(SDL_GetTicks64());
+        dt = lastTicks_ < 0 ? 0 : static_cast<float>(now - lastTicks_) / 1000.0f;
+        dt = std::min(dt, engine.time().maximumDeltaTime());
+        lastTicks_ = now;
+    }
+    updateAxes(dt);
+}
+
+void Input::handle(const SDL_Event& e, Engine& engine) {
+    switch (e.type) {
+        case SDL_QUIT:
+            engine.quit();
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) press(e.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            release(e.key.keysym.sym);
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;  // fingers work the mouse through our own emulation
+            Vec2 s = screenOf(e.motion.windowID);
+            mousePos_ = {static_cast<float>(e.motion.x), s.y - static_cast<float>(e.motion.y)};
+            mouseDelta_ += Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
+            mousePresent_ = true;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            Vec2 s = screenOf(e.button.windowID);
+            mousePos_ = {static_cast<float>(e.button.x), s.y - static_cast<float>(e.button.y)};
+            int64_t id = kMouseKind | mouseButtonIndex(e.button.button);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                press(id);
+            else
+                release(id);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            scroll_ += Vec2{e.wheel.preciseX, e.wheel.preciseY} * sign;
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(e);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                auto p = std::make_unique<Pad>();
+                p->controller = c;
+                p->instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                log::info(std::string("Input: gamepad \"") +
+                          (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?") + "\" connected");
+                pads_.push_back(std::move(p));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (size_t i = 0; i < pads_.size(); ++i) {
+                if (pads_[i]->instance == e.cdevice.which) {
+                    SDL_GameControllerClose(pads_[i]->controller);
+                    pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            press(kPadKind | e.cbutton.button);
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            release(kPadKind | e.cbutton.button);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                screen_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                cancelAllTouches();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            cancelAllTouches();
+            break;
+        default:
+            if (cancelEvent_ != 0 && e.type == cancelEvent_) {
+                int64_t device = static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data1));
+                int64_t finger = static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data2));
+                for (size_t i = 0; i < touches_.size(); ++i) {
+                    if (fingers_[i].device == device && fingers_[i].id == finger &&
+                        touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled) {
+                        touches_[i].phase = TouchPhase::Canceled;
+                        emulateMouse(i);
+                    }
+                }
+            }
+            break;
+    }
+}
+
+Vec2 Input::screenOf(uint32_t windowId) const {
+    if (windowId != 0) {
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(w, &width, &height);
+            if (width > 0 && height > 0) return {static_cast<float>(width), static_cast<float>(height)};
+        }
+    }
+    return screen_;
+}
+
+// --- keys ----------------------------------------------------------------------------------------
+
+int64_t Input::keyId(std::string_view name) const {
+    std::string key = lower(name);
+    if (auto it = keyIds_.find(key); it != keyIds_.end()) return it->second;
+    int64_t id = -1;
+    if (key.starts_with("mouse ")) {
+        int b = std::atoi(key.c_str() + 6);
+        if (b >= 0 && b < 8) id = kMouseKind | b;
+    } else if (key.starts_with("gamepad ")) {
+        SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(key.c_str() + 8);
+        if (b != SDL_CONTROLLER_BUTTON_INVALID) id = kPadKind | b;
+    } else {
+        SDL_Keycode k = SDL_GetKeyFromName(key.c_str());
+        if (k != SDLK_UNKNOWN) id = k;
+    }
+    if (id < 0) log::error("Input: unknown key name \"" + std::string(name) + "\"");
+    keyIds_[key] = id;
+    return id;
+}
+
+bool Input::isKnownKey(std::string_view name) const {
+    return keyId(name) >= 0;
+}
+
+void Input::press(int64_t id) {
+    if (held_.insert(id).second) down_.insert(id);
+}
+
+void Input::release(int64_t id) {
+    if (held_.erase(id) > 0 || down_.count(id) > 0) up_.insert(id);
+}
+
+bool Input::getKey(std::string_view name) const {
+    int64_t id = keyId(name);
+    return id >= 0 && held_.count(id) > 0;
+}
+bool Input::getKeyDown(std::string_view name) const {
+    int64_t id = keyId(name);
+    return id >= 0 && down_.count(id) > 0;
+}
+bool Input::getKeyUp(std::string_view name) const {
+    int64_t id = keyId(name);
+    return id >= 0 && up_.count(id) > 0;
+}
+
+bool Input::getMouseButton(int button) const {
+    return held_.count(kMouseKind | button) > 0;
+}
+bool Input::getMouseButtonDown(int button) const {
+    return down_.count(kMouseKind | button) > 0;
+}
+bool Input::getMouseButtonUp(int button) const {
+    return up_.count(kMouseKind | button) > 0;
+}
+
+// --- axes ----------------------------------------------------------------------------------------
+
+void Input::setAxes(std::vector<InputAxis> axes) {
+    axes_ = std::move(axes);
+    axisStates_.assign(axes_.size(), AxisState{});
+    axisIndex_.clear();
+    for (size_t i = 0; i < axes_.size(); ++i) {
+        axisIndex_.emplace(axes_[i].name, i);
+        if (axes_[i].type == AxisType::Key) {
+            for (const std::string* k :
+                 {&axes_[i].positive, &axes_[i].negative, &axes_[i].altPositive, &axes_[i].altNegative})
+                if (!k->empty()) keyId(*k);  // reports unknown key names once, at load
+        }
+    }
+}
+
+bool Input::hasAxis(std::string_view name) const {
+    return axisIndex_.find(name) != axisIndex_.end();
+}
+
+float Input::gamepadAxis(int pad, std::string_view axis) const {
+    SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
+    if (a == SDL_CONTROLLER_AXIS_INVALID) return 0;
+    float best = 0;
+    for (size_t i = 0; i < pads_.size(); ++i) {
+        if (pad >= 0 && static_cast<size_t>(pad) != i) continue;
+        float v = static_cast<float>(SDL_GameControllerGetAxis(pads_[i]->controller, a)) / 32767.0f;
+        v = std::clamp(v, -1.0f, 1.0f);
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    return best;
+}
+
+void Input::updateAxes(float dt) {
+    for (size_t i = 0; i < axes_.size(); ++i) {
+        const InputAxis& a = axes_[i];
+        AxisState& s = axisStates_[i];
+        switch (a.type) {
+            case AxisType::Key: {
+                auto held = [&](const std::string& k) { return !k.empty() && getKey(k); };
+                float target = (held(a.positive) || held(a.altPositive) ? 1.0f : 0.0f) -
+                               (held(a.negative) || held(a.altNegative) ? 1.0f : 0.0f);
+                stepKeyAxis(a, s, target, dt);
+                break;
+            }
+            case AxisType::Mouse:
+                s.raw = s.value = (a.axis == 0 ? mouseDelta_.x : mouseDelta_.y) * a.sensitivity;
+                break;
+            case AxisType::Wheel:
+                s.raw = s.value = (a.axis == 0 ? scroll_.x : scroll_.y) * a.sensitivity;
+                break;
+            case AxisType::Gamepad: {
+                float v = gamepadAxis(a.gamepad, a.gamepadAxis);
+                if (std::fabs(v) < a.deadZone) v = 0;
+                s.raw = s.value = v * a.sensitivity;
+                break;
+            }
+        }
+        if (a.invert) {
+            s.raw = -s.raw;
+            s.value = -s.value;
+        }
+    }
+}
+
+float Input::bindingValue(size_t i, bool raw) const {
+    // Key axes keep their own sign in the state; invert was applied at update time.
+    return raw ? axisStates_[i].raw : axisStates_[i].value;
+}
+
+float Input::getAxis(std::string_view name) const {
+    auto [lo, hi] = axisIndex_.equal_range(name);
+    if (lo == hi) {
+        if (unknownAxes_.insert(std::string(name)).second)
+            log::error("Input: no axis named \"" + std::string(name) + "\" in Config/input.json");
+        return 0;
+    }
+    float best = 0;
+    for (auto it = lo; it != hi; ++it) {
+        float v = bindingValue(it->second, false);
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    return best;
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+    auto [lo, hi] = axisIndex_.equal_range(name);
+    float best = 0;
+    for (auto it = lo; it != hi; ++it) {
+        float v = bindingValue(it->second, true);
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    if (lo == hi) return getAxis(name);
+    return best;
+}
+
+// --- touches -------------------------------------------------------------------------------------
+
+void Input::beginTouchFrame() {
+    // Fingers lifted last frame are gone; the rest start the frame resting.
+    for (size_t i = touches_.size(); i-- > 0;) {
+        if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) {
+            touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
+            fingers_.erase(fingers_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (size_t i = 0; i < touches_.size(); ++i) {
+        Touch& t = touches_[i];
+        t.deltaPosition = {};
+        fingers_[i].lastPosition = t.position;
+        if (fingers_[i].upPending) {
+            fingers_[i].upPending = false;
+            t.phase = TouchPhase::Ended;
+            emulateMouse(i);
+        } else {
+            t.phase = TouchPhase::Stationary;
+        }
+    }
+}
+
+void Input::handleFinger(const SDL_Event& e) {
+    const SDL_TouchFingerEvent& f = e.tfinger;
+    Vec2 s = screenOf(f.windowID);
+    Vec2 pos{f.x * s.x, (1.0f - f.y) * s.y};
+    auto found = std::find_if(fingers_.begin(), fingers_.end(),
+                              [&](const Finger& g) { return g.device == f.touchId && g.id == f.fingerId; });
+    size_t index = static_cast<size_t>(found - fingers_.begin());
+    bool live = found != fingers_.end() && touches_[index].phase != TouchPhase::Ended &&
+                touches_[index].phase != TouchPhase::Canceled;
+
+    if (e.type == SDL_FINGERDOWN) {
+        if (live) return;  // a second down for a finger that is down: keep the first
+        int id = 0;        // lowest small id not in use
+        while (
+            std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; }))
+            ++id;
+        Touch t;
+        t.fingerId = id;
+        t.phase = TouchPhase::Began;
+        t.position = t.rawPosition = pos;
+        touches_.push_back(t);
+        fingers_.push_back({f.touchId, f.fingerId, false, pos});
+        emulateMouse(touches_.size() - 1);
+        return;
+    }
+    if (!live) return;
+    Touch& t = touches_[index];
+    Finger& g = fingers_[index];
+    t.position = pos;
+    t.deltaPosition = pos - g.lastPosition;
+    if (e.type == SDL_FINGERMOTION) {
+        if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    } else if (t.phase == TouchPhase::Began) {
+        g.upPending = true;  // the game sees Began this frame and Ended the next
+    } else {
+        t.phase = TouchPhase::Ended;
+    }
+    emulateMouse(index);
+}
+
+void Input::cancelAllTouches() {
+    for (size_t i = 0; i < touches_.size(); ++i) {
+        if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) continue;
+        touches_[i].phase = TouchPhase::Canceled;
+        emulateMouse(i);
+    }
+}
+
+void Input::emulateMouse(size_t i) {
+    // One finger at a time works the mouse: the first to go down while no other holds it. The mouse turned
+    // finger (a phone run on a desktop) is the mouse already.
+    const Touch& t = touches_[i];
+    const Finger& f = fingers_[i];
+    if (!simulateMouse_ || f.device == SDL_MOUSE_TOUCHID) return;
+    bool holds = mouseFinger_ == f.id && mouseFingerDevice_ == f.device;
+    if (!holds && !(mouseFinger_ < 0 && t.phase == TouchPhase::Began)) return;
+    int64_t left = kMouseKind | 0;
+    if (t.phase == TouchPhase::Began && !holds) {
+        mouseFinger_ = f.id;
+        mouseFingerDevice_ = f.device;
+        mousePos_ = t.position;
+        press(left);
+        return;
+    }
+    mouseDelta_ += t.position - mousePos_;
+    mousePos_ = t.position;
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        release(left);
+        mouseFinger_ = -1;
+    }
+}
+
+void Input::setSimulateMouseWithTouches(bool on) {
+    if (!on && simulateMouse_ && mouseFinger_ >= 0) {
+        release(kMouseKind | 0);
+        mouseFinger_ = -1;
+    }
+    simulateMouse_ = on;
+}
+
+// --- injection -----------------------------------------------------------------------------------
+
+void Input::injectKey(std::string_view name, bool down) {
+    int64_t id = keyId(name);
+    if (id < 0 || !eventsInit_) return;
+    SDL_Event e{};
+    if (id & kMouseKind) {
+        injectMouseButton(static_cast<int>(id & 0xff), down);
+        return;
+    }
+    if (id & kPadKind) {
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<uint8_t>(id & 0xff);
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    } else {
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = static_cast<SDL_Keycode>(id);
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(id));
+    }
+    SDL_PushEvent(&e);
+}
+
+void Input::injectMouseMove(Vec2 delta) {
+    if (!eventsInit_) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    Vec2 to = injectAt_ + delta;
+    injectAt_ = to;
+    e.motion.x = static_cast<int>(std::lround(to.x));
+    e.motion.y = static_cast<int>(std::lround(screen_.y - to.y));
+    e.motion.xrel = static_cast<int>(std::lround(delta.x));
+    e.motion.yrel = static_cast<int>(std::lround(-delta.y));
+    SDL_PushEvent(&e);
+}
+
+void Input::injectMousePosition(Vec2 position) {
+    injectMouseMove(position - injectAt_);
+}
+
+void Input::injectMouseButton(int button, bool down) {
+    if (!eventsInit_) return;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = sdlMouseButton(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(injectAt_.x));
+    e.button.y = static_cast<int>(std::lround(screen_.y - injectAt_.y));
+    SDL_PushEvent(&e);
+}
+
+void Input::injectMouseWheel(Vec2 notches) {
+    if (!eventsInit_) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.x = static_cast<int>(notches.x);
+    e.wheel.y = static_cast<int>(notches.y);
+    e.wheel.preciseX = notches.x;
+    e.wheel.preciseY = notches.y;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
+void Input::injectTouch(int64_t finger, TouchPhase phase, Vec2 position) {
+    if (!eventsInit_) return;
+    SDL_Event e{};
+    if (phase == TouchPhase::Canceled) {
+        e.type = cancelEvent_;
+        e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(kInjectedTouchDevice));
+        e.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(finger));
+        SDL_PushEvent(&e);
+        return;
+    }
+    if (phase == TouchPhase::Stationary) return;  // resting fingers send nothing
+    e.type = phase == TouchPhase::Began   ? SDL_FINGERDOWN
+             : phase == TouchPhase::Moved ? SDL_FINGERMOTION
+                                          : SDL_FINGERUP;
+    e.tfinger.touchId = kInjectedTouchDevice;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = screen_.x > 0 ? position.x / screen_.x : 0;
+    e.tfinger.y = screen_.y > 0 ? 1.0f - position.y / screen_.y : 0;
+    e.tfinger.pressure = phase == TouchPhase::Ended ? 0.0f : 1.0f;
+    SDL_PushEvent(&e);
+}
+
+void Input::injectQuit() {
+    if (!eventsInit_) return;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace eng

@@ -1,0 +1,168 @@
+#pragma once
+// The input module: keys, mouse, named axes, touches and gamepads, read from the platform's events once at
+// the start of each frame. Everything it reports holds for the whole frame.
+//
+//   auto* in = engine.module<Input>();
+//   if (in->getKeyDown("space")) ...;   float lean = in->getAxis("Mouse X");
+//
+// Key names are the platform's own names, case-insensitive: "space", "1".."5", "a", "left shift",
+// "escape", "up", "return"; mouse buttons are "mouse 0" (left), "mouse 1" (right), "mouse 2" (middle);
+// gamepad buttons "gamepad a", "gamepad b", "gamepad start", "gamepad dpup", "gamepad leftshoulder", ...
+// Screen positions are px from the bottom-left corner. Named axes come from Config/input.json (InputAxis.h).
+//
+// Tests and replays drive it with the inject* calls: they push the same platform events the devices would
+// and are read at the next frame's start.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/input/InputAxis.h"
+#include "engine/input/Touch.h"
+
+union SDL_Event;
+
+namespace eng {
+
+struct InputOptions {
+    bool mouseAsTouch = false;    ///< the mouse also acts as a finger (a phone run on a desktop)
+    bool loadConfig = true;       ///< read the axes from Config/input.json
+    Vec2 screenSize{1920, 1080};  ///< px, until a window reports its own size
+};
+
+class Input : public EngineModule {
+public:
+    explicit Input(Engine& engine, InputOptions options = {});
+    ~Input() override;
+
+    void beginFrame(Engine& engine) override;
+
+    // --- keys and buttons -------------------------------------------------------------------------
+    /// Held down now.
+    bool getKey(std::string_view name) const;
+    /// Went down this frame.
+    bool getKeyDown(std::string_view name) const;
+    /// Went up this frame (a key pressed and released in one frame is down and up, not held).
+    bool getKeyUp(std::string_view name) const;
+    bool anyKey() const { return !held_.empty(); }
+    bool anyKeyDown() const { return !down_.empty(); }
+    /// False for a name the platform does not know (and one error line the first time it is asked for).
+    bool isKnownKey(std::string_view name) const;
+
+    // --- mouse ------------------------------------------------------------------------------------
+    Vec2 mousePosition() const { return mousePos_; }  ///< px from the bottom-left corner
+    Vec2 mouseDelta() const { return mouseDelta_; }   ///< px moved this frame, y up
+    Vec2 mouseScroll() const { return scroll_; }      ///< wheel notches this frame; y + away from the player
+    bool mousePresent() const { return mousePresent_; }
+    /// 0 left, 1 right, 2 middle.
+    bool getMouseButton(int button) const;
+    bool getMouseButtonDown(int button) const;
+    bool getMouseButtonUp(int button) const;
+
+    // --- named axes -------------------------------------------------------------------------------
+    /// The smoothed value of the named axis (largest magnitude of its bindings); 0 and one error line for
+    /// a name that has no binding.
+    float getAxis(std::string_view name) const;
+    /// The same without key smoothing (keys give -1, 0 or 1).
+    float getAxisRaw(std::string_view name) const;
+    bool hasAxis(std::string_view name) const;
+    /// Replaces every binding (their running values restart at 0).
+    void setAxes(std::vector<InputAxis> axes);
+    const std::vector<InputAxis>& axes() const { return axes_; }
+
+    // --- touches ----------------------------------------------------------------------------------
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// Touch i of this frame, 0 <= i < touchCount(), in the order the fingers went down.
+    const Touch& getTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    /// Whether the first finger also works the mouse (position, button 0). On by default.
+    bool simulateMouseWithTouches() const { return simulateMouse_; }
+    /// Switching it off releases a mouse button that a finger holds.
+    void setSimulateMouseWithTouches(bool on);
+
+    // --- gamepads ---------------------------------------------------------------------------------
+    int gamepadCount() const { return static_cast<int>(pads_.size()); }
+    /// Stick or trigger of pad `pad` (-1: the largest magnitude over all pads): -1..1, triggers 0..1.
+    float gamepadAxis(int pad, std::string_view axis) const;
+
+    // --- screen -----------------------------------------------------------------------------------
+    Vec2 screenSize() const { return screen_; }  ///< px
+    void setScreenSize(Vec2 px) { screen_ = px; }
+
+    // --- other modules' access to the raw events ---------------------------------------------------
+    /// fn sees every platform event of the frame before the input state takes it (a GUI, a window).
+    void addEventHook(std::function<void(const SDL_Event&)> fn) { hooks_.push_back(std::move(fn)); }
+
+    // --- injection (tests, replays) ---------------------------------------------------------------
+    void injectKey(std::string_view name, bool down);
+    /// Moves the mouse by delta px (y up) from where it is.
+    void injectMouseMove(Vec2 delta);
+    /// Puts the mouse at px from the bottom-left corner.
+    void injectMousePosition(Vec2 position);
+    void injectMouseButton(int button, bool down);
+    void injectMouseWheel(Vec2 notches);
+    /// A finger event: Began puts finger down at position px, Moved moves it there, Ended lifts it there,
+    /// Canceled takes it away. finger is the device's own id (any number).
+    void injectTouch(int64_t finger, TouchPhase phase, Vec2 position);
+    void injectQuit();
+
+private:
+    struct Finger {
+        int64_t device = 0;
+        int64_t id = 0;
+        bool upPending = false;  // lifted in the frame it went down: reported as Ended next frame
+        Vec2 lastPosition;
+    };
+    struct Pad;
+
+    void handle(const SDL_Event& e, Engine& engine);
+    void handleFinger(const SDL_Event& e);
+    void beginTouchFrame();
+    void updateAxes(float dt);
+    float bindingValue(size_t i, bool raw) const;
+    Vec2 screenOf(uint32_t windowId) const;
+    int64_t keyId(std::string_view name) const;
+    void press(int64_t id);
+    void release(int64_t id);
+    void emulateMouse(size_t touchIndex);
+    void cancelAllTouches();
+
+    InputOptions options_;
+    bool eventsInit_ = false;
+    bool padsInit_ = false;
+    uint32_t cancelEvent_ = 0;
+    Vec2 screen_;
+    std::vector<std::function<void(const SDL_Event&)>> hooks_;
+
+    std::set<int64_t> held_, down_, up_;
+    mutable std::unordered_map<std::string, int64_t> keyIds_;
+
+    Vec2 mousePos_, mouseDelta_, scroll_;
+    Vec2 injectAt_;  // where injected mouse events have put the mouse so far
+    bool mousePresent_ = false;
+
+    std::vector<InputAxis> axes_;
+    std::vector<AxisState> axisStates_;
+    std::multimap<std::string, size_t, std::less<>> axisIndex_;
+    mutable std::set<std::string, std::less<>> unknownAxes_;
+
+    std::vector<Touch> touches_;
+    std::vector<Finger> fingers_;  // parallel to touches_
+    bool simulateMouse_ = true;
+    int64_t mouseFinger_ = -1;  // device finger working the emulated mouse, -1 none
+    int64_t mouseFingerDevice_ = 0;
+
+    std::vector<std::unique_ptr<Pad>> pads_;
+    bool deterministic_ = false;
+    float fixedFrame_ = 1.0f / 60;
+    int64_t lastTicks_ = -1;
+};
+
+}  // namespace eng

@@ -1,0 +1,289 @@
+// The input module driven through injected platform events, read back as the game reads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+using eng::InputAxis;
+using eng::TouchPhase;
+using eng::Vec2;
+
+struct InputFixture : ::testing::Test {
+    InputFixture() : dir(std::filesystem::temp_directory_path() / "dr_input_test") {
+        std::filesystem::create_directories(dir);
+        eng::EngineConfig cfg;
+        cfg.deterministic = true;
+        cfg.headless = true;
+        cfg.logFile = false;
+        cfg.dataDir = dir;
+        engine = std::make_unique<eng::Engine>(cfg);
+        engine->time().setTargetFrameRate(50);  // 0.02 s frames
+        input = &engine->addModule(std::make_unique<eng::Input>(*engine));
+    }
+    void frame() { engine->frame(0); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<eng::Engine> engine;
+    eng::Input* input = nullptr;
+};
+
+InputAxis keyAxis(const char* name, const char* pos, const char* neg, float sensitivity, float gravity) {
+    InputAxis a;
+    a.name = name;
+    a.positive = pos;
+    a.negative = neg;
+    a.sensitivity = sensitivity;
+    a.gravity = gravity;
+    return a;
+}
+
+TEST_F(InputFixture, KeysArePressedHeldAndReleasedPerFrame) {
+    input->injectKey("space", true);
+    frame();
+    EXPECT_TRUE(input->getKeyDown("space"));
+    EXPECT_TRUE(input->getKey("Space"));  // names are case-insensitive
+    EXPECT_FALSE(input->getKeyUp("space"));
+    frame();
+    EXPECT_FALSE(input->getKeyDown("space"));
+    EXPECT_TRUE(input->getKey("space"));
+    input->injectKey("space", false);
+    frame();
+    EXPECT_TRUE(input->getKeyUp("space"));
+    EXPECT_FALSE(input->getKey("space"));
+
+    // Pressed and released within one frame: down and up, never held.
+    input->injectKey("4", true);
+    input->injectKey("2", true);
+    input->injectKey("4", false);
+    frame();
+    EXPECT_TRUE(input->getKeyDown("4"));
+    EXPECT_TRUE(input->getKeyUp("4"));
+    EXPECT_FALSE(input->getKey("4"));
+    EXPECT_TRUE(input->getKeyDown("2"));
+    EXPECT_FALSE(input->getKeyDown("3"));
+}
+
+TEST_F(InputFixture, UnknownKeyNameIsReportedOnce) {
+    eng::log::Capture cap;
+    EXPECT_FALSE(input->getKey("no such key"));
+    EXPECT_FALSE(input->getKeyDown("no such key"));
+    EXPECT_EQ(cap.count(eng::log::Level::Error), 1u);
+    EXPECT_TRUE(input->isKnownKey("left shift"));
+}
+
+TEST_F(InputFixture, KeyAxisRampsBySensitivityAndFallsByGravity) {
+    input->setAxes({keyAxis("clutch", "q", "e", 3, 6)});
+    input->injectKey("q", true);
+    frame();  // 0.02 s at 3/s
+    EXPECT_NEAR(input->getAxis("clutch"), 0.06f, 1e-5);
+    EXPECT_FLOAT_EQ(input->getAxisRaw("clutch"), 1.0f);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_FLOAT_EQ(input->getAxis("clutch"), 1.0f);  // capped at 1
+    input->injectKey("q", false);
+    frame();  // back at 6/s
+    EXPECT_NEAR(input->getAxis("clutch"), 0.88f, 1e-5);
+    EXPECT_FLOAT_EQ(input->getAxisRaw("clutch"), 0.0f);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_FLOAT_EQ(input->getAxis("clutch"), 0.0f);
+    input->injectKey("e", true);
+    frame();
+    EXPECT_NEAR(input->getAxis("clutch"), -0.06f, 1e-5);
+}
+
+TEST_F(InputFixture, SnapJumpsToZeroWhenTheOppositeKeyIsPressed) {
+    InputAxis a = keyAxis("lean", "d", "a", 3, 3);
+    a.snap = true;
+    input->setAxes({a});
+    input->injectKey("d", true);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_NEAR(input->getAxis("lean"), 0.6f, 1e-5);
+    input->injectKey("d", false);
+    input->injectKey("a", true);
+    frame();
+    EXPECT_NEAR(input->getAxis("lean"), -0.06f, 1e-5);
+}
+
+TEST_F(InputFixture, MouseAndWheelAxesScaleThisFramesMovement) {
+    InputAxis mx, my, wheel;
+    mx.name = "Mouse X", mx.type = eng::AxisType::Mouse, mx.axis = 0, mx.sensitivity = 0.1f;
+    my.name = "Mouse Y", my.type = eng::AxisType::Mouse, my.axis = 1, my.sensitivity = 0.1f;
+    wheel.name = "Mouse ScrollWheel", wheel.type = eng::AxisType::Wheel, wheel.axis = 1,
+    wheel.sensitivity = 0.1f;
+    input->setAxes({mx, my, wheel});
+    input->injectMousePosition({100, 100});
+    frame();
+    input->injectMouseMove({30, -10});
+    input->injectMouseMove({10, 0});
+    input->injectMouseWheel({0, -1});
+    frame();
+    EXPECT_NEAR(input->getAxis("Mouse X"), 4.0f, 1e-5);
+    EXPECT_NEAR(input->getAxis("Mouse Y"), -1.0f, 1e-5);
+    EXPECT_NEAR(input->getAxis("Mouse ScrollWheel"), -0.1f, 1e-5);
+    EXPECT_EQ(input->mousePosition(), (Vec2{140, 90}));  // px from the bottom-left corner
+    frame();                                             // no movement: the mouse axes read 0 again
+    EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(input->getAxis("Mouse ScrollWheel"), 0.0f);
+}
+
+TEST_F(InputFixture, BindingsOfOneNameCombineByLargestMagnitude) {
+    InputAxis mouse;
+    mouse.name = "Mouse X", mouse.type = eng::AxisType::Mouse, mouse.sensitivity = 0.1f;
+    InputAxis keys = keyAxis("Mouse X", "right", "left", 50, 50);  // reaches 1 in one frame
+    input->setAxes({mouse, keys});
+    input->injectMouseMove({-3, 0});  // -0.3 from the mouse
+    input->injectKey("right", true);  // +1 from the keys
+    frame();
+    EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 1.0f);
+    input->injectKey("right", false);
+    input->injectMouseMove({-3, 0});
+    frame();
+    EXPECT_NEAR(input->getAxis("Mouse X"), -0.3f, 1e-5);
+}
+
+TEST_F(InputFixture, UnknownAxisReadsZeroWithOneErrorLine) {
+    eng::log::Capture cap;
+    EXPECT_EQ(input->getAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input->getAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(cap.count(eng::log::Level::Error), 1u);
+}
+
+TEST_F(InputFixture, TouchPhasesFollowTheFingerEvents) {
+    input->setScreenSize({1000, 500});
+    input->injectTouch(77, TouchPhase::Began, {100, 50});
+    frame();
+    ASSERT_EQ(input->touchCount(), 1);
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input->getTouch(0).fingerId, 0);
+    EXPECT_NEAR(input->getTouch(0).position.x, 100, 1e-3);
+    EXPECT_NEAR(input->getTouch(0).position.y, 50, 1e-3);
+
+    frame();
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input->getTouch(0).deltaPosition, (Vec2{0, 0}));
+
+    input->injectTouch(77, TouchPhase::Moved, {110, 70});
+    input->injectTouch(5, TouchPhase::Began, {600, 400});  // a second finger takes the next small id
+    frame();
+    ASSERT_EQ(input->touchCount(), 2);
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(input->getTouch(0).deltaPosition.x, 10, 1e-3);
+    EXPECT_NEAR(input->getTouch(0).deltaPosition.y, 20, 1e-3);
+    EXPECT_EQ(input->getTouch(1).phase, TouchPhase::Began);
+    EXPECT_EQ(input->getTouch(1).fingerId, 1);
+
+    input->injectTouch(77, TouchPhase::Ended, {110, 70});
+    input->injectTouch(5, TouchPhase::Canceled, {});
+    frame();
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input->getTouch(1).phase, TouchPhase::Canceled);
+    frame();
+    EXPECT_EQ(input->touchCount(), 0);
+
+    // A lifted finger's id is free again.
+    input->injectTouch(9, TouchPhase::Began, {1, 1});
+    frame();
+    EXPECT_EQ(input->getTouch(0).fingerId, 0);
+}
+
+TEST_F(InputFixture, ATapWithinOneFrameIsSeenAsBeganThenEnded) {
+    input->injectTouch(3, TouchPhase::Began, {10, 10});
+    input->injectTouch(3, TouchPhase::Ended, {12, 10});
+    frame();
+    ASSERT_EQ(input->touchCount(), 1);
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Began);
+    frame();
+    ASSERT_EQ(input->touchCount(), 1);
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Ended);
+    frame();
+    EXPECT_EQ(input->touchCount(), 0);
+}
+
+TEST_F(InputFixture, TheFirstFingerWorksTheMouseWhileEmulationIsOn) {
+    input->injectTouch(1, TouchPhase::Began, {200, 300});
+    frame();
+    EXPECT_TRUE(input->getMouseButtonDown(0));
+    EXPECT_EQ(input->mousePosition(), (Vec2{200, 300}));
+    input->injectTouch(1, TouchPhase::Moved, {220, 300});
+    frame();
+    EXPECT_NEAR(input->mouseDelta().x, 20, 1e-3);
+    EXPECT_TRUE(input->getMouseButton(0));
+
+    // Switching the emulation off lets go of the button; touches are still reported.
+    input->setSimulateMouseWithTouches(false);
+    EXPECT_FALSE(input->getMouseButton(0));
+    input->injectTouch(1, TouchPhase::Moved, {240, 300});
+    frame();
+    EXPECT_EQ(input->touchCount(), 1);
+    EXPECT_EQ(input->mousePosition(), (Vec2{220, 300}));
+    input->setSimulateMouseWithTouches(true);
+    input->injectTouch(1, TouchPhase::Ended, {240, 300});
+    frame();
+    EXPECT_FALSE(input->getMouseButtonUp(0));  // it was never pressed again
+
+    // A second finger does not take the mouse from the first; once the first is up, the next one down does.
+    input->injectTouch(2, TouchPhase::Began, {10, 10});
+    input->injectTouch(3, TouchPhase::Began, {500, 500});
+    frame();
+    EXPECT_LT(eng::distance(input->mousePosition(), {10, 10}), 1e-3f);
+    input->injectTouch(3, TouchPhase::Moved, {520, 500});
+    input->injectTouch(2, TouchPhase::Ended, {10, 10});
+    frame();
+    EXPECT_TRUE(input->getMouseButtonUp(0));
+    input->injectTouch(3, TouchPhase::Moved, {530, 500});
+    frame();
+    EXPECT_LT(eng::distance(input->mousePosition(), {10, 10}), 1e-3f);  // down from before: not the mouse
+    input->injectTouch(4, TouchPhase::Began, {60, 70});
+    frame();
+    EXPECT_TRUE(input->getMouseButtonDown(0));
+    EXPECT_LT(eng::distance(input->mousePosition(), {60, 70}), 1e-3f);
+}
+
+TEST_F(InputFixture, QuitEventStopsTheEngine) {
+    input->injectQuit();
+    frame();
+    EXPECT_TRUE(engine->quitting());
+}
+
+TEST(InputAxisConfig, ReadsBindingsAndRejectsBadOnes) {
+    auto j = eng::Json::parse(R"({"axes": [
+        {"name": "clutch", "type": "key", "positive": "q", "negative": "e", "sensitivity": 2, "gravity": 4, "snap": true},
+        {"name": "Mouse ScrollWheel", "type": "wheel", "axis": 1, "sensitivity": 0.1},
+        {"name": "Mouse X", "type": "gamepad", "gamepadAxis": "rightx", "deadZone": 0.2, "gamepad": 0},
+        {"name": "bad", "type": "joystick"},
+        {"name": "worse", "sensitivity": "high"}]})");
+    ASSERT_TRUE(j);
+    eng::log::Capture cap;
+    auto axes = InputAxis::listFromJson(*j, "input.json");
+    ASSERT_EQ(axes.size(), 3u);
+    EXPECT_EQ(axes[0].type, eng::AxisType::Key);
+    EXPECT_TRUE(axes[0].snap);
+    EXPECT_FLOAT_EQ(axes[0].gravity, 4);
+    EXPECT_EQ(axes[1].type, eng::AxisType::Wheel);
+    EXPECT_EQ(axes[1].axis, 1);
+    EXPECT_EQ(axes[2].type, eng::AxisType::Gamepad);
+    EXPECT_EQ(axes[2].gamepadAxis, "rightx");
+    EXPECT_FLOAT_EQ(axes[2].deadZone, 0.2f);
+    EXPECT_EQ(cap.count(eng::log::Level::Error), 2u);
+}
+
+TEST(InputAxisConfig, TheGamesConfigHasTheDrivingAxes) {
+    eng::EngineConfig cfg;
+    cfg.deterministic = true;
+    cfg.headless = true;
+    cfg.logFile = false;
+    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_input_test";
+    eng::log::Capture cap;
+    eng::Engine e(cfg);
+    auto& in = e.addModule(std::make_unique<eng::Input>(e));
+    for (const char* name : {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "clutch"})
+        EXPECT_TRUE(in.hasAxis(name)) << name;
+    EXPECT_EQ(cap.count(eng::log::Level::Error), 0u);  // every key name in it is known
+}
+
+}  // namespace
