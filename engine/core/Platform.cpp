@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -18,7 +19,20 @@ std::string Platform::detect() {
     return p + "Player";
 }
 
-Platform::Platform(std::string name, std::filesystem::path dataDir) : name_(std::move(name)) {
+/// Known names match whatever their case ("android" runs as "Android"); others are kept as given.
+static std::string canonical(const std::string& name) {
+    static const char* kKnown[] = {"WindowsPlayer", "WindowsEditor", "LinuxPlayer", "LinuxEditor", "OSXPlayer",
+                                   "OSXEditor",     "Android",       "IPhonePlayer"};
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const char* k : kKnown)
+        if (lower(k) == lower(name)) return k;
+    return name;
+}
+
+Platform::Platform(std::string name, std::filesystem::path dataDir) : name_(canonical(name)) {
     if (name_.empty()) name_ = detect();
     if (dataDir.empty()) {
         if (char* pref = SDL_GetPrefPath("DirtRidge", "DirtRidge")) {
