@@ -64,6 +64,7 @@ private:
     std::vector<b2Fixture*> fixtures_;
     uint64_t syncedVersion_ = 0;
     int builtLayer_ = -1;
+    Vec3 builtScale_;  // the object's world scale when the shape was built
     bool dirty_ = false;
     bool propagate_ = false;  // edges: tell the neighbouring chains to refresh their ghost vertices
 };

@@ -356,6 +356,8 @@ void PhysicsWorld::buildCollider(Collider2D& c) {
     c.builtLayer_ = std::clamp(n.layer(), 0, LayerTable::kCount - 1);
     c.addShapes(sink);
     c.syncedVersion_ = n.transformVersion();
+    c.builtScale_ = n.lossyScale();
+    if (c.ownBody_) wakeTouching(c.ownBody_);
 }
 
 void PhysicsWorld::destroyFixtures(Collider2D& c) {
@@ -407,6 +409,21 @@ void PhysicsWorld::destroyJoint(Joint2D& j) {
     if (!j.joint_) return;
     world_->DestroyJoint(j.joint_);
     j.joint_ = nullptr;
+}
+
+void PhysicsWorld::wakeTouching(b2Body* staticBody) {
+    // Box2D lets sleeping bodies sleep through ground that appears or moves under them.
+    struct Waker : b2QueryCallback {
+        b2Body* self;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->GetBody() != self && f->GetBody()->GetType() != b2_staticBody)
+                f->GetBody()->SetAwake(true);
+            return true;
+        }
+    } waker;
+    waker.self = staticBody;
+    for (b2Fixture* f = staticBody->GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world_->QueryAABB(&waker, f->GetAABB(i));
 }
 
 std::optional<Vec2> PhysicsWorld::ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const {
@@ -471,8 +488,13 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         if (v == c->syncedVersion_) continue;
         if (c->isEdge()) {
             markDirty(*c, true);  // ghost vertices depend on where the neighbours are
-        } else {
+        } else if (n.lossyScale() != c->builtScale_) {
             markDirty(*c, false);
+        } else {
+            Vec3 p = n.position();
+            c->ownBody_->SetTransform({p.x, p.y}, n.eulerAngles().z * kDeg2Rad);
+            c->syncedVersion_ = v;
+            wakeTouching(c->ownBody_);
         }
     }
     flush();

@@ -88,6 +88,7 @@ private:
     void applyMass(RigidBody2D& rb);
     void applySettings(RigidBody2D& rb);
     void markNeighbours(Vec2 end);
+    void wakeTouching(b2Body* staticBody);
     /// The point next to the joint in the one-sided chain that ends (or, leftEnd: begins) at worldEnd.
     std::optional<Vec2> ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const;
 

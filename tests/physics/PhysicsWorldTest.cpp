@@ -204,3 +204,23 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhatCollides) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, StaticTriggerMovedByCodeFindsARestingBody) {
+    ground("ground", {{-5, 0}, {5, 0}});
+    auto* resting = box("crate", {2, 0.25f}, {0.5f, 0.5f});
+    auto* flag = node("flag", {-2, 0.5f});
+    flag->addComponent<eng::BoxCollider2D>()->isTrigger = true;
+    auto* flagProbe = flag->addComponent<Probe>();
+    run(1);
+    EXPECT_TRUE(flagProbe->triggers.empty());
+    flag->setPosition({2, 0.5f, 0});  // the flag moves onto the crate; nothing of it is rebuilt
+    run(0.1f);
+    EXPECT_EQ(flagProbe->triggers, std::vector<std::string>{"crate"});
+    EXPECT_NEAR(resting->position().y, 0.26f, 0.01f);  // a trigger pushes nothing (0.01 m polygon skin)
+}
+
+}  // namespace
+}  // namespace physics_test
