@@ -1,7 +1,8 @@
 // The physics step of a bike-like rig (a body, two wheels on motorised hinges, nine 17-point terrain chains),
 // once through the engine (the scene's physics step: component walk, sync, Box2D, write-back, event dispatch)
 // and once on bare Box2D with the same settings. The motor reverses every 150 steps so the rig keeps rolling
-// over the terrain and never sleeps.
+// over the terrain and never sleeps; every 600 steps it is put back at its start so that neither run drifts
+// into a different (cheaper or dearer) state.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr int kReverseEvery = 150;
+constexpr int kResetEvery = 600;     // the rig is put back at the start, so both runs stay on the course
 constexpr float kMotorSpeed = 900;   // deg/s
 constexpr float kMotorTorque = 150;  // N·m
 
@@ -78,10 +80,21 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
     }
     auto& world = scene.extension<eng::PhysicsWorld>();
     world.flush();
+    eng::RigidBody2D* parts[3] = {rb, hinges[0]->node().getComponent<eng::RigidBody2D>(),
+                                  hinges[1]->node().getComponent<eng::RigidBody2D>()};
+    eng::Vec3 start[3];
+    for (int i = 0; i < 3; ++i) start[i] = parts[i]->node().position();
     int step = 0;
     for (auto _ : state) {
         if (++step % kReverseEvery == 0)
             for (auto* h : hinges) h->motor.motorSpeed = -h->motor.motorSpeed;
+        if (step % kResetEvery == 0)
+            for (int i = 0; i < 3; ++i) {
+                parts[i]->node().setPosition(start[i]);
+                parts[i]->node().setRotation({});
+                parts[i]->setVelocity({});
+                parts[i]->setAngularVelocity(0);
+            }
         scene.physicsStep(kStep);
     }
     state.counters["x"] = rb->position().x;
@@ -142,10 +155,19 @@ void BM_PhysicsStepBareBox2D(benchmark::State& state) {
     b2Filter f = body->GetFixtureList()->GetFilterData();
     f.groupIndex = -1;
     body->GetFixtureList()->SetFilterData(f);
+    b2Body* parts[3] = {body, hinges[0]->GetBodyA(), hinges[1]->GetBodyA()};
+    b2Vec2 start[3];
+    for (int i = 0; i < 3; ++i) start[i] = parts[i]->GetPosition();
     int step = 0;
     for (auto _ : state) {
         if (++step % kReverseEvery == 0)
             for (auto* h : hinges) h->SetMotorSpeed(-h->GetMotorSpeed());
+        if (step % kResetEvery == 0)
+            for (int i = 0; i < 3; ++i) {
+                parts[i]->SetTransform(start[i], 0);
+                parts[i]->SetLinearVelocity(b2Vec2_zero);
+                parts[i]->SetAngularVelocity(0);
+            }
         world.Step(kStep, 8, 3);
     }
     state.counters["x"] = body->GetPosition().x;

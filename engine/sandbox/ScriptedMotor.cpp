@@ -11,27 +11,29 @@ namespace eng {
 DR_COMPONENT(ScriptedMotor);
 
 void ScriptedMotor::onStart() {
-    if (body) startX_ = body->position().x;
+    if (RigidBody2D* b = body.get()) startX_ = b->position().x;
 }
 
 void ScriptedMotor::physicsStep() {
-    if (!hinge || !body) return;
+    HingeJoint2D* h = hinge.get();
+    RigidBody2D* b = body.get();
+    if (!h || !b) return;
     float dt = engine().time().fixedDeltaTime();
     elapsed_ += dt;
-    bool stop = body->position().x > stopAtX;
-    hinge->useMotor = true;
+    bool stop = b->position().x > stopAtX;
+    h->useMotor = true;
     if (elapsed_ < startDelay || stop) {
-        hinge->motor = {0, stop ? brakeTorque : 0};
+        h->motor = {0, stop ? brakeTorque : 0};
     } else {
-        hinge->motor = {motorSpeed, maxMotorTorque};
+        h->motor = {motorSpeed, maxMotorTorque};
     }
-    float tilt = std::abs(std::remainder(body->rotation(), 360.0f));
+    float tilt = std::abs(std::remainder(b->rotation(), 360.0f));
     seenTilt_ = std::max(seenTilt_, tilt);
-    Vec2 wheel = hinge->node().position().xy();
+    Vec2 wheel = h->node().position().xy();
     if (!scene().extension<PhysicsWorld>().raycast(
             wheel, {0, -1}, wheelRadius + 0.05f, ~0u & ~engine().layers().mask({"Bike", "后车轮", "前车轮"})))
         air_ += dt;
-    engine().report("distance", body->position().x - startX_);
+    engine().report("distance", b->position().x - startX_);
     engine().report("upright", seenTilt_ <= maxTilt);
     engine().report("maxTilt", seenTilt_);
     engine().report("airTime", air_);
