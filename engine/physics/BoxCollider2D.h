@@ -1,0 +1,20 @@
+#pragma once
+// A box collider, centred on the object's origin plus offset.
+#include "engine/physics/Collider2D.h"
+
+namespace eng {
+
+class BoxCollider2D : public Collider2D {
+public:
+    Vec2 size{1, 1};  ///< m, width and height in the object's local space
+
+    static void describe(Fields<BoxCollider2D>& f) {
+        describeBase(f);
+        f("size", &BoxCollider2D::size);
+    }
+
+protected:
+    void addShapes(ShapeSink& sink) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+#pragma once
+// A circle collider around the object's origin plus offset.
+#include "engine/physics/Collider2D.h"
+
+namespace eng {
+
+class CircleCollider2D : public Collider2D {
+public:
+    float radius = 0.5f;  ///< m, scaled by the larger of the object's x and y scales
+
+    static void describe(Fields<CircleCollider2D>& f) {
+        describeBase(f);
+        f("radius", &CircleCollider2D::radius);
+    }
+
+protected:
+    void addShapes(ShapeSink& sink) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#include "engine/physics/Collider2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/physics/ShapeSink.h"
+
+namespace eng {
+
+void Collider2D::onEnable() {
+    scene().extension<PhysicsWorld>().add(*this);
+}
+
+void Collider2D::onDisable() {
+    if (world_) world_->remove(*this);
+}
+
+void Collider2D::setMaterial(std::shared_ptr<PhysicsMaterial2D> m) {
+    sharedMaterial = std::move(m);
+    rebuild();
+}
+
+RigidBody2D* Collider2D::attachedRigidbody() const {
+    if (world_) world_->flush();
+    return rigidbody_;
+}
+
+void Collider2D::rebuild() {
+    if (world_) world_->markDirty(*this, true);
+}
+
+bool Collider2D::overlapPoint(Vec2 p) const {
+    if (world_) world_->flush();
+    for (b2Fixture* f : fixtures_)
+        if (f->TestPoint({p.x, p.y})) return true;
+    return false;
+}
+
+float ShapeSink::radiusScale() const {
+    return std::max(std::sqrt(m[0] * m[0] + m[1] * m[1]), std::sqrt(m[2] * m[2] + m[3] * m[3]));
+}
+
+void ShapeSink::add(const b2Shape& shape) {
+    b2FixtureDef d = def;
+    d.shape = &shape;
+    d.userData.pointer = reinterpret_cast<uintptr_t>(collider);
+    out->push_back(body->CreateFixture(&d));
+}
+
+bool ShapeSink::addPolygon(const b2Vec2* v, int count) {
+    if (count < 3 || count > b2_maxPolygonVertices) return false;
+    // Box2D replaces a hull it cannot build by a unit box: reject thin or tiny outlines first.
+    float area2 = 0;
+    for (int i = 0; i < count; ++i) area2 += b2Cross(v[i], v[(i + 1) % count]);
+    if (std::abs(area2) * 0.5f < b2_linearSlop * b2_linearSlop * 4) return false;
+    b2PolygonShape shape;
+    shape.Set(v, count);
+    add(shape);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// The base of 2D joints. A joint sits on an object with a RigidBody2D (its own body) and ties it to
+// connectedBody, or to a fixed point of the world when connectedBody is none.
+// Settings written to the fields at run time (motor, limits, spring) take effect at the next step.
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/RigidBody2D.h"
+
+class b2Body;
+class b2Joint;
+class b2World;
+
+namespace eng {
+
+class PhysicsWorld;
+
+/// A joint motor: the speed it drives toward and the most it may push with.
+struct JointMotor2D {
+    float motorSpeed = 0;      ///< deg/s for hinges, m/s for sliders
+    float maxMotorTorque = 0;  ///< N·m for hinges, N for sliders; 0: the motor is free
+    static void describe(Fields<JointMotor2D>& f) {
+        f("motorSpeed", &JointMotor2D::motorSpeed)("maxMotorTorque", &JointMotor2D::maxMotorTorque);
+    }
+};
+
+/// Limits of a joint's travel.
+struct JointLimits2D {
+    float min = 0;  ///< deg for hinges, m for sliders
+    float max = 0;  ///< deg for hinges, m for sliders; >= min
+    static void describe(Fields<JointLimits2D>& f) {
+        f("min", &JointLimits2D::min)("max", &JointLimits2D::max);
+    }
+};
+
+class Joint2D : public Component {
+public:
+    Ref<RigidBody2D> connectedBody;  ///< the other body; none: the world
+    Vec2 anchor;                     ///< m, in this object's local space
+    Vec2 connectedAnchor;            ///< m, in the connected object's local space (world space without one)
+    /// Works out connectedAnchor so that the joint starts where the anchor is now.
+    bool autoConfigureConnectedAnchor = true;
+    bool enableCollision = false;  ///< the two bodies may collide with each other
+
+    /// True while the joint exists in the simulation.
+    bool connected() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    template <class T>
+    static void describeBase(Fields<T>& f) {
+        f("connectedBody", &T::connectedBody)("anchor", &T::anchor)("connectedAnchor", &T::connectedAnchor)(
+            "autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor)("enableCollision",
+                                                                              &T::enableCollision);
+    }
+
+protected:
+    friend class PhysicsWorld;
+    /// Creates the Box2D joint between a (this object's body) and b; anchors in each body's space.
+    virtual b2Joint* create(b2World& world, b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) = 0;
+    /// Pushes the current settings (motor, limits, spring) into the Box2D joint.
+    virtual void apply() {}
+    b2Joint* joint() const;  // builds pending physics objects first
+
+    b2Joint* joint_ = nullptr;
+    PhysicsWorld* world_ = nullptr;
+    bool dirty_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+#pragma once
+// The 2D physics of a scene (scene.extension<PhysicsWorld>()): one Box2D world, 1 unit = 1 m, gravity
+// (0, -9.81) m/s², 8 velocity and 3 position iterations per step.
+//
+// Each fixed step, after every component's physicsStep:
+//   1. bodies, colliders and joints created or changed since the last step are built; objects that code moved
+//      carry their bodies and static colliders along (a teleport), motor and limit settings are applied;
+//   2. Box2D steps;
+//   3. the poses of moving bodies are written back to their objects (parents before children);
+//   4. the collision-begin and trigger-enter events of the step are delivered to the enabled components of
+//      both objects (the collider's object and, if different, its body's object), skipping objects that were
+//      destroyed or deactivated in the meantime.
+// Queries (raycast, overlapPoint) first build what is pending, so a collider made this frame is found.
+// Call-time limits: none of the methods may be called from inside Box2D; events are never delivered from
+// there.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Contacts.h"
+
+class b2Body;
+class b2Contact;
+class b2World;
+
+namespace eng {
+
+class Collider2D;
+class EdgeCollider2D;
+class Joint2D;
+class RigidBody2D;
+
+class PhysicsWorld : public SceneExtension {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    int velocityIterations = 8;  ///< Box2D velocity iterations per step
+    int positionIterations = 3;  ///< Box2D position iterations per step
+
+    Vec2 gravity() const;  ///< m/s²
+    void setGravity(Vec2 g);
+
+    /// The first non-trigger collider on a layer of layerMask along the ray from origin (m) in direction
+    /// (any length, normalised here) within length m; nothing when the ray hits nothing.
+    std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask = ~0u);
+    /// A collider on a layer of layerMask whose shape holds the world point (m); triggers only if asked.
+    Collider2D* overlapPoint(Vec2 point, uint32_t layerMask = ~0u, bool includeTriggers = false);
+
+    /// Builds bodies, colliders and joints that are pending (the step and the queries do it themselves).
+    void flush();
+    size_t bodyCount() const;  ///< Box2D bodies, static ones included
+
+    // SceneExtension
+    void fixedStep(Scene& scene, float dt) override;
+    void componentRemoved(Component& c) override;
+
+private:
+    friend class RigidBody2D;
+    friend class Collider2D;
+    friend class EdgeCollider2D;
+    friend class Joint2D;
+    class Listener;
+    struct Event;
+
+    void add(RigidBody2D& rb);
+    void remove(RigidBody2D& rb);
+    void add(Collider2D& c);
+    void remove(Collider2D& c);
+    void add(Joint2D& j);
+    void remove(Joint2D& j);
+    void markDirty(Collider2D& c, bool propagate);
+    void markSubtreeDirty(Node& root);
+
+    void createBody(RigidBody2D& rb);
+    void destroyBody(RigidBody2D& rb);
+    void buildCollider(Collider2D& c);
+    void destroyFixtures(Collider2D& c);
+    void buildJoint(Joint2D& j);
+    void destroyJoint(Joint2D& j);
+    void applyMass(RigidBody2D& rb);
+    void applySettings(RigidBody2D& rb);
+    void markNeighbours(Vec2 end);
+    void wakeTouching(b2Body* staticBody);
+    /// The point next to the joint in the one-sided chain that ends (or, leftEnd: begins) at worldEnd.
+    std::optional<Vec2> ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const;
+
+    void syncBeforeStep(float dt);
+    void writeBack();
+    void dispatch();
+    void beginContact(b2Contact* c);
+    void endContact(b2Contact* c);
+
+    Scene& scene_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    b2Body* ground_ = nullptr;  // anchors joints that have no connected body
+    std::vector<RigidBody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<EdgeCollider2D*> edges_;
+    std::vector<Joint2D*> joints_;
+    bool pending_ = false;
+    bool depthOrderDirty_ = true;
+    std::vector<Event> events_;
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
+};
+
+}  // namespace eng
