@@ -21,11 +21,17 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::addOverlay(Overlay* o) {
-    if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) overlays_.push_back(o);
+void Renderer::drawScreen(Engine& engine, DrawList& list) {
+    ensureGl(engine);
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    Mat4 px;
+    px.m[0] = 2.0f / w;
+    px.m[5] = 2.0f / h;
+    px.m[12] = -1;
+    px.m[13] = -1;
+    glBindVertexArray(vao_);
+    drawList(list, px, static_cast<float>(engine.time().time()));
 }
-
-void Renderer::removeOverlay(Overlay* o) { std::erase(overlays_, o); }
 
 void Renderer::ensureGl(Engine& engine) {
     if (!defaultShader_) defaultShader_ = engine.assets().load<Shader>("Shaders/Sprite");
@@ -85,16 +91,6 @@ void Renderer::render(Engine& engine) {
             if (auto* d = dynamic_cast<Drawable*>(&comp)) d->draw(list_, *cam);
         });
         drawList(list_, cam->viewProjection(), time);
-    }
-    if (!overlays_.empty()) {
-        list_.clear();
-        for (Overlay* o : overlays_) o->drawOverlay(list_, w, h);
-        Mat4 px;
-        px.m[0] = 2.0f / static_cast<float>(w);
-        px.m[5] = 2.0f / static_cast<float>(h);
-        px.m[12] = -1;
-        px.m[13] = -1;
-        drawList(list_, px, time);
     }
 }
 

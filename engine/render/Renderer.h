@@ -1,8 +1,8 @@
 #pragma once
 // Draws the scene each frame: for every enabled camera of the scene, in increasing depth, it clears (if the
 // camera asks), asks every active Drawable component whose layer the camera sees for its quads, sorts them
-// into draw order and draws them in as few GL calls as the states allow. Then the screen overlays draw in
-// pixels. Needs the window's GL context; add it after the Window module.
+// into draw order and draws them in as few GL calls as the states allow. Other modules draw screen-pixel
+// overlays through drawScreen afterwards. Needs the window's GL context; add it after the Window module.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,23 +18,15 @@ class Camera;
 
 class Renderer : public EngineModule {
 public:
-    /// Something drawn over everything, in screen pixels from the bottom left.
-    class Overlay {
-    public:
-        virtual ~Overlay() = default;
-        /// Adds quads in px of a width × height screen (pass 2).
-        virtual void drawOverlay(DrawList& list, int width, int height) = 0;
-    };
-
     Renderer();
     ~Renderer() override;
 
     void render(Engine& engine) override;
     void sceneChanging(Engine&) override {}
 
-    /// Registers or removes an overlay (not owned).
-    void addOverlay(Overlay* o);
-    void removeOverlay(Overlay* o);
+    /// Draws quads given in screen px from the bottom left over everything drawn so far (call from a
+    /// module's render, after this one's). The list is sorted and drawn, then left as is.
+    void drawScreen(Engine& engine, DrawList& list);
 
     /// The shader used when a renderer has no material ("Shaders/Sprite").
     const std::shared_ptr<Shader>& defaultShader() const { return defaultShader_; }
@@ -49,7 +41,6 @@ private:
     void applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time);
 
     std::shared_ptr<Shader> defaultShader_;
-    std::vector<Overlay*> overlays_;
     DrawList list_;
     std::vector<Vertex> staging_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
