@@ -20,7 +20,9 @@ Engine::Engine(EngineConfig config)
       scene_(std::make_unique<Scene>(*this, "")) {
     if (config_.logFile) log::setFile(platform_.dataDir() / "dirtridge.log");
     time_.setDeterministic(config_.deterministic);
-    if (auto layers = assets_->load<TextAsset>("Config/layers")) {
+    if (!assets_->resolve("Config/layers", {".json"})) {
+        log::warning("No Config/layers.json under the resource roots: only the layer \"Default\" exists");
+    } else if (auto layers = assets_->load<TextAsset>("Config/layers")) {
         std::string why;
         if (auto j = Json::parse(layers->text, &why))
             layers_.load(*j, "Config/layers.json");

@@ -135,9 +135,12 @@ size_t Scene::componentCount() const { return walk_.size() - holes_; }
 
 // --- coroutines -------------------------------------------------------------------------------------
 
-static void arm(Task& t, double now) {
+// A Seconds wait ends at a game time; a NextFrame wait ends with resume pass `until` (the pass of the frame it
+// began in), so it resumes in the next one.
+static void arm(Task& t, double now, uint64_t pass) {
     WaitState& w = t.wait();
-    if (w.kind == WaitState::Kind::Seconds && w.until < 0) w.until = now + w.seconds;
+    if (w.until >= 0) return;
+    w.until = w.kind == WaitState::Kind::Seconds ? now + w.seconds : static_cast<double>(pass);
 }
 
 void Scene::startCoroutine(Component& owner, Task task) {
@@ -147,7 +150,7 @@ void Scene::startCoroutine(Component& owner, Task task) {
     }
     task.resume();
     if (task.done()) return;
-    arm(task, lastNow_);
+    arm(task, lastNow_, resuming_ ? resumePass_ : resumePass_ + 1);
     coroutines_.push_back({Ref<Component>(&owner), std::move(task)});
 }
 
@@ -158,15 +161,18 @@ void Scene::stopCoroutines(const Component& owner) {
 
 void Scene::resumeCoroutines(double now) {
     lastNow_ = now;
+    ++resumePass_;
     WalkGuard g(*this);
     size_t n = coroutines_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* owner = coroutines_[i].owner.get();
         if (!owner || !owner->node_->activeInHierarchy_ || coroutines_[i].task.done()) continue;
         WaitState& w = coroutines_[i].task.wait();
-        if (w.kind == WaitState::Kind::Seconds && w.until > now) continue;
+        if (w.kind == WaitState::Kind::Seconds ? w.until > now : w.until >= static_cast<double>(resumePass_)) continue;
+        resuming_ = true;
         coroutines_[i].task.resume();
-        if (!coroutines_[i].task.done()) arm(coroutines_[i].task, now);
+        resuming_ = false;
+        if (!coroutines_[i].task.done()) arm(coroutines_[i].task, now, resumePass_);
     }
     std::erase_if(coroutines_, [](Coroutine& co) { return !co.owner || co.task.done(); });
 }

@@ -151,6 +151,8 @@ private:
     int batchDepth_ = 0;
     int walkDepth_ = 0;
     double lastNow_ = 0;
+    uint64_t resumePass_ = 0;
+    bool resuming_ = false;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     std::vector<SceneExtension*> extensionOrder_;
 };

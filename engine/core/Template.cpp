@@ -74,6 +74,10 @@ private:
         const Json* json;
     };
 
+    bool failed(const std::string& problem) {
+        fail(problem);
+        return false;
+    }
     Node* fail(const std::string& problem) {
         if (!failed_) log::error(file_ + ": " + problem);
         failed_ = true;
@@ -87,27 +91,27 @@ private:
             if (key == "name" || key == "components" || key == "children" || key == "template") continue;
             ctx.where = key;
             if (key == "active") {
-                if (!v.isBool()) return !fail("\"active\" of \"" + node.path() + "\" must be true or false");
+                if (!v.isBool()) return failed("\"active\" of \"" + node.path() + "\" must be true or false");
                 node.setActive(v.asBool());
             } else if (key == "tag") {
-                if (!v.isString()) return !fail("\"tag\" of \"" + node.path() + "\" must be a string");
+                if (!v.isString()) return failed("\"tag\" of \"" + node.path() + "\" must be a string");
                 node.setTag(v.asString());
             } else if (key == "layer") {
                 int l = v.isString() ? scene_.engine().layers().layer(v.asString())
                                      : (v.isInt() ? static_cast<int>(v.asInt()) : -1);
                 if (l < 0 || l >= LayerTable::kCount)
-                    return !fail("\"layer\" of \"" + node.path() + "\": unknown layer " + v.dump());
+                    return failed("\"layer\" of \"" + node.path() + "\": unknown layer " + v.dump());
                 node.setLayer(l);
             } else if (key == "position" || key == "scale") {
                 Vec3 p = key == "scale" ? Vec3{1, 1, 1} : Vec3{};
-                if (!readVec3(v, p)) return !fail("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
+                if (!readVec3(v, p)) return failed("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
                 key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 e;
                 if (v.isNumber()) {
                     e.z = static_cast<float>(v.asNumber());
                 } else if (!readVec3(v, e)) {
-                    return !fail("\"rotation\" of \"" + node.path() + "\" must be an angle or [x, y, z] in degrees");
+                    return failed("\"rotation\" of \"" + node.path() + "\" must be an angle or [x, y, z] in degrees");
                 }
                 node.setLocalEulerAngles(e);
             } else {
@@ -131,10 +135,10 @@ private:
 
     bool addComponent(Node& node, const Json& cj) {
         const Json* type = cj.isObject() ? cj.get("type") : nullptr;
-        if (!type || !type->isString()) return !fail("a component of \"" + node.path() + "\" has no \"type\"");
+        if (!type || !type->isString()) return failed("a component of \"" + node.path() + "\" has no \"type\"");
         const TypeInfo* info = ComponentRegistry::instance().find(type->asString());
         if (!info || !info->create)
-            return !fail("object \"" + node.path() + "\": unknown component type \"" + type->asString() + "\"");
+            return failed("object \"" + node.path() + "\": unknown component type \"" + type->asString() + "\"");
         Component* c = node.addComponent(info->create());
         if (const Json* en = cj.get("enabled"); en && en->isBool()) c->setEnabled(en->asBool());
         pending_.push_back({c, info, &cj});

@@ -5,8 +5,9 @@
 namespace eng {
 
 int Time::beginFrame(float measured) {
-    float dt = deterministic_ ? fixedFrameTime() : std::clamp(measured, 0.0f, maxDelta_);
-    deltaTime_ = dt;
+    double dt = deterministic_ ? (targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 1.0 / 60)
+                               : static_cast<double>(std::clamp(measured, 0.0f, maxDelta_));
+    deltaTime_ = static_cast<float>(dt);
     time_ += dt;
     ++frameCount_;
     accumulator_ += dt;

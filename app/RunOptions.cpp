@@ -1,0 +1,30 @@
+#include "app/RunOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace app {
+
+std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
+    CLI::App cli{"Dirt Ridge: a side-view motorbike game", "dirtridge"};
+    cli.set_version_flag("--version", std::string("dirtridge ") + DR_VERSION);
+    cli.add_option("--scene", out.scene, "Scene to start in (UIScene, GameScene, or a test scene)");
+    cli.add_option("--data-dir", out.dataDir, "Folder for saves and the log, instead of the per-user folder");
+    cli.add_option("--platform", out.platform, "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
+    uint64_t seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");
+    cli.add_flag("--headless", out.headless, "No window or sound; fixed frame time; prints a JSON summary");
+    cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", out.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file and exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (*seedOpt) out.seed = seed;
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+// The game executable: parses the command line, sets up the engine and its modules, runs the first scene.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/RunOptions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+/// The last line of a headless run: what ran and the figures the scene reported.
+eng::Json summary(eng::Engine& engine, double wallSeconds) {
+    eng::Json s = eng::Json::object();
+    s["scene"] = engine.sceneName();
+    s["frames"] = engine.time().frameCount();
+    s["sim_seconds"] = engine.time().time();
+    s["wall_seconds"] = wallSeconds;
+    for (auto& [key, value] : engine.reportValues().members()) s[key] = value;
+    return s;
+}
+
+bool haveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::RunOptions opt;
+    if (auto code = app::parseOptions(argc, argv, opt)) return *code;
+
+    if (!opt.headless && !haveDisplay()) {
+        std::cerr << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
+                     "screenshot: SDL_VIDEODRIVER=offscreen dirtridge --frames 60 --screenshot shot.png\n";
+        return 2;
+    }
+
+    eng::EngineConfig cfg;
+    cfg.dataDir = opt.dataDir;
+    cfg.platform = opt.platform;
+    cfg.seed = opt.seed;
+    cfg.headless = opt.headless;
+    cfg.deterministic = opt.headless;
+    eng::Engine engine(cfg);
+    eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
+                   engine.platform().dataDir().string());
+
+    auto wallStart = std::chrono::steady_clock::now();
+    if (!engine.loadScene(opt.scene)) {
+        std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
+        return 1;
+    }
+    int64_t frames = opt.frames;
+    if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
+    engine.run(frames, opt.seconds);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (opt.headless) std::cout << summary(engine, wall).dump() << std::endl;
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Files.h"
+#include "engine/core/Format.h"
+#include "engine/core/Random.h"
+
+using namespace eng;
+
+TEST(Files, AWriterKilledMidWriteLeavesAWholeFile) {
+    test::TempDir dir;
+    auto file = dir.path() / "save.json";
+    const std::string oldText(1 << 20, 'a');
+    const std::string newText(1 << 20, 'b');
+    ASSERT_TRUE(files::writeTextAtomic(file, oldText));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) files::writeTextAtomic(file, attempt % 2 ? oldText : newText);
+        }
+        usleep(static_cast<useconds_t>(2000 + attempt * 3000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::string got;
+        ASSERT_TRUE(files::readText(file, got));
+        EXPECT_TRUE(got == oldText || got == newText) << "torn file of " << got.size() << " bytes";
+    }
+    std::string missing;
+    EXPECT_FALSE(files::readText(dir.path() / "nope.json", missing));
+}
+
+namespace {
+struct Save {
+    std::string currectMoto = "J125";
+    int gold = 0;
+    std::vector<std::string> owned{"J125"};
+    float volume = 0.5f;
+    static void describe(Fields<Save>& f) {
+        f("currectMoto", &Save::currectMoto)("gold", &Save::gold)("owned", &Save::owned)("volume", &Save::volume);
+    }
+};
+}  // namespace
+
+TEST(Records, RoundTripCompactJsonInDeclarationOrder) {
+    Save s;
+    s.gold = 550;
+    s.owned.push_back("Y250");
+    EXPECT_EQ(toJson(s).dump(), R"({"currectMoto":"J125","gold":550,"owned":["J125","Y250"],"volume":0.5})");
+    Save back;
+    ASSERT_TRUE(fromJson(*Json::parse(toJson(s).dump()), back));
+    EXPECT_EQ(back.gold, 550);
+    EXPECT_EQ(back.owned, s.owned);
+    std::string why;
+    EXPECT_FALSE(fromJson(*Json::parse(R"({"gold": "lots"})"), back, &why));
+    EXPECT_NE(why.find("gold"), std::string::npos);
+    EXPECT_FALSE(Json::parse("{\"gold\": ", &why));
+}
+
+TEST(Random, IntegerRangesExcludeTheUpperBoundFloatRangesIncludeBoth) {
+    Random r(7);
+    bool sawLo = false, sawTop = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.range(1, 5);
+        ASSERT_GE(v, 1);
+        ASSERT_LT(v, 5);
+        sawLo |= v == 1;
+        sawTop |= v == 4;
+        float f = r.range(0.5f, 1.5f);
+        ASSERT_GE(f, 0.5f);
+        ASSERT_LE(f, 1.5f);
+    }
+    EXPECT_TRUE(sawLo && sawTop);
+    EXPECT_EQ(r.range(3, 3), 3);
+    Random a(42), b(42);
+    EXPECT_EQ(a.range(0, 1000000), b.range(0, 1000000)) << "a seed repeats the sequence";
+}
+
+TEST(Format, NumbersAndPatternsAsTheGameShowsThem) {
+    EXPECT_EQ(format("{0}:{1}", 15, 0), "15:0");
+    EXPECT_EQ(toText(0.5f), "0.5");
+    EXPECT_EQ(toText(3750.0f), "3750");
+    EXPECT_EQ(toText(Vec2{0.5f, 1}), "(0.50, 1.00)");
+}

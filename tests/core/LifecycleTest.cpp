@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "TestSupport.h"
+
+using namespace eng;
+using test::Probe;
+
+namespace {
+
+struct Lifecycle : ::testing::Test {
+    std::vector<std::string> journal;
+    test::TempDir dir;
+    std::unique_ptr<Engine> engine = test::makeEngine(dir);
+    Scene& scene() { return engine->scene(); }
+    void SetUp() override { Probe::journal = &journal; }
+    void TearDown() override { Probe::journal = nullptr; }
+    Probe* probe(Node* n, const char* label) {
+        auto* p = n->addComponent<Probe>();
+        p->label = label;
+        return p;
+    }
+};
+
+/// Spawns a new object with a probe from inside its own update.
+class Spawner : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    bool spawned = false;
+    void update() override {
+        if (spawned) return;
+        spawned = true;
+        auto* p = scene().createNode("child")->addComponent<Probe>();
+        p->label = "late";
+    }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, HooksRunInOrderOverFramesAndDestruction) {
+    Node* n = scene().createNode("a");
+    n->addComponent<Probe>();
+    journal.clear();
+    Node* m = scene().createNode("b");
+    Probe* p = m->addComponent<Probe>();  // an active object: creation calls run at once
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:create", "probe:enable"}));
+
+    journal.clear();
+    p->label = "b";
+    n->getComponent<Probe>()->label = "a";
+    engine->frame(0);  // deterministic: 1/60 s, no physics step yet (0.0167 < 0.02)
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:gui", "b:gui"}));
+
+    journal.clear();
+    engine->frame(0);  // accumulator passes 0.02: one step before the updates
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:step", "b:step", "a:update", "b:update", "a:gui", "b:gui"}));
+
+    journal.clear();
+    m->setActive(false);
+    m->setActive(true);
+    p->setEnabled(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b:disable", "b:enable", "b:disable"}));
+
+    journal.clear();
+    scene().destroy(n);
+    EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
+    engine->frame(0);
+    EXPECT_EQ(journal.back(), "a:destroy");
+    EXPECT_EQ(journal[journal.size() - 2], "a:disable");
+}
+
+TEST_F(Lifecycle, InactiveObjectDefersCreationUntilActivated) {
+    Node* parent = scene().createNode("parent");
+    parent->setActive(false);
+    Node* child = scene().createNode("child", parent);
+    probe(child, "c");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(parent->getComponentInChildren<Probe>(), nullptr);
+    EXPECT_NE(parent->getComponentInChildren<Probe>(true), nullptr);
+    parent->setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:create", "c:enable"}));
+    EXPECT_EQ(child->getComponentInParent<Probe>(), child->getComponent<Probe>());
+}
+
+TEST_F(Lifecycle, ObjectsCreatedDuringAWalkActFromTheNextOne) {
+    scene().createNode("spawner")->addComponent<Spawner>();
+    engine->frame(0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:create", "probe:enable"}));
+    journal.clear();
+    engine->frame(0);
+    EXPECT_EQ(journal.front(), "late:start");
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "late:update"), journal.end());
+}
+
+TEST_F(Lifecycle, WeakReferencesReadNoneOnceTheObjectIsGone) {
+    Node* n = scene().createNode("doomed");
+    Node* kid = scene().createNode("kid", n);
+    Probe* p = probe(kid, "k");
+    Ref<Node> rn(n), rk(kid);
+    Ref<Probe> rp(p);
+    scene().destroy(n);
+    EXPECT_TRUE(rn && rk && rp) << "alive until the end of the frame";
+    EXPECT_TRUE(n->destroying());
+    engine->frame(0);
+    EXPECT_FALSE(rn);
+    EXPECT_FALSE(rk);
+    EXPECT_FALSE(rp);
+    EXPECT_EQ(scene().find("doomed"), nullptr);
+}
+
+TEST_F(Lifecycle, DelayedDestructionWaitsForGameTime) {
+    Node* n = scene().createNode("prop");
+    Ref<Node> r(n);
+    scene().destroy(n, 0.5f);
+    for (int i = 0; i < 29; ++i) engine->frame(0);  // 29/60 s < 0.5 s
+    EXPECT_TRUE(r);
+    engine->frame(0);
+    engine->frame(0);
+    EXPECT_FALSE(r);
+}
+
+TEST_F(Lifecycle, HierarchyTransformsAndPaths) {
+    Node* a = scene().createNode("a");
+    Node* b = scene().createNode("b", a);
+    a->setPosition({10, 0, 0});
+    a->setEulerAngles({0, 0, 90});
+    a->setLocalScale({2, 2, 1});
+    b->setLocalPosition({1, 0, 0});
+    Vec3 w = b->position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_NEAR(b->eulerAngles().z, 90, 1e-3);
+    EXPECT_EQ(b->path(), "a/b");
+    EXPECT_EQ(scene().find("a/b"), b);
+    Vec3 back = b->inverseTransformPoint(w);
+    EXPECT_NEAR(back.x, 0, 1e-4);
+    b->setParent(nullptr, true);  // keeps the world pose
+    EXPECT_NEAR(b->position().x, 10, 1e-4);
+    EXPECT_NEAR(b->position().y, 2, 1e-4);
+    EXPECT_NEAR(b->localScale().x, 2, 1e-4);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(scene().roots().size(), 2u);
+}
