@@ -8,6 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
 
 namespace {
 
@@ -52,6 +55,16 @@ int main(int argc, char** argv) {
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
 
+    eng::Window* window = nullptr;
+    if (!opt.headless) {
+        window = &engine.addModule(std::make_unique<eng::Window>());
+        if (!window->ok()) return 2;
+        engine.addModule(std::make_unique<eng::Renderer>());
+        engine.addModule(std::make_unique<eng::UiModule>(window));
+    } else {
+        engine.addModule(std::make_unique<eng::UiModule>());
+    }
+
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
@@ -59,7 +72,16 @@ int main(int argc, char** argv) {
     }
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
-    engine.run(frames, opt.seconds);
+    if (window && !opt.screenshot.empty()) {
+        // The last frame is the one saved.
+        if (frames <= 0) frames = 1;
+        engine.run(frames - 1, opt.seconds);
+        window->requestScreenshot(opt.screenshot);
+        engine.frame(0);
+        if (!window->screenshotSaved()) return 1;
+    } else {
+        engine.run(frames, opt.seconds);
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (opt.headless) std::cout << summary(engine, wall).dump() << std::endl;

@@ -10,9 +10,10 @@ namespace eng {
 
 namespace {
 
+// Never destroyed: objects may die during static destruction.
 std::vector<std::pair<unsigned, unsigned>>& orphans() {
-    static std::vector<std::pair<unsigned, unsigned>> v;
-    return v;
+    static auto* v = new std::vector<std::pair<unsigned, unsigned>>;
+    return *v;
 }
 
 bool readBeside(const std::filesystem::path& dir, const std::string& name, std::string& out, const std::string& who) {

@@ -21,7 +21,7 @@ std::shared_ptr<Material> SpriteRenderer::material() {
 void SpriteRenderer::setPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
 
 Rect SpriteRenderer::localBounds() const {
-    if (!sprite) return {};
+    if (!sprite) return sharedMaterial ? Rect{-0.5f, -0.5f, 1, 1} : Rect{};
     Rect r = sprite->localBounds();
     if (drawMode == DrawMode::Tiled) {
         Vec2 p = sprite->pivot();
@@ -31,9 +31,9 @@ Rect SpriteRenderer::localBounds() const {
 }
 
 void SpriteRenderer::draw(DrawList& list, const Camera&) {
-    if (!sprite) return;
-    Vec4 uv = sprite->uv();
-    if (drawMode == DrawMode::Tiled) {
+    if (!sprite && !sharedMaterial) return;
+    Vec4 uv = sprite ? sprite->uv() : Vec4{0, 0, 1, 1};
+    if (sprite && drawMode == DrawMode::Tiled) {
         Vec2 s = sprite->size();
         uv = {0, 0, s.x > 0 ? size.x / s.x : 1, s.y > 0 ? size.y / s.y : 1};
     }
@@ -43,7 +43,7 @@ void SpriteRenderer::draw(DrawList& list, const Camera&) {
     st.shader = sharedMaterial ? sharedMaterial->shader().get() : nullptr;
     st.material = sharedMaterial.get();
     st.block = block_.empty() ? nullptr : &block_;
-    st.mainTexture = sprite->texture().get();
+    st.mainTexture = sprite ? sprite->texture().get() : nullptr;
     st.layer = sortingLayer;
     st.order = orderInLayer;
     const Mat4& m = node().localToWorld();

@@ -17,7 +17,9 @@ class SpriteRenderer : public Component, public Drawable {
 public:
     enum class DrawMode { Simple = 0, Tiled = 1 };
 
-    std::shared_ptr<Sprite> sprite;            ///< nullptr: nothing is drawn
+    /// nullptr: with a material, the material is drawn over the unit square around the origin (terrain
+    /// pieces draw so); without one, nothing is drawn
+    std::shared_ptr<Sprite> sprite;
     Color color{1, 1, 1, 1};                   ///< multiplies the sprite's colours
     std::shared_ptr<Material> sharedMaterial;  ///< nullptr: the default sprite material
     int sortingLayer = 0;                      ///< lower layers draw first (e.g. -10 sky, 0 ground, 10 bike)

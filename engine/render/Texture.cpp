@@ -33,9 +33,10 @@ std::shared_ptr<Decoded> decode(const std::string& bytes, std::string& error) {
 }
 
 // GL names of textures whose owners died without a context; deleted on the next bind.
+// Never destroyed: objects may die during static destruction.
 std::vector<std::pair<unsigned, unsigned>>& orphans() {
-    static std::vector<std::pair<unsigned, unsigned>> v;
-    return v;
+    static auto* v = new std::vector<std::pair<unsigned, unsigned>>;
+    return *v;
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ void Window::endFrame(Engine&) {
         // Screenshots are opaque pictures of what the screen shows.
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
         if (!shotFile_.empty()) {
-            if (writePng(shotFile_, drawW_, drawH_, px)) log::info("Screenshot saved: " + shotFile_.string());
+            shotSaved_ = writePng(shotFile_, drawW_, drawH_, px);
+            if (shotSaved_) log::info("Screenshot saved: " + shotFile_.string());
             shotFile_.clear();
         }
         if (captureNext_) {

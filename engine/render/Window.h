@@ -51,6 +51,8 @@ public:
     /// written in that frame's endFrame. False from savedScreenshot() if writing failed.
     void requestScreenshot(std::filesystem::path file);
     bool screenshotPending() const { return !shotFile_.empty(); }
+    /// Whether the last requested screenshot was written.
+    bool screenshotSaved() const { return shotSaved_; }
     /// Keeps the next presented frame's pixels in memory (RGBA, rows from the bottom).
     void requestCapture() { captureNext_ = true; }
     const std::vector<uint8_t>& captured() const { return capture_; }
@@ -79,6 +81,7 @@ private:
     int drawW_ = 0, drawH_ = 0;
     bool quitRequested_ = false;
     std::filesystem::path shotFile_;
+    bool shotSaved_ = false;
     bool captureNext_ = false;
     std::vector<uint8_t> capture_;
     int captureW_ = 0;
