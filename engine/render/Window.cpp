@@ -152,6 +152,10 @@ void Window::beginFrame(Engine& engine) {
 
 void Window::requestScreenshot(std::filesystem::path file) { shotFile_ = std::move(file); }
 
+void Window::finish() const {
+    if (gl_) glFinish();
+}
+
 std::vector<uint8_t> Window::readPixels() const {
     std::vector<uint8_t> px(static_cast<size_t>(drawW_) * static_cast<size_t>(drawH_) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

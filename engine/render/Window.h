@@ -65,6 +65,8 @@ public:
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
 
+    /// Waits until the GPU has finished everything asked of it (for timing).
+    void finish() const;
     /// Reads the back buffer (RGBA, rows from the bottom); needs this window's context current.
     std::vector<uint8_t> readPixels() const;
     /// Writes RGBA pixels (rows from the bottom) as a PNG; false with an error line on failure.
