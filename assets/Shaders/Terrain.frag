@@ -3,7 +3,7 @@
 // Each segment between neighbouring points is the cubic whose inner control points sit at the segment's
 // middle x, at heights y0 +- q and y1 -+ q with q = (y0 - y1)^2 / 4 (the same curve as the collider). The
 // curve's x(t) is solved for the pixel's x in closed form, so the edge follows the collider exactly.
-//   _Texture2DUp      grass strip along the top edge, (_texHeight + _Height) block units deep
+//   _Texture2DUp      grass strip along the edge: from _texHeight below it to _Height above it (blades)
 //   _Texture2DCenter  ground body, tiled by _Texture2DCenter_ST over the block (x) and per 4 units (y),
 //                     shifted down by _Heightlevel
 //   _over             softness of the grass-to-ground transition (fraction of the strip)
@@ -55,23 +55,28 @@ float surface(float x) {
 
 void main() {
     float top = surface(v_block.x);
-    float depth = top - v_block.y;
-    float edge = fwidth(v_block.y);
-    float cover = clamp(depth / max(edge, 1e-6) + 0.5, 0.0, 1.0);
-    if (cover <= 0.0) discard;
+    float depth = top - v_block.y;  // > 0 below the edge
+    float rise = max(_Height, 0.0);
+    if (depth < -rise) discard;
+    float edge = max(fwidth(v_block.y), 1e-6);
+    float cover = clamp(depth / edge + 0.5, 0.0, 1.0);  // the solid ground, cut exactly along the curve
 
     vec2 cuv = vec2(v_block.x * 0.25 + 0.5, (v_block.y - _Heightlevel) * 0.25);
     cuv = cuv * _Texture2DCenter_ST.xy + _Texture2DCenter_ST.zw;
     vec4 body = texture(_Texture2DCenter, cuv);
-    float band = max(_texHeight + _Height, 1e-3);
-    float below = max(depth - band, 0.0);
+    float band = max(_texHeight + rise, 1e-3);
+    float below = max(depth - _texHeight, 0.0);
     body.rgb *= 1.0 - 0.35 * clamp(below / max(4.0 * _BlockHeight, 1e-3), 0.0, 1.0);
 
+    // The grass strip reaches from _texHeight below the edge to _Height above it (its blades).
     vec2 gsize = vec2(textureSize(_Texture2DUp, 0));
     float gwidth = band * gsize.x / max(gsize.y, 1.0);
-    vec4 grass = texture(_Texture2DUp, vec2(v_world.x / gwidth, 1.0 - clamp(depth / band, 0.0, 1.0)));
+    float s = (depth + rise) / band;  // 0 at the strip's top, 1 at its bottom
+    vec4 grass = texture(_Texture2DUp, vec2(v_world.x / gwidth, 1.0 - clamp(s, 0.0, 1.0)));
     float soft = max(_over, 1e-3);
-    float inStrip = 1.0 - smoothstep(1.0 - soft, 1.0 + soft, depth / band);
-    vec4 c = mix(body, vec4(grass.rgb, 1.0), grass.a * inStrip);
-    fragColor = vec4(c.rgb, c.a * cover) * v_color;
+    float ga = grass.a * (1.0 - smoothstep(1.0 - soft, 1.0 + soft, s));
+    float a = ga + cover * body.a * (1.0 - ga);
+    if (a <= 0.0) discard;
+    vec3 rgb = (grass.rgb * ga + body.rgb * cover * body.a * (1.0 - ga)) / a;
+    fragColor = vec4(rgb, a) * v_color;
 }

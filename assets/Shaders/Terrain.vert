@@ -16,6 +16,7 @@ uniform vec4 _point4;
 uniform vec4 _point5;
 uniform float _MinHeight;
 uniform float _MaxHeight;
+uniform float _Height;
 out vec2 v_uv;
 out vec4 v_color;
 out vec2 v_block;
@@ -31,7 +32,7 @@ void main() {
         top = max(top, max(p[i], p[i - 1]) + d * d * 0.25);
         bottom = min(bottom, min(p[i], p[i - 1]) - d * d * 0.25);
     }
-    float localY = (a_local.y > 0.0 ? top + 0.5 : bottom - kDepth) * 0.25;
+    float localY = (a_local.y > 0.0 ? top + 0.5 + max(_Height, 0.0) : bottom - kDepth) * 0.25;
     vec2 world = a_position.xy + a_axisY * (localY - a_local.y);
     v_uv = a_uv;
     v_color = a_color;
