@@ -29,10 +29,12 @@ void buildScene(eng::Engine& e) {
 
     const char* pictures[] = {"Prefabs/texture/items/prop500", "Prefabs/texture/items/prop100",
                               "Prefabs/texture/fx/leaf_01", "Prefabs/texture/items/barrel"};
-    auto fallback = eng::Sprite::create(eng::Texture::solid(64, 64, {0.8f, 0.3f, 0.2f, 1}), {0.5f, 0.5f}, 100);
+    auto fallback =
+        eng::Sprite::create(eng::Texture::solid(64, 64, {0.8f, 0.3f, 0.2f, 1}), {0.5f, 0.5f}, 100);
     for (int i = 0; i < 300; ++i) {
         auto* n = s.createNode("sprite" + std::to_string(i));
-        n->setPosition({-9.5f + static_cast<float>(i % 30) * 0.66f, -3.5f + static_cast<float>(i / 30) * 0.8f, 0});
+        n->setPosition(
+            {-9.5f + static_cast<float>(i % 30) * 0.66f, -3.5f + static_cast<float>(i / 30) * 0.8f, 0});
         auto* r = n->addComponent<eng::SpriteRenderer>();
         r->sprite = e.assets().load<eng::Sprite>(pictures[i % 4]);
         if (!r->sprite) r->sprite = fallback;
@@ -57,7 +59,8 @@ void buildScene(eng::Engine& e) {
     for (int i = 0; i < 30; ++i) {
         auto* n = s.createNode("widget" + std::to_string(i), canvas);
         auto* rt = n->addComponent<eng::RectTransform>();
-        rt->anchoredPosition = {-900.0f + static_cast<float>(i % 10) * 190, -450.0f + static_cast<float>(i / 10) * 160};
+        rt->anchoredPosition = {-900.0f + static_cast<float>(i % 10) * 190,
+                                -450.0f + static_cast<float>(i / 10) * 160};
         rt->sizeDelta = {160, 140};
         n->addComponent<eng::Image>()->sprite = ui;
     }

@@ -16,7 +16,9 @@ std::vector<Camera*>& registry() {
 }
 }  // namespace
 
-const std::vector<Camera*>& Camera::all() { return registry(); }
+const std::vector<Camera*>& Camera::all() {
+    return registry();
+}
 
 Camera* Camera::main() {
     for (Camera* c : registry())
@@ -29,12 +31,20 @@ void Camera::onEnable() {
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void Camera::onDisable() { std::erase(registry(), this); }
+void Camera::onDisable() {
+    std::erase(registry(), this);
+}
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
 
-Mat4 Camera::cameraToWorld() const { return Mat4::trs(node().position(), node().rotation(), {1, 1, 1}); }
+Mat4 Camera::cameraToWorld() const {
+    return Mat4::trs(node().position(), node().rotation(), {1, 1, 1});
+}
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const {
     float nx = s.x / static_cast<float>(pixelWidth()) * 2 - 1;
@@ -46,8 +56,8 @@ Vec3 Camera::worldToScreenPoint(Vec3 w) const {
     Vec3 l = cameraToWorld().inverse().transformPoint(w);
     float nx = l.x / (orthographicSize * aspect());
     float ny = l.y / orthographicSize;
-    return {(nx + 1) * 0.5f * static_cast<float>(pixelWidth()), (ny + 1) * 0.5f * static_cast<float>(pixelHeight()),
-            l.z};
+    return {(nx + 1) * 0.5f * static_cast<float>(pixelWidth()),
+            (ny + 1) * 0.5f * static_cast<float>(pixelHeight()), l.z};
 }
 
 Mat4 Camera::viewProjection() const {

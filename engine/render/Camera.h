@@ -13,13 +13,13 @@ namespace eng {
 
 class Camera : public Component {
 public:
-    float orthographicSize = 5;                   ///< half the view height, world units
-    float depth = 0;                              ///< cameras draw in increasing depth
+    float orthographicSize = 5;                     ///< half the view height, world units
+    float depth = 0;                                ///< cameras draw in increasing depth
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  ///< the clear colour
-    bool clearColor = true;                       ///< clear the screen before drawing (false: draw over)
-    float nearClipPlane = 0.3f;                   ///< world units in front of the camera
-    float farClipPlane = 1000;                    ///< world units in front of the camera
-    uint32_t cullingMask = 0xffffffffu;           ///< layers drawn (bit n = layer n)
+    bool clearColor = true;                         ///< clear the screen before drawing (false: draw over)
+    float nearClipPlane = 0.3f;                     ///< world units in front of the camera
+    float farClipPlane = 1000;                      ///< world units in front of the camera
+    uint32_t cullingMask = 0xffffffffu;             ///< layers drawn (bit n = layer n)
 
     /// The first enabled camera on an object tagged "MainCamera", or nullptr.
     static Camera* main();

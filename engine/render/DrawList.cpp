@@ -8,7 +8,8 @@ void DrawList::corners(const Mat4& m, Rect r, Vec4 uv, Color c, Vertex (&out)[4]
     Vec3 ax = m.transformVector({1, 0, 0}), ay = m.transformVector({0, 1, 0});
     for (int i = 0; i < 4; ++i) {
         Vec3 w = m.transformPoint({local[i].x, local[i].y, 0});
-        out[i] = {w.x, w.y, w.z, tex[i].x, tex[i].y, c.x, c.y, c.z, c.w, local[i].x, local[i].y, ax.x, ax.y, ay.x, ay.y};
+        out[i] = {w.x, w.y,        w.z,        tex[i].x, tex[i].y, c.x,  c.y, c.z,
+                  c.w, local[i].x, local[i].y, ax.x,     ax.y,     ay.x, ay.y};
     }
 }
 

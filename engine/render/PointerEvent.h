@@ -9,9 +9,9 @@ namespace eng {
 
 struct PointerEvent {
     enum class Phase { Down, Move, Up };
-    int64_t id = 0;        ///< mouse: -1 - button index; finger: its id
+    int64_t id = 0;  ///< mouse: -1 - button index; finger: its id
     Phase phase = Phase::Down;
-    Vec2 position;         ///< px from the bottom left of the screen
+    Vec2 position;  ///< px from the bottom left of the screen
 };
 
 }  // namespace eng

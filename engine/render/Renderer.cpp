@@ -45,7 +45,8 @@ void Renderer::ensureGl(Engine& engine) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     auto attrib = [](GLuint index, GLint n, size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset));
     };
     attrib(0, 3, offsetof(Vertex, x));
     attrib(1, 2, offsetof(Vertex, u));
@@ -107,7 +108,8 @@ void Renderer::drawList(DrawList& list, const Mat4& viewProj, float time) {
     });
     staging_.resize(items.size() * 4);
     const Vertex* src = list.vertices().data();
-    for (size_t i = 0; i < items.size(); ++i) std::memcpy(&staging_[i * 4], src + items[i].firstVertex, 4 * sizeof(Vertex));
+    for (size_t i = 0; i < items.size(); ++i)
+        std::memcpy(&staging_[i * 4], src + items[i].firstVertex, 4 * sizeof(Vertex));
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = staging_.size() * sizeof(Vertex);
@@ -128,12 +130,13 @@ void Renderer::drawList(DrawList& list, const Mat4& viewProj, float time) {
             idx[o + 4] = b + 2;
             idx[o + 5] = b + 3;
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
     }
 
     auto same = [](const DrawState& a, const DrawState& b) {
-        return a.shader == b.shader && a.material == b.material && a.block == b.block && a.mainTexture == b.mainTexture;
+        return a.shader == b.shader && a.material == b.material && a.block == b.block &&
+               a.mainTexture == b.mainTexture;
     };
     size_t i = 0;
     while (i < items.size()) {
@@ -172,7 +175,8 @@ void Renderer::applyUniforms(Shader& shader, const DrawState& s, const Mat4& vie
             case Shader::UniformType::Vec2:
             case Shader::UniformType::Vec4: {
                 bool st = u.name.size() > 3 && u.name.ends_with("_ST");
-                Vec4 x = v && std::holds_alternative<Vec4>(*v) ? std::get<Vec4>(*v) : (st ? Vec4{1, 1, 0, 0} : Vec4{});
+                Vec4 x = v && std::holds_alternative<Vec4>(*v) ? std::get<Vec4>(*v)
+                                                               : (st ? Vec4{1, 1, 0, 0} : Vec4{});
                 if (u.type == Shader::UniformType::Vec2)
                     glUniform2f(u.location, x.x, x.y);
                 else
@@ -191,7 +195,8 @@ void Renderer::applyUniforms(Shader& shader, const DrawState& s, const Mat4& vie
                 ++unit;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     glActiveTexture(GL_TEXTURE0);

@@ -16,7 +16,8 @@ std::vector<std::pair<unsigned, unsigned>>& orphans() {
     return *v;
 }
 
-bool readBeside(const std::filesystem::path& dir, const std::string& name, std::string& out, const std::string& who) {
+bool readBeside(const std::filesystem::path& dir, const std::string& name, std::string& out,
+                const std::string& who) {
     if (Assets::readFile(dir / name, out)) return true;
     log::error("Shader \"" + who + "\": source " + (dir / name).string() + " could not be read");
     return false;
@@ -52,10 +53,12 @@ std::shared_ptr<Shader> Shader::load(AssetSource& src) {
         const Json* f = j ? j->get("fragment") : nullptr;
         if (!v || !f || !v->isString() || !f->isString()) {
             log::error("Shader \"" + src.path + "\" (" + src.file.string() +
-                       "): expected {\"vertex\": file, \"fragment\": file}" + (why.empty() ? "" : ": " + why));
+                       "): expected {\"vertex\": file, \"fragment\": file}" +
+                       (why.empty() ? "" : ": " + why));
             return nullptr;
         }
-        if (!readBeside(dir, v->asString(), vertex, src.path) || !readBeside(dir, f->asString(), fragment, src.path))
+        if (!readBeside(dir, v->asString(), vertex, src.path) ||
+            !readBeside(dir, f->asString(), fragment, src.path))
             return nullptr;
     } else {
         vertex = src.bytes;
@@ -150,12 +153,24 @@ bool Shader::build() {
         u.name = name;
         u.location = glGetUniformLocation(p, name);
         switch (type) {
-            case GL_FLOAT: u.type = UniformType::Float; break;
-            case GL_FLOAT_VEC2: u.type = UniformType::Vec2; break;
-            case GL_FLOAT_VEC4: u.type = UniformType::Vec4; break;
-            case GL_FLOAT_MAT4: u.type = UniformType::Mat4; break;
-            case GL_SAMPLER_2D: u.type = UniformType::Texture; break;
-            default: u.type = UniformType::Other; break;
+            case GL_FLOAT:
+                u.type = UniformType::Float;
+                break;
+            case GL_FLOAT_VEC2:
+                u.type = UniformType::Vec2;
+                break;
+            case GL_FLOAT_VEC4:
+                u.type = UniformType::Vec4;
+                break;
+            case GL_FLOAT_MAT4:
+                u.type = UniformType::Mat4;
+                break;
+            case GL_SAMPLER_2D:
+                u.type = UniformType::Texture;
+                break;
+            default:
+                u.type = UniformType::Other;
+                break;
         }
         uniforms_.push_back(std::move(u));
     }

@@ -20,7 +20,8 @@ Vec4 ShaderParams::getVector(std::string_view name, Vec4 fallback) const {
 
 std::shared_ptr<Texture> ShaderParams::getTexture(std::string_view name) const {
     const Value* v = find(name);
-    return v && std::holds_alternative<std::shared_ptr<Texture>>(*v) ? std::get<std::shared_ptr<Texture>>(*v) : nullptr;
+    return v && std::holds_alternative<std::shared_ptr<Texture>>(*v) ? std::get<std::shared_ptr<Texture>>(*v)
+                                                                     : nullptr;
 }
 
 void ShaderParams::set(std::string_view name, Value v) {

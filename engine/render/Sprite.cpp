@@ -10,15 +10,16 @@ std::shared_ptr<Sprite> Sprite::load(AssetSource& src) {
     Vec2 pivot{0.5f, 0.5f};
     float ppu = 100;
     Json meta = Texture::readSidecar(src);
-    if (const Json* p = meta.get("pivot"); p && p->isArray() && p->items().size() == 2 && p->items()[0].isNumber() &&
-                                           p->items()[1].isNumber())
+    if (const Json* p = meta.get("pivot");
+        p && p->isArray() && p->items().size() == 2 && p->items()[0].isNumber() && p->items()[1].isNumber())
         pivot = {static_cast<float>(p->items()[0].asNumber()), static_cast<float>(p->items()[1].asNumber())};
     if (const Json* p = meta.get("ppu"); p && p->isNumber() && p->asNumber() > 0)
         ppu = static_cast<float>(p->asNumber());
     return create(std::move(tex), pivot, ppu);
 }
 
-std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     s->texture_ = std::move(texture);
     s->rect_ = rect;
@@ -28,7 +29,8 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, Rect re
 }
 
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, Vec2 pivot, float pixelsPerUnit) {
-    Rect r{0, 0, static_cast<float>(texture ? texture->width() : 1), static_cast<float>(texture ? texture->height() : 1)};
+    Rect r{0, 0, static_cast<float>(texture ? texture->width() : 1),
+           static_cast<float>(texture ? texture->height() : 1)};
     return create(std::move(texture), r, pivot, pixelsPerUnit);
 }
 

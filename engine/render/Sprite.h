@@ -16,16 +16,16 @@ public:
     static std::shared_ptr<Sprite> load(AssetSource& src);
 
     /// A sprite in code; rect in px of the texture (from its bottom left), pivot a fraction of the rect.
-    static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100);
+    static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture, Rect rect,
+                                          Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
     /// The whole texture.
     static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture, Vec2 pivot = {0.5f, 0.5f},
                                           float pixelsPerUnit = 100);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
-    Rect rect() const { return rect_; }                 ///< px of the texture, from its bottom left
-    Vec2 pivot() const { return pivot_; }               ///< fraction of the rect, (0, 0) = bottom left
-    float pixelsPerUnit() const { return ppu_; }        ///< px per world unit
+    Rect rect() const { return rect_; }           ///< px of the texture, from its bottom left
+    Vec2 pivot() const { return pivot_; }         ///< fraction of the rect, (0, 0) = bottom left
+    float pixelsPerUnit() const { return ppu_; }  ///< px per world unit
     /// Size in world units (rect size / pixels per unit).
     Vec2 size() const { return {rect_.width / ppu_, rect_.height / ppu_}; }
     /// The rectangle in the sprite's local units with the pivot at the origin.

@@ -18,7 +18,9 @@ std::shared_ptr<Material> SpriteRenderer::material() {
     return sharedMaterial;
 }
 
-void SpriteRenderer::setPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+void SpriteRenderer::setPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+}
 
 Rect SpriteRenderer::localBounds() const {
     if (!sprite) return sharedMaterial ? Rect{-0.5f, -0.5f, 1, 1} : Rect{};

@@ -45,11 +45,11 @@ public:
     void draw(DrawList& list, const Camera& camera) override;
 
     static void describe(Fields<SpriteRenderer>& f) {
-        f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("material",
-                                                                              &SpriteRenderer::sharedMaterial)(
-            "sortingLayer", &SpriteRenderer::sortingLayer)("orderInLayer", &SpriteRenderer::orderInLayer)(
-            "flipX", &SpriteRenderer::flipX)("flipY", &SpriteRenderer::flipY)("drawMode", &SpriteRenderer::drawMode)(
-            "size", &SpriteRenderer::size);
+        f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)(
+            "material", &SpriteRenderer::sharedMaterial)("sortingLayer", &SpriteRenderer::sortingLayer)(
+            "orderInLayer", &SpriteRenderer::orderInLayer)("flipX", &SpriteRenderer::flipX)(
+            "flipY", &SpriteRenderer::flipY)("drawMode", &SpriteRenderer::drawMode)("size",
+                                                                                    &SpriteRenderer::size);
     }
 
 private:

@@ -41,7 +41,9 @@ std::vector<std::pair<unsigned, unsigned>>& orphans() {
 
 }  // namespace
 
-std::shared_ptr<void> Texture::prepare(const std::string& bytes, std::string& error) { return decode(bytes, error); }
+std::shared_ptr<void> Texture::prepare(const std::string& bytes, std::string& error) {
+    return decode(bytes, error);
+}
 
 Json Texture::readSidecar(const AssetSource& src) {
     std::filesystem::path meta = src.file;
@@ -130,9 +132,11 @@ void Texture::bind() {
         std::vector<uint8_t> flipped(pixels_.size());
         size_t row = static_cast<size_t>(width_) * 4;
         for (int y = 0; y < height_; ++y)
-            std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
-                        flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height_ - 1 - y)));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+            std::copy_n(
+                pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
+                flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height_ - 1 - y)));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
         dirtyParams_ = true;
     } else {
         glBindTexture(GL_TEXTURE_2D, glName_);

@@ -26,8 +26,8 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config_.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
-                               config_.height, flags);
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config_.width, config_.height, flags);
     if (!window_) {
         log::error(std::string("Window: the window could not be made: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -70,7 +70,8 @@ std::string Window::glVersion() const {
 }
 
 bool Window::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void Window::setFullscreen(bool on) {
@@ -102,9 +103,12 @@ void Window::handle(const SDL_Event& e) {
         for (auto& fn : pointerListeners_) fn(p);
     };
     switch (e.type) {
-        case SDL_QUIT: quitRequested_ = true; break;
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refreshSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                refreshSize();
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
@@ -128,14 +132,17 @@ void Window::handle(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse as a finger: its own events came
-            PointerEvent::Phase ph = e.type == SDL_FINGERDOWN   ? PointerEvent::Phase::Down
+            PointerEvent::Phase ph = e.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
                                      : e.type == SDL_FINGERUP ? PointerEvent::Phase::Up
                                                               : PointerEvent::Phase::Move;
-            send({static_cast<int64_t>(e.tfinger.fingerId), ph,
-                  {e.tfinger.x * static_cast<float>(drawW_), (1 - e.tfinger.y) * static_cast<float>(drawH_)}});
+            send(
+                {static_cast<int64_t>(e.tfinger.fingerId),
+                 ph,
+                 {e.tfinger.x * static_cast<float>(drawW_), (1 - e.tfinger.y) * static_cast<float>(drawH_)}});
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -150,7 +157,9 @@ void Window::beginFrame(Engine& engine) {
     if (quitRequested_) engine.quit();
 }
 
-void Window::requestScreenshot(std::filesystem::path file) { shotFile_ = std::move(file); }
+void Window::requestScreenshot(std::filesystem::path file) {
+    shotFile_ = std::move(file);
+}
 
 void Window::finish() const {
     if (gl_) glFinish();

@@ -40,8 +40,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool ok() const { return gl_ != nullptr; }
-    int width() const { return drawW_; }    ///< drawable px
-    int height() const { return drawH_; }   ///< drawable px
+    int width() const { return drawW_; }   ///< drawable px
+    int height() const { return drawH_; }  ///< drawable px
     bool fullscreen() const;
     void setFullscreen(bool on);
     /// "4.5 (Core Profile) Mesa ..." once open.
@@ -60,7 +60,9 @@ public:
     std::array<uint8_t, 4> capturedPixel(int x, int y) const;
 
     /// Called for every mouse-button, mouse-motion and finger event, in screen px from the bottom left.
-    void addPointerListener(std::function<void(const PointerEvent&)> fn) { pointerListeners_.push_back(std::move(fn)); }
+    void addPointerListener(std::function<void(const PointerEvent&)> fn) {
+        pointerListeners_.push_back(std::move(fn));
+    }
 
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;

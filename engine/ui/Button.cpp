@@ -7,14 +7,16 @@ namespace eng {
 
 DR_COMPONENT(Button);
 
-Image* Button::target() const { return targetGraphic ? targetGraphic.get() : getComponent<Image>(); }
+Image* Button::target() const {
+    return targetGraphic ? targetGraphic.get() : getComponent<Image>();
+}
 
 void Button::press() {
     if (pressedBy_++ == 0) {
         if (Image* img = target()) {
             restColor_ = img->color;
-            img->color = {restColor_.x * pressedTint.x, restColor_.y * pressedTint.y, restColor_.z * pressedTint.z,
-                          restColor_.w * pressedTint.w};
+            img->color = {restColor_.x * pressedTint.x, restColor_.y * pressedTint.y,
+                          restColor_.z * pressedTint.z, restColor_.w * pressedTint.w};
         }
     }
     for (auto& b : onPress) b.invoke();

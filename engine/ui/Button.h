@@ -12,15 +12,13 @@
 
 namespace eng {
 
-
-
 class Button : public Component {
 public:
-    bool interactable = true;              ///< false: pointers pass it by
-    std::vector<Binding> onClick;          ///< called on release over the button
-    std::vector<Binding> onPress;          ///< called when a pointer goes down on it
-    std::vector<Binding> onRelease;        ///< called when that pointer goes up (anywhere)
-    Ref<Image> targetGraphic;              ///< tinted while pressed (none: the image on this object)
+    bool interactable = true;                   ///< false: pointers pass it by
+    std::vector<Binding> onClick;               ///< called on release over the button
+    std::vector<Binding> onPress;               ///< called when a pointer goes down on it
+    std::vector<Binding> onRelease;             ///< called when that pointer goes up (anywhere)
+    Ref<Image> targetGraphic;                   ///< tinted while pressed (none: the image on this object)
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};  ///< multiplies the target's colour while pressed
 
     /// Listeners in code, called after the bindings.
@@ -35,7 +33,7 @@ public:
     static void describe(Fields<Button>& f) {
         f("interactable", &Button::interactable)("onClick", &Button::onClick)("onPress", &Button::onPress)(
             "onRelease", &Button::onRelease)("targetGraphic", &Button::targetGraphic)("pressedTint",
-                                                                                       &Button::pressedTint);
+                                                                                      &Button::pressedTint);
     }
 
 private:

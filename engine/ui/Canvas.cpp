@@ -30,12 +30,15 @@ void Canvas::onCreate() {
     if (!getComponent<RectTransform>()) node().addComponent<RectTransform>();
 }
 
-Camera* Canvas::camera() const { return worldCamera ? worldCamera.get() : Camera::main(); }
+Camera* Canvas::camera() const {
+    return worldCamera ? worldCamera.get() : Camera::main();
+}
 
 float Canvas::scaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return 1;
     Camera* cam = camera();
-    float w = static_cast<float>(cam ? cam->pixelWidth() : 1920), h = static_cast<float>(cam ? cam->pixelHeight() : 1080);
+    float w = static_cast<float>(cam ? cam->pixelWidth() : 1920),
+          h = static_cast<float>(cam ? cam->pixelHeight() : 1080);
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
 }

@@ -15,7 +15,6 @@
 
 namespace eng {
 
-
 class Button;
 class RectTransform;
 
@@ -25,10 +24,10 @@ public:
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;  ///< how canvas units relate to screen px
     Vec2 referenceResolution{1920, 1080};                    ///< canvas units of the reference screen
-    float matchWidthOrHeight = 0.5f;                         ///< 0 match width, 1 match height, between: blend
-    float planeDistance = 100;                               ///< world units in front of the camera
-    int sortingOrder = 0;                                    ///< canvases draw in increasing order
-    Ref<Camera> worldCamera;                                 ///< none: the main camera
+    float matchWidthOrHeight = 0.5f;  ///< 0 match width, 1 match height, between: blend
+    float planeDistance = 100;        ///< world units in front of the camera
+    int sortingOrder = 0;             ///< canvases draw in increasing order
+    Ref<Camera> worldCamera;          ///< none: the main camera
 
     /// Screen px per canvas unit.
     float scaleFactor() const;

@@ -16,7 +16,11 @@ void label(Rect rect, const std::string& text, const LabelStyle& style) {
     if (queue().size() < kMaxLabels) queue().push_back({rect, text, style});
 }
 
-const std::vector<QueuedLabel>& queuedLabels() { return queue(); }
-void clearQueuedLabels() { queue().clear(); }
+const std::vector<QueuedLabel>& queuedLabels() {
+    return queue();
+}
+void clearQueuedLabels() {
+    queue().clear();
+}
 
 }  // namespace eng::gui

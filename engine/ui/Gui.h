@@ -9,8 +9,8 @@
 namespace eng::gui {
 
 struct LabelStyle {
-    int fontSize = 28;              ///< px per em
-    Color color{1, 1, 1, 1};        ///< text colour
+    int fontSize = 28;        ///< px per em
+    Color color{1, 1, 1, 1};  ///< text colour
 };
 
 /// Draws text in rect (px, origin top left), aligned to its upper left, clipped to nothing (it may spill).

@@ -14,10 +14,10 @@ public:
     enum class Type { Simple = 0, Filled = 1 };
     enum class FillMethod { Horizontal = 0, Vertical = 1 };
 
-    std::shared_ptr<Sprite> sprite;                   ///< nullptr: a plain rectangle of `color`
+    std::shared_ptr<Sprite> sprite;  ///< nullptr: a plain rectangle of `color`
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1;                             ///< 0..1, Filled only
+    float fillAmount = 1;  ///< 0..1, Filled only
 
     /// The material the image draws with: the assigned one, or (made on first call) its own copy of the
     /// default UI material, so setting parameters on it always shows.
@@ -28,8 +28,8 @@ public:
     void populate(DrawList& list, const DrawState& base, const Camera& camera) override;
 
     static void describe(Fields<Image>& f) {
-        f("sprite", &Image::sprite)("color", &Image::color)("material", &Image::material)("type", &Image::type)(
-            "fillMethod", &Image::fillMethod)("fillAmount", &Image::fillAmount);
+        f("sprite", &Image::sprite)("color", &Image::color)("material", &Image::material)(
+            "type", &Image::type)("fillMethod", &Image::fillMethod)("fillAmount", &Image::fillAmount);
     }
 };
 

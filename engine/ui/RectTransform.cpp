@@ -15,7 +15,8 @@ Rect RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
     Rect pr = parentRect();
-    Vec2 size{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    Vec2 size{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+              pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
@@ -23,7 +24,8 @@ Vec2 RectTransform::localPivotPosition() const {
     Rect pr = parentRect();
     Vec2 boxMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
     Vec2 boxSize{pr.width * (anchorMax.x - anchorMin.x), pr.height * (anchorMax.y - anchorMin.y)};
-    return {boxMin.x + boxSize.x * pivot.x + anchoredPosition.x, boxMin.y + boxSize.y * pivot.y + anchoredPosition.y};
+    return {boxMin.x + boxSize.x * pivot.x + anchoredPosition.x,
+            boxMin.y + boxSize.y * pivot.y + anchoredPosition.y};
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

@@ -17,11 +17,11 @@ namespace eng {
 
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};    ///< fraction of the parent rect, (0, 0) = its bottom left
-    Vec2 anchorMax{0.5f, 0.5f};    ///< fraction of the parent rect
-    Vec2 pivot{0.5f, 0.5f};        ///< fraction of this rect at the object's origin
-    Vec2 anchoredPosition;         ///< units (of the parent) from the anchor box's pivot point
-    Vec2 sizeDelta{100, 100};      ///< units added to the anchor box's size
+    Vec2 anchorMin{0.5f, 0.5f};  ///< fraction of the parent rect, (0, 0) = its bottom left
+    Vec2 anchorMax{0.5f, 0.5f};  ///< fraction of the parent rect
+    Vec2 pivot{0.5f, 0.5f};      ///< fraction of this rect at the object's origin
+    Vec2 anchoredPosition;       ///< units (of the parent) from the anchor box's pivot point
+    Vec2 sizeDelta{100, 100};    ///< units added to the anchor box's size
 
     /// This element's rectangle in its own local units (origin at the pivot).
     Rect rect() const;
@@ -38,8 +38,9 @@ public:
     bool containsScreenPoint(Vec2 screen, const class Camera& cam, float depth) const;
 
     static void describe(Fields<RectTransform>& f) {
-        f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)("pivot", &RectTransform::pivot)(
-            "anchoredPosition", &RectTransform::anchoredPosition)("sizeDelta", &RectTransform::sizeDelta);
+        f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)(
+            "pivot", &RectTransform::pivot)("anchoredPosition", &RectTransform::anchoredPosition)(
+            "sizeDelta", &RectTransform::sizeDelta);
     }
 };
 

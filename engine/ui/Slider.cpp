@@ -12,7 +12,9 @@ float Slider::normalizedValue() const {
     return span != 0 ? clamp01((value - minValue) / span) : 0;
 }
 
-void Slider::setNormalizedValue(float v) { value = minValue + clamp01(v) * (maxValue - minValue); }
+void Slider::setNormalizedValue(float v) {
+    value = minValue + clamp01(v) * (maxValue - minValue);
+}
 
 void Slider::refresh() {
     value = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));

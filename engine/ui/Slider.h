@@ -8,16 +8,14 @@
 
 namespace eng {
 
-
-
 class Slider : public Component {
 public:
-    float value = 0;                 ///< between minValue and maxValue
+    float value = 0;  ///< between minValue and maxValue
     float minValue = 0;
     float maxValue = 1;
-    bool interactable = true;        ///< false: pointers do not drag it
-    Ref<RectTransform> fillRect;     ///< grows from the left with the value (none: no fill)
-    Ref<RectTransform> handleRect;   ///< moves with the value (none: no handle)
+    bool interactable = true;       ///< false: pointers do not drag it
+    Ref<RectTransform> fillRect;    ///< grows from the left with the value (none: no fill)
+    Ref<RectTransform> handleRect;  ///< moves with the value (none: no handle)
 
     /// (value − min) / (max − min), 0..1.
     float normalizedValue() const;
@@ -27,7 +25,8 @@ public:
 
     static void describe(Fields<Slider>& f) {
         f("value", &Slider::value)("minValue", &Slider::minValue)("maxValue", &Slider::maxValue)(
-            "interactable", &Slider::interactable)("fillRect", &Slider::fillRect)("handleRect", &Slider::handleRect);
+            "interactable", &Slider::interactable)("fillRect", &Slider::fillRect)("handleRect",
+                                                                                  &Slider::handleRect);
     }
 };
 

@@ -13,13 +13,19 @@ class Text : public Graphic {
 public:
     /// Where the text sits in the rect (as a 3 × 3 grid, upper row first).
     enum class Alignment {
-        UpperLeft = 0, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
     };
 
-    std::string text;                              ///< UTF-8
-    float fontSize = 40;                           ///< local units per em
+    std::string text;     ///< UTF-8
+    float fontSize = 40;  ///< local units per em
     Alignment alignment = Alignment::MiddleCenter;
 
     void setText(std::string t) { text = std::move(t); }
@@ -27,8 +33,8 @@ public:
     void populate(DrawList& list, const DrawState& base, const Camera& camera) override;
 
     static void describe(Fields<Text>& f) {
-        f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)("alignment", &Text::alignment)(
-            "material", &Text::material);
+        f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)(
+            "alignment", &Text::alignment)("material", &Text::material);
     }
 
 private:

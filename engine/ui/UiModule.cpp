@@ -28,7 +28,8 @@ std::vector<Canvas*> canvasesTopFirst(Scene& scene) {
         if (auto* cv = dynamic_cast<Canvas*>(&c)) out.push_back(cv);
     });
     std::reverse(out.begin(), out.end());  // later canvases draw over earlier ones of the same order
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
     return out;
 }
 
@@ -60,15 +61,20 @@ T* UiModule::topmost(Scene& scene, Vec2 screen) const {
     return nullptr;
 }
 
-Button* UiModule::hitTest(Scene& scene, Vec2 screen) const { return topmost<Button>(scene, screen); }
-Slider* UiModule::hitTestSlider(Scene& scene, Vec2 screen) const { return topmost<Slider>(scene, screen); }
+Button* UiModule::hitTest(Scene& scene, Vec2 screen) const {
+    return topmost<Button>(scene, screen);
+}
+Slider* UiModule::hitTestSlider(Scene& scene, Vec2 screen) const {
+    return topmost<Slider>(scene, screen);
+}
 
 static void dragSlider(Slider& s, Vec2 screen) {
     auto* rt = s.getComponent<RectTransform>();
     auto* cv = s.node().getComponentInParent<Canvas>();
     Camera* cam = cv ? cv->camera() : nullptr;
     if (!rt || !cam) return;
-    Vec3 local = s.node().inverseTransformPoint(cam->screenToWorldPoint({screen.x, screen.y, cv->planeDistance}));
+    Vec3 local =
+        s.node().inverseTransformPoint(cam->screenToWorldPoint({screen.x, screen.y, cv->planeDistance}));
     Rect r = rt->rect();
     if (r.width > 0) s.setNormalizedValue((local.x - r.x) / r.width);
 }

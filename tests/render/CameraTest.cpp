@@ -47,9 +47,9 @@ TEST_F(CameraTest, ScreenPointsMapToTheViewRectangle) {
     struct Case {
         eng::Vec3 screen, world;
     } cases[] = {
-        {{960, 540, 100}, {3, 2, 90}},          // centre, at depth 100 in front of the camera
-        {{0, 0, 10}, {3 - hw, -3, 0}},          // bottom left, on the z = 0 plane
-        {{1920, 1080, 10}, {3 + hw, 7, 0}},     // top right
+        {{960, 540, 100}, {3, 2, 90}},       // centre, at depth 100 in front of the camera
+        {{0, 0, 10}, {3 - hw, -3, 0}},       // bottom left, on the z = 0 plane
+        {{1920, 1080, 10}, {3 + hw, 7, 0}},  // top right
         {{1440, 270, 0}, {3 + hw / 2, -0.5f, -10}},
     };
     for (auto& c : cases) {

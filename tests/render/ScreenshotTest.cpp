@@ -89,7 +89,7 @@ TEST_F(Shot, SpritesDrawInSortingOrderOverTheBackground) {
     render();
     EXPECT_TRUE(isSky(at({1.5f, 1.5f, 0})));
     EXPECT_EQ(at({-1.2f, 0, 0}), (Px{255, 0, 0, 255}));
-    EXPECT_EQ(at({-0.7f, 0, 0}), (Px{255, 0, 0, 255}));   // the overlap shows red
+    EXPECT_EQ(at({-0.7f, 0, 0}), (Px{255, 0, 0, 255}));  // the overlap shows red
     EXPECT_EQ(at({-0.2f, 0, 0}), (Px{0, 255, 0, 255}));
     red->sortingLayer = 0;
     red->node().setPosition({-1, 0, 1});  // same layer and order: the farther one first

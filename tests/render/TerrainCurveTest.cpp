@@ -16,7 +16,7 @@ TEST(TerrainCurve, SegmentHeightsAtQuarterSteps) {
         {2, 0.59375f, 1, 1.40625f},  // a rise of 2: both inner heights in the middle
         {4, 1.75f, 2, 2.25f},
         {-2, -0.59375f, -1, -1.40625f},
-        {6, 3.46875f, 3, 2.53125f},      // steep: the curve runs against the step in the middle
+        {6, 3.46875f, 3, 2.53125f},  // steep: the curve runs against the step in the middle
         {0, 0, 0, 0},
     };
     for (auto& c : cases) {

@@ -66,9 +66,9 @@ TEST_F(Ui, LeftAndBottomEdgesAreInsideRightAndTopOutside) {
         Vec2 p;
         bool inside;
     } cases[] = {
-        {{412, 250}, true},  {{611.5f, 250}, true}, {{612, 250}, false}, {{411.9f, 250}, false},
-        {{500, 206}, true},  {{500, 305.5f}, true}, {{500, 306}, false}, {{500, 205.9f}, false},
-        {{412, 206}, true},  {{612, 306}, false},
+        {{412, 250}, true}, {{611.5f, 250}, true}, {{612, 250}, false}, {{411.9f, 250}, false},
+        {{500, 206}, true}, {{500, 305.5f}, true}, {{500, 306}, false}, {{500, 205.9f}, false},
+        {{412, 206}, true}, {{612, 306}, false},
     };
     for (auto& c : cases) EXPECT_EQ(ui->hitTest(e.scene(), c.p) == b, c.inside) << c.p.x << ", " << c.p.y;
     // The same through the element's own test at the depth the touch panel uses.
