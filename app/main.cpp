@@ -10,6 +10,9 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
 
 namespace {
 
@@ -54,11 +57,23 @@ int main(int argc, char** argv) {
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
 
-    // Input always (a phone run on a desktop takes the mouse as a finger); sound unless headless.
+    // Input always (it polls the platform's events; a phone run on a desktop takes the mouse as a finger);
+    // the window, renderer and sound unless headless.
     eng::InputOptions input;
-    input.mouseAsTouch = engine.platform().isMobile() || opt.platform == "android";
+    input.mouseAsTouch = engine.platform().isMobile();
     engine.addModule(std::make_unique<eng::Input>(engine, input));
-    if (!opt.headless) engine.addModule(std::make_unique<eng::Audio>());
+    eng::Window* window = nullptr;
+    if (!opt.headless) {
+        eng::WindowConfig wc;
+        wc.pollEvents = false;
+        window = &engine.addModule(std::make_unique<eng::Window>(wc));
+        if (!window->ok()) return 2;
+        engine.addModule(std::make_unique<eng::Renderer>());
+        engine.addModule(std::make_unique<eng::UiModule>(window));
+        engine.addModule(std::make_unique<eng::Audio>());
+    } else {
+        engine.addModule(std::make_unique<eng::UiModule>());
+    }
 
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {
@@ -67,7 +82,16 @@ int main(int argc, char** argv) {
     }
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
-    engine.run(frames, opt.seconds);
+    if (window && !opt.screenshot.empty()) {
+        // The last frame is the one saved.
+        if (frames <= 0) frames = 1;
+        engine.run(frames - 1, opt.seconds);
+        window->requestScreenshot(opt.screenshot);
+        engine.frame(0);
+        if (!window->screenshotSaved()) return 1;
+    } else {
+        engine.run(frames, opt.seconds);
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (opt.headless) std::cout << summary(engine, wall).dump() << std::endl;

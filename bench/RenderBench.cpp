@@ -1,0 +1,109 @@
+// A full 1920 x 1080 offscreen frame: 300 sprites, nine terrain pieces and a HUD of 30 widgets and 10 labels.
+// The budget is 8.33 ms per frame (120 frames per second).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
+
+namespace {
+
+void buildScene(eng::Engine& e) {
+    auto& s = e.scene();
+    auto* camNode = s.createNode("Main Camera");
+    camNode->setTag("MainCamera");
+    camNode->setPosition({0, 1, -10});
+    camNode->addComponent<eng::Camera>()->orthographicSize = 5.5f;
+
+    const char* pictures[] = {"Prefabs/texture/items/prop500", "Prefabs/texture/items/prop100",
+                              "Prefabs/texture/fx/leaf_01", "Prefabs/texture/items/barrel"};
+    auto fallback =
+        eng::Sprite::create(eng::Texture::solid(64, 64, {0.8f, 0.3f, 0.2f, 1}), {0.5f, 0.5f}, 100);
+    for (int i = 0; i < 300; ++i) {
+        auto* n = s.createNode("sprite" + std::to_string(i));
+        n->setPosition(
+            {-9.5f + static_cast<float>(i % 30) * 0.66f, -3.5f + static_cast<float>(i / 30) * 0.8f, 0});
+        auto* r = n->addComponent<eng::SpriteRenderer>();
+        r->sprite = e.assets().load<eng::Sprite>(pictures[i % 4]);
+        if (!r->sprite) r->sprite = fallback;
+        r->orderInLayer = i % 3;
+    }
+    auto terrain = e.assets().load<eng::Material>("Materials/Terrain");
+    for (int i = 0; i < 9; ++i) {
+        auto* n = s.createNode("terrain_" + std::to_string(i));
+        n->setPosition({-16.0f + 4.0f * static_cast<float>(i), -2, 0});
+        n->setLocalScale({4, 4, 1});
+        auto* r = n->addComponent<eng::SpriteRenderer>();
+        r->sharedMaterial = terrain;
+        eng::MaterialPropertyBlock b;
+        const char* names[] = {"_point1", "_point2", "_point3", "_point4", "_point5"};
+        for (int k = 0; k < 5; ++k)
+            b.setVector(names[k], {static_cast<float>(k - 2), 0.4f * static_cast<float>((i + k) % 3), 0, 0});
+        r->setPropertyBlock(b);
+    }
+    auto* canvas = s.createNode("Canvas");
+    canvas->addComponent<eng::Canvas>();
+    auto ui = e.assets().load<eng::Sprite>("UI/hud/rpmDial");
+    for (int i = 0; i < 30; ++i) {
+        auto* n = s.createNode("widget" + std::to_string(i), canvas);
+        auto* rt = n->addComponent<eng::RectTransform>();
+        rt->anchoredPosition = {-900.0f + static_cast<float>(i % 10) * 190,
+                                -450.0f + static_cast<float>(i / 10) * 160};
+        rt->sizeDelta = {160, 140};
+        n->addComponent<eng::Image>()->sprite = ui;
+    }
+    for (int i = 0; i < 10; ++i) {
+        auto* n = s.createNode("label" + std::to_string(i), canvas);
+        auto* rt = n->addComponent<eng::RectTransform>();
+        rt->anchoredPosition = {-800.0f + static_cast<float>(i) * 180, 450};
+        rt->sizeDelta = {180, 80};
+        n->addComponent<eng::Text>()->text = i % 2 ? "金币:550" : "时间:14:59";
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::EngineConfig cfg;
+    cfg.deterministic = true;
+    cfg.logFile = false;
+    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_bench_render";
+    eng::Engine e(cfg);
+    eng::WindowConfig wc;
+    wc.width = 1920;
+    wc.height = 1080;
+    wc.hidden = true;
+    wc.vsync = false;
+    auto& window = e.addModule(std::make_unique<eng::Window>(wc));
+    if (!window.ok()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto& renderer = e.addModule(std::make_unique<eng::Renderer>());
+    e.addModule(std::make_unique<eng::UiModule>(&window));
+    buildScene(e);
+    for (int i = 0; i < 3; ++i) e.frame(0);  // uploads and text pictures
+    window.finish();
+    for (auto _ : state) {
+        e.frame(0);
+        window.finish();
+    }
+    state.counters["draw_calls"] = renderer.drawCalls();
+    state.counters["quads"] = renderer.quads();
+    state.counters["budget_ms"] = 8.33;
+    state.counters["width"] = window.width();
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

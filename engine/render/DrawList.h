@@ -1,0 +1,76 @@
+#pragma once
+// One camera's list of textured quads for a frame, sorted into draw order before it is drawn:
+// pass (world, then canvases), then sorting layer, then order in the layer, then farther z first, then the
+// order of submission.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Shader;
+class ShaderParams;
+class Texture;
+
+struct Vertex {
+    float x, y, z;     ///< world units
+    float u, v;        ///< texture coordinates
+    float r, g, b, a;  ///< colour, 0..1
+    float lx, ly;      ///< the vertex in its object's local units
+    float axx, axy;    ///< world vector of one local unit along x (for shaders that move vertices)
+    float ayx, ayy;    ///< world vector of one local unit along y
+};
+
+/// What a quad is drawn with. The pointers must stay valid until the frame is drawn.
+struct DrawState {
+    Shader* shader = nullptr;                ///< nullptr: the default sprite shader
+    const ShaderParams* material = nullptr;  ///< the material's values (may be nullptr)
+    const ShaderParams* block = nullptr;     ///< per-renderer overrides (may be nullptr)
+    Texture* mainTexture = nullptr;          ///< _MainTex; nullptr: white
+    int pass = 0;                            ///< 0 world, 1 canvases, 2 screen overlay
+    int layer = 0;                           ///< sorting layer, lower first
+    int order = 0;                           ///< order in the layer, lower first
+    float z = 0;                             ///< world z of the object, farther (greater) first
+};
+
+class DrawList {
+public:
+    struct Item {
+        DrawState state;
+        uint32_t seq;
+        uint32_t firstVertex;
+    };
+
+    /// Adds a quad; corners in order bottom left, bottom right, top right, top left.
+    void addQuad(const DrawState& s, const Vertex (&corners)[4]) {
+        items_.push_back({s, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(vertices_.size())});
+        vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+    }
+    void clear() {
+        items_.clear();
+        vertices_.clear();
+    }
+    std::vector<Item>& items() { return items_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    size_t size() const { return items_.size(); }
+
+    /// Builds the four corners of a rectangle in an object's local units (rect), transformed by localToWorld.
+    static void corners(const Mat4& localToWorld, Rect rect, Vec4 uv, Color c, Vertex (&out)[4]);
+
+private:
+    std::vector<Item> items_;
+    std::vector<Vertex> vertices_;
+};
+
+class Camera;
+
+/// Something the renderer draws: components that implement it are asked once per camera and frame.
+class Drawable {
+public:
+    virtual ~Drawable() = default;
+    /// Adds this frame's quads for camera (only called when its object's layer is in the camera's mask).
+    virtual void draw(DrawList& list, const Camera& camera) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,180 @@
+#include "engine/render/Shader.h"
+
+#include <filesystem>
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/render/Gl.h"
+
+namespace eng {
+
+namespace {
+
+// Never destroyed: objects may die during static destruction.
+std::vector<std::pair<unsigned, unsigned>>& orphans() {
+    static auto* v = new std::vector<std::pair<unsigned, unsigned>>;
+    return *v;
+}
+
+bool readBeside(const std::filesystem::path& dir, const std::string& name, std::string& out,
+                const std::string& who) {
+    if (Assets::readFile(dir / name, out)) return true;
+    log::error("Shader \"" + who + "\": source " + (dir / name).string() + " could not be read");
+    return false;
+}
+
+unsigned compile(GLenum kind, const std::string& source, const std::string& who) {
+    unsigned s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::error("Shader \"" + who + "\": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                   " source does not compile: " + buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Shader> Shader::load(AssetSource& src) {
+    std::string vertex, fragment;
+    auto dir = src.file.parent_path();
+    if (src.file.extension() == ".json") {
+        std::string why;
+        auto j = Json::parse(src.bytes, &why);
+        const Json* v = j ? j->get("vertex") : nullptr;
+        const Json* f = j ? j->get("fragment") : nullptr;
+        if (!v || !f || !v->isString() || !f->isString()) {
+            log::error("Shader \"" + src.path + "\" (" + src.file.string() +
+                       "): expected {\"vertex\": file, \"fragment\": file}" +
+                       (why.empty() ? "" : ": " + why));
+            return nullptr;
+        }
+        if (!readBeside(dir, v->asString(), vertex, src.path) ||
+            !readBeside(dir, f->asString(), fragment, src.path))
+            return nullptr;
+    } else {
+        vertex = src.bytes;
+        auto frag = src.file;
+        frag.replace_extension(".frag");
+        if (!readBeside(dir, frag.filename().string(), fragment, src.path)) return nullptr;
+    }
+    return fromSource(src.path, std::move(vertex), std::move(fragment));
+}
+
+std::shared_ptr<Shader> Shader::fromSource(std::string name, std::string vertex, std::string fragment) {
+    auto s = std::make_shared<Shader>();
+    s->name_ = std::move(name);
+    s->vertex_ = std::move(vertex);
+    s->fragment_ = std::move(fragment);
+    return s;
+}
+
+Shader::~Shader() {
+    if (program_) orphans().push_back({program_, generation_});
+}
+
+std::string Shader::toDesktop(const std::string& source) {
+    const std::string es = "#version 300 es";
+    auto at = source.find(es);
+    if (at == std::string::npos) return source;
+    return source.substr(0, at) + "#version 330 core" + source.substr(at + es.size());
+}
+
+int Shader::location(const std::string& uniform) const {
+    for (auto& u : uniforms_)
+        if (u.name == uniform) return u.location;
+    return -1;
+}
+
+bool Shader::use() {
+    for (auto [p, gen] : orphans())
+        if (gen == gl::contextGeneration()) glDeleteProgram(p);
+    orphans().clear();
+    if (program_ && generation_ != gl::contextGeneration()) {
+        program_ = 0;
+        failed_ = false;
+    }
+    if (!program_ && !failed_ && !build()) failed_ = true;
+    if (failed_) return false;
+    glUseProgram(program_);
+    return true;
+}
+
+bool Shader::build() {
+    bool desktop = epoxy_is_desktop_gl();
+    std::string vs = desktop ? toDesktop(vertex_) : vertex_;
+    std::string fs = desktop ? toDesktop(fragment_) : fragment_;
+    unsigned v = compile(GL_VERTEX_SHADER, vs, name_);
+    unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, name_) : 0;
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        return false;
+    }
+    unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glBindAttribLocation(p, 0, "a_position");
+    glBindAttribLocation(p, 1, "a_uv");
+    glBindAttribLocation(p, 2, "a_color");
+    glBindAttribLocation(p, 3, "a_local");
+    glBindAttribLocation(p, 4, "a_axisX");
+    glBindAttribLocation(p, 5, "a_axisY");
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log::error("Shader \"" + name_ + "\" does not link: " + buf);
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    generation_ = gl::contextGeneration();
+    uniforms_.clear();
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        Uniform u;
+        u.name = name;
+        u.location = glGetUniformLocation(p, name);
+        switch (type) {
+            case GL_FLOAT:
+                u.type = UniformType::Float;
+                break;
+            case GL_FLOAT_VEC2:
+                u.type = UniformType::Vec2;
+                break;
+            case GL_FLOAT_VEC4:
+                u.type = UniformType::Vec4;
+                break;
+            case GL_FLOAT_MAT4:
+                u.type = UniformType::Mat4;
+                break;
+            case GL_SAMPLER_2D:
+                u.type = UniformType::Texture;
+                break;
+            default:
+                u.type = UniformType::Other;
+                break;
+        }
+        uniforms_.push_back(std::move(u));
+    }
+    return true;
+}
+
+}  // namespace eng

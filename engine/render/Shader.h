@@ -1,0 +1,59 @@
+#pragma once
+// A GPU program from two GLSL sources written for OpenGL ES 3.0 ("#version 300 es"); on desktop GL the
+// version line becomes "#version 330 core". Loaded as "Shaders/<name>" from either
+//   Shaders/<name>.json  {"vertex": "sprite.vert", "fragment": "terrain.frag"}  (files beside the JSON), or
+//   Shaders/<name>.vert with Shaders/<name>.frag beside it.
+// Compiled on first use (needs a current GL context), so shaders load in headless runs too.
+//
+// Every program may use the attributes a_position (vec3, world), a_uv (vec2), a_color (vec4), a_local (vec2,
+// the vertex in its object's local units), a_axisX / a_axisY (vec2, world vectors of one local unit along x
+// and y) and the uniforms u_viewProj (mat4), _Time (vec4: t/20, t, 2t, 3t with t the game time in s) and
+// _MainTex (the sprite's texture). Any other uniform is a named parameter of the material; a texture
+// parameter nobody set gets the sprite's texture, a "*_ST" vector nobody set gets (1, 1, 0, 0).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Assets.h"
+
+namespace eng {
+
+class Shader : public Asset {
+public:
+    static constexpr const char* kExtensions[] = {".json", ".vert"};
+    static std::shared_ptr<Shader> load(AssetSource& src);
+    /// A shader from sources in code; name is used in error lines.
+    static std::shared_ptr<Shader> fromSource(std::string name, std::string vertex, std::string fragment);
+
+    enum class UniformType { Float, Vec2, Vec4, Mat4, Texture, Other };
+    struct Uniform {
+        std::string name;
+        int location = -1;
+        UniformType type = UniformType::Other;
+    };
+
+    ~Shader() override;
+    const std::string& name() const { return name_; }
+    /// Compiles and links if needed, then makes the program current; false (one error line) if it fails.
+    bool use();
+    /// The active uniforms, known after the first successful use().
+    const std::vector<Uniform>& uniforms() const { return uniforms_; }
+    int location(const std::string& uniform) const;
+
+    /// Turns an ES 3.0 source into one for desktop GL 3.3 core (the version line only).
+    static std::string toDesktop(const std::string& source);
+
+private:
+    bool build();
+
+    std::string name_;
+    std::string vertex_;
+    std::string fragment_;
+    std::vector<Uniform> uniforms_;
+    unsigned program_ = 0;
+    unsigned generation_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,215 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Screen.h"
+
+namespace eng {
+
+Window::Window(WindowConfig config) : config_(std::move(config)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error(std::string("Window: video could not start: ") + SDL_GetError());
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config_.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config_.width, config_.height, flags);
+    if (!window_) {
+        log::error(std::string("Window: the window could not be made: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        log::error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    ++gl::contextGeneration();
+    if (config_.vsync) {
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    SDL_AddEventWatch(&Window::eventWatch, this);
+    refreshSize();
+    log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", OpenGL " + glVersion() +
+              " (video driver " + SDL_GetCurrentVideoDriver() + ")");
+}
+
+Window::~Window() {
+    if (!window_) return;
+    SDL_DelEventWatch(&Window::eventWatch, this);
+    SDL_GL_DeleteContext(gl_);
+    ++gl::contextGeneration();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::glVersion() const {
+    if (!gl_) return {};
+    const GLubyte* v = glGetString(GL_VERSION);
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
+
+bool Window::fullscreen() const {
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::setFullscreen(bool on) {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    refreshSize();
+}
+
+void Window::refreshSize() {
+    if (!window_) return;
+    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+    Screen::setSize(drawW_, drawH_);
+}
+
+int Window::eventWatch(void* self, SDL_Event* event) {
+    static_cast<Window*>(self)->handle(*event);
+    return 0;
+}
+
+void Window::handle(const SDL_Event& e) {
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    auto fromWindow = [&](int x, int y) {
+        float sx = static_cast<float>(drawW_) / static_cast<float>(winW > 0 ? winW : 1);
+        float sy = static_cast<float>(drawH_) / static_cast<float>(winH > 0 ? winH : 1);
+        return Vec2{static_cast<float>(x) * sx, static_cast<float>(drawH_) - static_cast<float>(y) * sy};
+    };
+    auto send = [&](PointerEvent p) {
+        for (auto& fn : pointerListeners_) fn(p);
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                refreshSize();
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                setFullscreen(!fullscreen());
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;  // made from a finger, which comes on its own
+            send({-1 - static_cast<int64_t>(e.button.button),
+                  e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
+                  fromWindow(e.button.x, e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            for (int b = 1; b <= 5; ++b)
+                if (e.motion.state & SDL_BUTTON(static_cast<Uint32>(b)))
+                    send({-1 - b, PointerEvent::Phase::Move, fromWindow(e.motion.x, e.motion.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse as a finger: its own events came
+            PointerEvent::Phase ph = e.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
+                                     : e.type == SDL_FINGERUP ? PointerEvent::Phase::Up
+                                                              : PointerEvent::Phase::Move;
+            send(
+                {static_cast<int64_t>(e.tfinger.fingerId),
+                 ph,
+                 {e.tfinger.x * static_cast<float>(drawW_), (1 - e.tfinger.y) * static_cast<float>(drawH_)}});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Window::beginFrame(Engine& engine) {
+    if (!window_) return;
+    if (config_.pollEvents) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    refreshSize();
+    if (quitRequested_) engine.quit();
+}
+
+void Window::requestScreenshot(std::filesystem::path file) {
+    shotFile_ = std::move(file);
+}
+
+void Window::finish() const {
+    if (gl_) glFinish();
+}
+
+std::vector<uint8_t> Window::readPixels() const {
+    std::vector<uint8_t> px(static_cast<size_t>(drawW_) * static_cast<size_t>(drawH_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, drawW_, drawH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+bool Window::writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba) {
+    stbi_flip_vertically_on_write(1);
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    if (!stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
+        log::error("Screenshot could not be written: " + file.string());
+        return false;
+    }
+    return true;
+}
+
+std::array<uint8_t, 4> Window::capturedPixel(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(captureW_) + static_cast<size_t>(x)) * 4;
+    if (x < 0 || y < 0 || x >= captureW_ || i + 3 >= capture_.size()) return {0, 0, 0, 0};
+    return {capture_[i], capture_[i + 1], capture_[i + 2], capture_[i + 3]};
+}
+
+void Window::endFrame(Engine&) {
+    if (!window_) return;
+    if (!shotFile_.empty() || captureNext_) {
+        std::vector<uint8_t> px = readPixels();
+        // Screenshots are opaque pictures of what the screen shows.
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+        if (!shotFile_.empty()) {
+            shotSaved_ = writePng(shotFile_, drawW_, drawH_, px);
+            if (shotSaved_) log::info("Screenshot saved: " + shotFile_.string());
+            shotFile_.clear();
+        }
+        if (captureNext_) {
+            capture_ = std::move(px);
+            captureW_ = drawW_;
+            captureNext_ = false;
+        }
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace eng

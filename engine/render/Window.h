@@ -1,0 +1,95 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context (vsync where available), resizable,
+// high-DPI aware, F11 or Alt+Enter toggles desktop fullscreen. Keeps Screen's size equal to the drawable
+// size in px. Presents in endFrame, after saving a requested screenshot (PNG) or capture.
+// Works without a display under SDL_VIDEODRIVER=offscreen (EGL). A headless run adds no Window.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/PointerEvent.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace eng {
+
+struct WindowConfig {
+    std::string title = "Dirt Ridge";  ///< window title
+    int width = 1280;                  ///< px (logical) at start
+    int height = 720;                  ///< px (logical) at start
+    bool fullscreen = false;           ///< start in desktop fullscreen
+    bool vsync = true;                 ///< wait for the display's refresh when presenting
+    bool hidden = false;               ///< create without showing (tests, benchmarks)
+    /// Drain SDL's event queue in beginFrame (quit events end the engine). Turn off when another module
+    /// (the input module) polls the events; the window sees its events either way.
+    bool pollEvents = true;
+};
+
+class Window : public EngineModule {
+public:
+    /// Opens the window and makes its GL context current; ok() tells whether that worked (an error line
+    /// names the failure otherwise).
+    explicit Window(WindowConfig config = {});
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool ok() const { return gl_ != nullptr; }
+    int width() const { return drawW_; }   ///< drawable px
+    int height() const { return drawH_; }  ///< drawable px
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    /// "4.5 (Core Profile) Mesa ..." once open.
+    std::string glVersion() const;
+
+    /// Saves the next presented frame as a PNG (rows flipped so the file reads top down); the file is
+    /// written in that frame's endFrame. False from savedScreenshot() if writing failed.
+    void requestScreenshot(std::filesystem::path file);
+    bool screenshotPending() const { return !shotFile_.empty(); }
+    /// Whether the last requested screenshot was written.
+    bool screenshotSaved() const { return shotSaved_; }
+    /// Keeps the next presented frame's pixels in memory (RGBA, rows from the bottom).
+    void requestCapture() { captureNext_ = true; }
+    const std::vector<uint8_t>& captured() const { return capture_; }
+    /// The captured pixel at x, y px from the bottom left: (r, g, b, a) each 0..255.
+    std::array<uint8_t, 4> capturedPixel(int x, int y) const;
+
+    /// Called for every mouse-button, mouse-motion and finger event, in screen px from the bottom left.
+    void addPointerListener(std::function<void(const PointerEvent&)> fn) {
+        pointerListeners_.push_back(std::move(fn));
+    }
+
+    void beginFrame(Engine& engine) override;
+    void endFrame(Engine& engine) override;
+
+    /// Waits until the GPU has finished everything asked of it (for timing).
+    void finish() const;
+    /// Reads the back buffer (RGBA, rows from the bottom); needs this window's context current.
+    std::vector<uint8_t> readPixels() const;
+    /// Writes RGBA pixels (rows from the bottom) as a PNG; false with an error line on failure.
+    static bool writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba);
+
+private:
+    static int eventWatch(void* self, SDL_Event* event);
+    void handle(const SDL_Event& event);
+    void refreshSize();
+
+    WindowConfig config_;
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    int drawW_ = 0, drawH_ = 0;
+    bool quitRequested_ = false;
+    std::filesystem::path shotFile_;
+    bool shotSaved_ = false;
+    bool captureNext_ = false;
+    std::vector<uint8_t> capture_;
+    int captureW_ = 0;
+    std::vector<std::function<void(const PointerEvent&)>> pointerListeners_;
+};
+
+}  // namespace eng

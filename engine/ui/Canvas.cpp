@@ -1,0 +1,93 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace eng {
+
+DR_COMPONENT(Canvas);
+
+namespace {
+
+template <class Fn>
+void walkActive(Node& n, Fn&& fn) {
+    for (Node* c : n.children()) {
+        if (!c->activeSelf()) continue;
+        fn(*c);
+        walkActive(*c, fn);
+    }
+}
+
+}  // namespace
+
+void Canvas::onCreate() {
+    if (!getComponent<RectTransform>()) node().addComponent<RectTransform>();
+}
+
+Camera* Canvas::camera() const {
+    return worldCamera ? worldCamera.get() : Camera::main();
+}
+
+float Canvas::scaleFactor() const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return 1;
+    Camera* cam = camera();
+    float w = static_cast<float>(cam ? cam->pixelWidth() : 1920),
+          h = static_cast<float>(cam ? cam->pixelHeight() : 1080);
+    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
+}
+
+void Canvas::layout() {
+    Camera* cam = camera();
+    if (!cam) return;
+    float sf = scaleFactor();
+    float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
+    if (auto* rt = getComponent<RectTransform>()) {
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+        rt->sizeDelta = {w / sf, h / sf};
+    }
+    Quat rot = cam->node().rotation();
+    node().setPosition(cam->node().position() + rot.rotate({0, 0, planeDistance}));
+    node().setRotation(rot);
+    float unit = 2 * cam->orthographicSize / h * sf;  // world units per canvas unit
+    Vec3 parentScale{1, 1, 1};
+    if (Node* p = node().parent()) parentScale = p->lossyScale();
+    node().setLocalScale({unit / parentScale.x, unit / parentScale.y, 1 / parentScale.z});
+    walkActive(node(), [](Node& n) {
+        if (auto* s = n.getComponent<Slider>()) s->refresh();
+        if (auto* rt = n.getComponent<RectTransform>()) rt->applyLayout();
+    });
+}
+
+std::vector<Button*> Canvas::buttonsInDrawOrder() const {
+    std::vector<Button*> out;
+    walkActive(node(), [&](Node& n) {
+        for (Button* b : n.getComponents<Button>())
+            if (b->enabled()) out.push_back(b);
+    });
+    return out;
+}
+
+void Canvas::draw(DrawList& list, const Camera& cam) {
+    if (camera() != &cam) return;
+    layout();
+    DrawState base;
+    base.pass = 1;
+    base.layer = sortingOrder;
+    int order = 0;
+    walkActive(node(), [&](Node& n) {
+        for (Graphic* g : n.getComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            base.order = order++;
+            g->populate(list, base, cam);
+        }
+    });
+}
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+// A UI canvas drawn by a camera (by default the main camera): the canvas stands planeDistance units in
+// front of the camera, facing it, and is scaled so that its rectangle fills the view. Its rectangle is
+// laid out for referenceResolution: with ScaleWithScreenSize one canvas unit is scaleFactor() screen px
+// (matching the screen's width, height or a blend of both); with ConstantPixelSize one unit is one px.
+// Elements (children with a RectTransform) draw in hierarchy order, later ones on top, after the world.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+
+namespace eng {
+
+class Button;
+class RectTransform;
+
+class Canvas : public Component, public Drawable {
+public:
+    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;  ///< how canvas units relate to screen px
+    Vec2 referenceResolution{1920, 1080};                    ///< canvas units of the reference screen
+    float matchWidthOrHeight = 0.5f;  ///< 0 match width, 1 match height, between: blend
+    float planeDistance = 100;        ///< world units in front of the camera
+    int sortingOrder = 0;             ///< canvases draw in increasing order
+    Ref<Camera> worldCamera;          ///< none: the main camera
+
+    /// Screen px per canvas unit.
+    float scaleFactor() const;
+    /// The camera that draws the canvas (nullptr when there is none).
+    Camera* camera() const;
+    /// Places the canvas in front of its camera and lays out every element below it.
+    void layout();
+    /// The enabled buttons below the canvas, in draw order (the last is on top).
+    std::vector<Button*> buttonsInDrawOrder() const;
+
+    void onCreate() override;
+    void draw(DrawList& list, const Camera& camera) override;
+
+    static void describe(Fields<Canvas>& f) {
+        f("uiScaleMode", &Canvas::uiScaleMode)("referenceResolution", &Canvas::referenceResolution)(
+            "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("planeDistance", &Canvas::planeDistance)(
+            "sortingOrder", &Canvas::sortingOrder)("worldCamera", &Canvas::worldCamera);
+    }
+};
+
+}  // namespace eng

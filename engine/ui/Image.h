@@ -1,0 +1,36 @@
+#pragma once
+// A UI picture filling its RectTransform's rect: Simple draws the whole sprite stretched over the rect,
+// Filled draws the part fillAmount (0..1) of it, from the left (or bottom, for Vertical).
+#include <memory>
+
+#include "engine/core/Fields.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace eng {
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple = 0, Filled = 1 };
+    enum class FillMethod { Horizontal = 0, Vertical = 1 };
+
+    std::shared_ptr<Sprite> sprite;  ///< nullptr: a plain rectangle of `color`
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1;  ///< 0..1, Filled only
+
+    /// The material the image draws with: the assigned one, or (made on first call) its own copy of the
+    /// default UI material, so setting parameters on it always shows.
+    std::shared_ptr<Material> getMaterial();
+    /// Sizes the RectTransform to the sprite's size in units (px / pixels per unit).
+    void setNativeSize();
+
+    void populate(DrawList& list, const DrawState& base, const Camera& camera) override;
+
+    static void describe(Fields<Image>& f) {
+        f("sprite", &Image::sprite)("color", &Image::color)("material", &Image::material)(
+            "type", &Image::type)("fillMethod", &Image::fillMethod)("fillAmount", &Image::fillAmount);
+    }
+};
+
+}  // namespace eng

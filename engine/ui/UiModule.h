@@ -1,0 +1,55 @@
+#pragma once
+// The UI's frame work: pointer events (from the window, or pushed by whoever reads the platform's input)
+// go to the topmost button or slider under them; the immediate-mode GUI labels of the frame are drawn
+// over everything. Add it after the Renderer (it draws through it); it also works headless (no drawing).
+//
+// Hit-testing follows the touch panel's rule: the screen point, converted to a world point at the canvas's
+// plane distance in front of its camera and then into the element's local units, must lie in the
+// element's rect (left and bottom edges inside, right and top outside). Canvases with a higher
+// sortingOrder are tried first, and within a canvas the element drawn last.
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/PointerEvent.h"
+
+namespace eng {
+
+class Button;
+class Slider;
+class Window;
+
+class UiModule : public EngineModule {
+public:
+    /// With a window, its pointer events are queued automatically.
+    explicit UiModule(Window* window = nullptr);
+
+    /// Queues a pointer event for the next beginFrame.
+    void push(const PointerEvent& e) { queue_.push_back(e); }
+    /// The topmost interactable button under a screen point (px from bottom left), or nullptr.
+    Button* hitTest(Scene& scene, Vec2 screen) const;
+    /// The topmost interactable slider under a screen point, or nullptr.
+    Slider* hitTestSlider(Scene& scene, Vec2 screen) const;
+
+    void beginFrame(Engine& engine) override;
+    void render(Engine& engine) override;
+    void endFrame(Engine& engine) override;
+    void sceneChanging(Engine&) override { held_.clear(); }
+
+private:
+    template <class T>
+    T* topmost(Scene& scene, Vec2 screen) const;
+    void handle(Engine& engine, const PointerEvent& e);
+
+    struct Held {
+        int64_t id;
+        Ref<Button> button;
+        Ref<Slider> slider;
+    };
+    std::vector<PointerEvent> queue_;
+    std::vector<Held> held_;
+    DrawList labels_;
+};
+
+}  // namespace eng

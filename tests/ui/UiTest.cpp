@@ -1,0 +1,186 @@
+// Canvas layout and pointer hit-testing, headless (no window): the camera conversion alone decides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiModule.h"
+
+namespace {
+
+using eng::PointerEvent;
+using eng::Vec2;
+
+eng::EngineConfig config() {
+    eng::EngineConfig cfg;
+    cfg.deterministic = true;
+    cfg.headless = true;
+    cfg.logFile = false;
+    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_ui";
+    return cfg;
+}
+
+// A 1024 x 512 screen and a camera showing one world unit per pixel; at constant pixel size one canvas
+// unit is one pixel, so the edges below are exact.
+class Ui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Screen::setSize(1024, 512);
+        auto* camNode = e.scene().createNode("Main Camera");
+        camNode->setTag("MainCamera");
+        camNode->setPosition({0, 0, -10});
+        cam = camNode->addComponent<eng::Camera>();
+        cam->orthographicSize = 256;
+        canvas = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();
+        canvas->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
+        ui = &e.addModule(std::make_unique<eng::UiModule>());
+    }
+    void TearDown() override { eng::Screen::setSize(1920, 1080); }
+
+    eng::Button* button(const char* name, Vec2 pos, Vec2 size, eng::Node* parent = nullptr) {
+        auto* n = e.scene().createNode(name, parent ? parent : &canvas->node());
+        auto* rt = n->addComponent<eng::RectTransform>();
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        n->addComponent<eng::Image>();
+        return n->addComponent<eng::Button>();
+    }
+
+    eng::Engine e{config()};
+    eng::Camera* cam = nullptr;
+    eng::Canvas* canvas = nullptr;
+    eng::UiModule* ui = nullptr;
+};
+
+TEST_F(Ui, LeftAndBottomEdgesAreInsideRightAndTopOutside) {
+    // 200 x 100 around the screen centre: px [412, 612) x [206, 306).
+    eng::Button* b = button("pad", {0, 0}, {200, 100});
+    struct Case {
+        Vec2 p;
+        bool inside;
+    } cases[] = {
+        {{412, 250}, true}, {{611.5f, 250}, true}, {{612, 250}, false}, {{411.9f, 250}, false},
+        {{500, 206}, true}, {{500, 305.5f}, true}, {{500, 306}, false}, {{500, 205.9f}, false},
+        {{412, 206}, true}, {{612, 306}, false},
+    };
+    for (auto& c : cases) EXPECT_EQ(ui->hitTest(e.scene(), c.p) == b, c.inside) << c.p.x << ", " << c.p.y;
+    // The same through the element's own test at the depth the touch panel uses.
+    auto* rt = b->getComponent<eng::RectTransform>();
+    EXPECT_TRUE(rt->containsScreenPoint({412, 206}, *cam, 100));
+    EXPECT_FALSE(rt->containsScreenPoint({612, 206}, *cam, 100));
+}
+
+TEST_F(Ui, TheTopmostInteractableButtonTakesThePoint) {
+    eng::Button* under = button("under", {0, 0}, {200, 200});
+    eng::Button* over = button("over", {50, 0}, {200, 200});  // later in the hierarchy: drawn on top
+    EXPECT_EQ(ui->hitTest(e.scene(), {520, 256}), over);
+    EXPECT_EQ(ui->hitTest(e.scene(), {430, 256}), under);
+    over->interactable = false;
+    EXPECT_EQ(ui->hitTest(e.scene(), {520, 256}), under);
+    over->interactable = true;
+    over->node().setActive(false);
+    EXPECT_EQ(ui->hitTest(e.scene(), {520, 256}), under);
+    // A canvas with a higher sorting order is above, wherever it is in the scene.
+    auto* top = e.scene().createNode("Top")->addComponent<eng::Canvas>();
+    top->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
+    top->sortingOrder = 5;
+    eng::Button* onTop = button("onTop", {0, 0}, {50, 50}, &top->node());
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), onTop);
+    top->sortingOrder = -5;  // now below the first canvas although created later
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), under);
+}
+
+TEST_F(Ui, RotatedAndScaledElementsHitInTheirOwnFrame) {
+    eng::Button* b = button("lever", {0, 0}, {200, 20});
+    b->node().setLocalEulerAngles({0, 0, 90});  // now 20 wide and 200 high on screen
+    b->node().setLocalScale({0.5f, 0.5f, 1});   // then halved: 10 x 100
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 300}), b);
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 310}), nullptr);
+    EXPECT_EQ(ui->hitTest(e.scene(), {540, 256}), nullptr);
+}
+
+TEST_F(Ui, PressReleaseAndClickFollowThePointer) {
+    eng::Button* b = button("brake", {0, 0}, {200, 100});
+    std::vector<std::string> seen;
+    b->pressListeners.push_back([&] { seen.push_back("press"); });
+    b->releaseListeners.push_back([&] { seen.push_back("release"); });
+    b->clickListeners.push_back([&] { seen.push_back("click"); });
+    ui->push({1, PointerEvent::Phase::Down, {512, 256}});
+    e.frame(0);
+    EXPECT_TRUE(b->pressed());
+    EXPECT_EQ(b->getComponent<eng::Image>()->color.x, b->pressedTint.x);
+    ui->push({1, PointerEvent::Phase::Move, {900, 500}});
+    ui->push({1, PointerEvent::Phase::Up, {900, 500}});  // released away from it: no click
+    ui->push({2, PointerEvent::Phase::Down, {500, 250}});
+    ui->push({2, PointerEvent::Phase::Up, {520, 260}});
+    ui->push({3, PointerEvent::Phase::Up, {512, 256}});  // never went down here: ignored
+    e.frame(0);
+    EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(b->getComponent<eng::Image>()->color.x, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"press", "release", "press", "release", "click"}));
+}
+
+TEST_F(Ui, AnchorsStretchAndPlaceChildren) {
+    eng::Button* panel = button("panel", {0, 0}, {400, 200});
+    auto* child = e.scene().createNode("fill", &panel->node());
+    auto* rt = child->addComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0.5f};
+    rt->pivot = {0, 0};
+    rt->sizeDelta = {-20, 0};
+    rt->anchoredPosition = {10, 0};
+    canvas->layout();
+    EXPECT_EQ(rt->rect(), (eng::Rect{0, 0, 380, 100}));
+    EXPECT_EQ(child->localPosition().xy(), (Vec2{-190, -100}));
+    auto corners = rt->worldCorners();
+    EXPECT_FLOAT_EQ(corners[0].x, -190);  // canvas units are world units here
+    EXPECT_FLOAT_EQ(corners[0].y, -100);
+    EXPECT_FLOAT_EQ(corners[2].x, 190);
+    EXPECT_FLOAT_EQ(corners[0].z, 90);  // 100 in front of the camera at z -10
+}
+
+TEST_F(Ui, SliderFollowsAPointerDrag) {
+    auto* n = e.scene().createNode("progress", &canvas->node());
+    n->addComponent<eng::RectTransform>()->sizeDelta = {400, 40};
+    auto* s = n->addComponent<eng::Slider>();
+    auto* fill = e.scene().createNode("fill", n)->addComponent<eng::RectTransform>();
+    s->fillRect = fill;
+    ui->push({4, PointerEvent::Phase::Down, {412, 256}});  // a quarter along
+    e.frame(0);
+    EXPECT_FLOAT_EQ(s->value, 0.25f);
+    ui->push({4, PointerEvent::Phase::Move, {2000, 256}});
+    e.frame(0);
+    EXPECT_FLOAT_EQ(s->value, 1);
+    canvas->layout();
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
+}
+
+TEST(CanvasScale, MatchesWidthHeightOrABlend) {
+    eng::Engine e{config()};
+    auto* camNode = e.scene().createNode("Main Camera");
+    camNode->setTag("MainCamera");
+    camNode->addComponent<eng::Camera>();
+    auto* c = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();
+    struct Case {
+        int w, h;
+        float match, factor;
+    } cases[] = {
+        {1920, 1080, 0.5f, 1}, {1280, 720, 0, 2.0f / 3}, {1280, 720, 1, 2.0f / 3},
+        {2400, 1080, 1, 1},    {2400, 1080, 0, 1.25f},   {3840, 1080, 0.5f, 1.4142135f},
+    };
+    for (auto& k : cases) {
+        eng::Screen::setSize(k.w, k.h);
+        c->matchWidthOrHeight = k.match;
+        EXPECT_NEAR(c->scaleFactor(), k.factor, 1e-5f) << k.w << "x" << k.h << " match " << k.match;
+    }
+    eng::Screen::setSize(1920, 1080);
+}
+
+}  // namespace
