@@ -9,7 +9,7 @@ namespace app {
 std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     CLI::App cli{"Dirt Ridge: a side-view motorbike game", "dirtridge"};
     cli.set_version_flag("--version", std::string("dirtridge ") + DR_VERSION);
-    cli.add_option("--scene", out.scene, "Scene to start in (UIScene, GameScene, or a test scene)");
+    cli.add_option("--scene", out.scene, "Scene to start in (default: the menu, UIScene)");
     cli.add_option("--data-dir", out.dataDir, "Folder for saves and the log, instead of the per-user folder");
     cli.add_option("--platform", out.platform, "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
     uint64_t seed = 0;

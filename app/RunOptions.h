@@ -7,7 +7,7 @@
 namespace app {
 
 struct RunOptions {
-    std::string scene = "UIScene";   ///< first scene
+    std::string scene;               ///< first scene (empty: the menu, or the gallery while there is no menu)
     std::string dataDir;             ///< replaces the per-user data folder
     std::string platform;            ///< platform name override ("Android" runs the touch panel)
     std::optional<uint64_t> seed;    ///< seed of the game's random numbers

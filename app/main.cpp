@@ -75,6 +75,13 @@ int main(int argc, char** argv) {
         engine.addModule(std::make_unique<eng::UiModule>());
     }
 
+    if (opt.scene.empty()) {
+        opt.scene = "UIScene";
+        if (!engine.assets().resolve("Scenes/UIScene", {".json"})) {
+            opt.scene = "Gallery";
+            eng::log::info("No menu scene (Scenes/UIScene.json) in this build yet: starting the Gallery");
+        }
+    }
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
