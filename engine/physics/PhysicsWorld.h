@@ -62,6 +62,10 @@ public:
     void fixedStep(Scene& scene, float dt) override;
     void componentRemoved(Component& c) override;
 
+    /// The ghost vertex that a chain takes at its end worldEnd (leftEnd: its first point): the point next to
+    /// the joint in another one-sided chain meeting it there (within 1 mm); none when no chain meets it.
+    std::optional<Vec2> ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const;
+
 private:
     friend class RigidBody2D;
     friend class Collider2D;
@@ -89,8 +93,6 @@ private:
     void applySettings(RigidBody2D& rb);
     void markNeighbours(Vec2 end);
     void wakeTouching(b2Body* staticBody);
-    /// The point next to the joint in the one-sided chain that ends (or, leftEnd: begins) at worldEnd.
-    std::optional<Vec2> ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const;
 
     void syncBeforeStep(float dt);
     void writeBack();

@@ -179,6 +179,22 @@ TEST_F(PhysicsTest, BallRollsAcrossTheJointOfTwoChainsLikeAcrossOneChain) {
     EXPECT_LT(maxUp, 0.75f);  // m/s: no upward kick at the joint beyond the climb it came with
 }
 
+TEST_F(PhysicsTest, NeighbouringChainsTakeEachOthersPointsAsGhostVertices) {
+    auto* left = ground("left", {{-4, 1}, {-2, 0.5f}, {0, 0}});
+    auto* right = ground("right", {{0, 0}, {2, 1}, {4, 1.5f}});
+    auto* alone = ground("alone", {{10, 0}, {12, 0}});
+    engine_.frame(0);
+    auto g1 = world().ghostFor(*left, {0, 0}, false);
+    auto g2 = world().ghostFor(*right, {0, 0}, true);
+    ASSERT_TRUE(g1 && g2);
+    EXPECT_FLOAT_EQ(g1->x, 2);  // beyond the left piece's end: the right piece's second point
+    EXPECT_FLOAT_EQ(g1->y, 1);
+    EXPECT_FLOAT_EQ(g2->x, -2);  // and the other way round
+    EXPECT_FLOAT_EQ(g2->y, 0.5f);
+    EXPECT_FALSE(world().ghostFor(*alone, {12, 0}, false)) << "a chain with no neighbour extrapolates";
+    EXPECT_FALSE(world().ghostFor(*left, {-4, 1}, true));
+}
+
 TEST_F(PhysicsTest, BoxComesToRestOnGround) {
     ground("ground", {{-5, 0}, {0, 0}, {5, 0}});
     auto* b = box("box", {0.3f, 2}, {1, 0.5f});
