@@ -1,4 +1,5 @@
-// A full 1920 x 1080 offscreen frame: 300 sprites, nine terrain pieces and a HUD of 30 widgets and 10 labels.
+// A full 1920 x 1080 offscreen frame: 300 sprites, nine terrain pieces and a HUD of 30 widgets and 10 labels;
+// the Particles variant adds 500 live particles (smoke puffs and leaves of four pictures).
 // The budget is 8.33 ms per frame (120 frames per second).
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -73,7 +75,39 @@ void buildScene(eng::Engine& e) {
     }
 }
 
+void addParticles(eng::Engine& e) {
+    auto& s = e.scene();
+    auto still = [](eng::ParticleSystem& ps, float size) {
+        ps.stop();  // it started when it was added: only the particles emitted below are drawn
+        ps.shape = eng::ParticleShape::Box;
+        ps.boxSize = {18, 9, 0};
+        ps.startSpeed = eng::MinMax::between(0.05f, 0.2f);
+        ps.startLifetime = eng::MinMax::constant(1e6f);
+        ps.startSize = eng::MinMax::between(size, size * 2);
+        ps.startRotation = eng::MinMax::between(0, 360);
+        ps.startColor = eng::MinMaxColor::constant({1, 1, 1, 0.8f});
+    };
+    auto* smokeNode = s.createNode("smoke");
+    smokeNode->setPosition({0, 1, 0});
+    auto* smoke = smokeNode->addComponent<eng::ParticleSystem>();
+    still(*smoke, 0.3f);
+    smoke->sprite = e.assets().load<eng::Sprite>("Prefabs/texture/fx/smoke");
+    smoke->sortingLayer = 5;
+    smoke->emit(400);
+    auto* leavesNode = s.createNode("leaves");
+    leavesNode->setPosition({0, 1, 0});
+    auto* leaves = leavesNode->addComponent<eng::ParticleSystem>();
+    still(*leaves, 0.2f);
+    leaves->textureSheetMode = eng::SheetMode::Sprites;
+    leaves->sortingLayer = 12;
+    const char* names[] = {"Prefabs/texture/fx/leaf_01", "Prefabs/texture/fx/leaf_02",
+                           "Prefabs/texture/fx/leaf_03", "Prefabs/texture/fx/leaf_04"};
+    for (int k = 0; k < 4; ++k) leaves->setSprite(k, e.assets().load<eng::Sprite>(names[k]));
+    leaves->emit(100);
+}
+
 void BM_RenderFrame(benchmark::State& state) {
+    const bool particles = state.range(0) != 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     eng::EngineConfig cfg;
     cfg.deterministic = true;
@@ -93,6 +127,7 @@ void BM_RenderFrame(benchmark::State& state) {
     auto& renderer = e.addModule(std::make_unique<eng::Renderer>());
     e.addModule(std::make_unique<eng::UiModule>(&window));
     buildScene(e);
+    if (particles) addParticles(e);
     for (int i = 0; i < 3; ++i) e.frame(0);  // uploads and text pictures
     window.finish();
     for (auto _ : state) {
@@ -104,6 +139,6 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["budget_ms"] = 8.33;
     state.counters["width"] = window.width();
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderFrame)->ArgName("particles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

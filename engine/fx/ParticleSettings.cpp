@@ -68,4 +68,16 @@ Json Codec<SheetMode>::save(const SheetMode& v, SaveContext&) {
     return Json(v == SheetMode::Grid ? "grid" : "sprites");
 }
 
+bool Codec<ParticleSpace>::load(const Json& j, ParticleSpace& v, LoadContext& c) {
+    if (j.isString() && (j.asString() == "world" || j.asString() == "local")) {
+        v = j.asString() == "world" ? ParticleSpace::World : ParticleSpace::Local;
+        return true;
+    }
+    return c.wrongType("\"world\" or \"local\"", j);
+}
+
+Json Codec<ParticleSpace>::save(const ParticleSpace& v, SaveContext&) {
+    return Json(v == ParticleSpace::World ? "world" : "local");
+}
+
 }  // namespace eng

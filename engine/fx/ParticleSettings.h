@@ -4,7 +4,7 @@
 //
 // In a template: {"startSpeed": 3} is a constant, {"startSpeed": [1, 3]} random between the two;
 // {"startColor": [1, 1, 1, 1]} a constant colour, {"startColor": [[1, 0, 0, 1], [1, 1, 0, 1]]} random
-// between; "shape" is "point", "circle", "box" or "cone".
+// between; "shape" is "point", "circle", "box" or "cone"; "simulationSpace" is "world" or "local".
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -42,6 +42,9 @@ struct MinMaxColor {
 enum class ParticleShape { Point, Circle, Box, Cone };
 /// How a texture-sheet animation finds its pictures: grid cells of the material's texture, or sprite slots.
 enum class SheetMode { Grid, Sprites };
+/// Where particles live: World (they stay where they were born when the object moves) or Local (they
+/// move, turn and scale with the object).
+enum class ParticleSpace { World, Local };
 
 struct ParticleSettings {
     // --- main ---
@@ -55,6 +58,7 @@ struct ParticleSettings {
     float gravityModifier = 0;                   ///< multiple of 9.81 units/s² pulling toward -y
     float simulationSpeed = 1;                   ///< factor on the frame time (2: twice as fast), >= 0
     int maxParticles = 1000;                     ///< particles alive at most; emission waits while full
+    ParticleSpace simulationSpace = ParticleSpace::World;  ///< frame of the particles' positions
     // --- emission ---
     MinMax rateOverTime = MinMax::constant(10);  ///< particles per s (a random rate is drawn per cycle)
     // --- shape: emitted in the object's frame; the axis is local +y ---
@@ -80,12 +84,14 @@ struct ParticleSettings {
             "startColor", &ParticleSettings::startColor)(
             "gravityModifier", &ParticleSettings::gravityModifier)("simulationSpeed",
                                                                    &ParticleSettings::simulationSpeed)(
-            "maxParticles", &ParticleSettings::maxParticles)("rateOverTime", &ParticleSettings::rateOverTime)(
-            "shape", &ParticleSettings::shape)("angle", &ParticleSettings::angle)(
-            "radius", &ParticleSettings::radius)("boxSize", &ParticleSettings::boxSize)(
-            "shapeRotation", &ParticleSettings::shapeRotation)("colorStart", &ParticleSettings::colorStart)(
-            "colorEnd", &ParticleSettings::colorEnd)("sizeOverLifetime", &ParticleSettings::sizeOverLifetime)(
-            "textureSheetMode", &ParticleSettings::textureSheetMode)(
+            "maxParticles", &ParticleSettings::maxParticles)("simulationSpace",
+                                                             &ParticleSettings::simulationSpace)(
+            "rateOverTime", &ParticleSettings::rateOverTime)("shape", &ParticleSettings::shape)(
+            "angle", &ParticleSettings::angle)("radius", &ParticleSettings::radius)(
+            "boxSize", &ParticleSettings::boxSize)("shapeRotation", &ParticleSettings::shapeRotation)(
+            "colorStart", &ParticleSettings::colorStart)("colorEnd", &ParticleSettings::colorEnd)(
+            "sizeOverLifetime", &ParticleSettings::sizeOverLifetime)("textureSheetMode",
+                                                                     &ParticleSettings::textureSheetMode)(
             "randomStartFrame", &ParticleSettings::randomStartFrame)("frameCycles",
                                                                      &ParticleSettings::frameCycles);
     }
@@ -105,6 +111,11 @@ template <>
 struct Codec<ParticleShape> {
     static bool load(const Json& j, ParticleShape& v, LoadContext& c);
     static Json save(const ParticleShape& v, SaveContext& s);
+};
+template <>
+struct Codec<ParticleSpace> {
+    static bool load(const Json& j, ParticleSpace& v, LoadContext& c);
+    static Json save(const ParticleSpace& v, SaveContext& s);
 };
 template <>
 struct Codec<SheetMode> {

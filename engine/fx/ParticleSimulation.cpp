@@ -88,19 +88,25 @@ void ParticleSimulation::spawn(const ParticleSettings& s, const Mat4& pose, Rand
     particles_.push_back(p);
 }
 
-void ParticleSimulation::emit(const ParticleSettings& s, int n, const Mat4& pose, Random& rng) {
+void ParticleSimulation::emit(const ParticleSettings& s, int n, const Mat4& emitterToWorld, Random& rng) {
+    const Mat4 pose = s.simulationSpace == ParticleSpace::Local ? Mat4{} : emitterToWorld;
     for (int i = 0; i < n; ++i) spawn(s, pose, rng);
     if (n > 0) wasPlaying_ = true;
 }
 
-bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& pose, Random& rng) {
+bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& emitterToWorld, Random& rng) {
     if (dt < 0) dt = 0;
+    // In local space particles are born at the emitter's origin frame and gravity still pulls toward
+    // world -y, seen from the emitter.
+    const bool local = s.simulationSpace == ParticleSpace::Local;
+    const Mat4 pose = local ? Mat4{} : emitterToWorld;
+    Vec3 gravity{0, -kGravity * s.gravityModifier, 0};
+    if (local && s.gravityModifier != 0) gravity = emitterToWorld.inverse().transformVector(gravity);
     // Age and move what is in flight.
     int frames = frameCount(s);
-    float g = kGravity * s.gravityModifier;
     for (Particle& p : particles_) {
         p.age += dt;
-        p.velocity.y -= g * dt;
+        p.velocity += gravity * dt;
         p.position += p.velocity * dt;
         float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         p.size = s.sizeOverLifetime.empty() ? p.startSize : p.startSize * s.sizeOverLifetime.evaluate(life);

@@ -14,8 +14,8 @@ namespace eng {
 class Sprite;
 
 struct Particle {
-    Vec3 position;        ///< world units
-    Vec3 velocity;        ///< world units/s
+    Vec3 position;        ///< world units (the emitter's local units in local simulation space)
+    Vec3 velocity;        ///< units/s in the same frame as position
     float age = 0;        ///< s since birth
     float lifetime = 1;   ///< s it lives
     float startSize = 1;  ///< world units
@@ -41,7 +41,8 @@ public:
     /// s into the current emission cycle.
     float time() const { return time_; }
 
-    /// Advances by dt s (already scaled by the simulation speed). emitterToWorld places the shape.
+    /// Advances by dt s (already scaled by the simulation speed). emitterToWorld places the shape (and, in
+    /// local simulation space, turns gravity into the emitter's frame).
     /// Returns true when this step ended the system (no more emission, last particle died).
     bool step(const ParticleSettings& s, float dt, const Mat4& emitterToWorld, Random& rng);
     /// Emits n particles now.

@@ -7,6 +7,11 @@ namespace eng {
 
 DR_COMPONENT(ParticleSystem);
 
+void ParticleSystem::onCreate() {
+    for (size_t k = 0; k < sheetSprites.size(); ++k)
+        if (sheetSprites[k]) sim_.setSprite(static_cast<int>(k), sheetSprites[k]);
+}
+
 void ParticleSystem::onEnable() {
     if (playOnAwake) play(false);
 }
@@ -41,8 +46,13 @@ void ParticleSystem::emit(int n) {
 }
 
 void ParticleSystem::update() {
+    if (gridCells() > 1) sim_.setGridFrames(gridCells());
     float dt = engine().time().deltaTime() * std::max(simulationSpeed, 0.0f);
     if (sim_.step(*this, dt, node().localToWorld(), engine().random())) notifyStopped();
+}
+
+void ParticleSystem::draw(DrawList& list, const Camera&) {
+    drawParticles(list, sim_, *this, node().localToWorld());
 }
 
 void ParticleSystem::notifyStopped() {

@@ -68,6 +68,8 @@ void VisualEffect::onCreate() {
             log::error("VisualEffect on \"" + node().path() + "\": parameter \"" + b.parameter +
                        "\" is bound to an unknown setting \"" + b.target + "\"");
     }
+    for (size_t k = 0; k < sheetSprites.size(); ++k)
+        if (sheetSprites[k]) sim_.setSprite(static_cast<int>(k), sheetSprites[k]);
 }
 
 void VisualEffect::onEnable() {
@@ -107,8 +109,13 @@ void VisualEffect::applyParameters() {
 
 void VisualEffect::update() {
     applyParameters();
+    if (gridCells() > 1) sim_.setGridFrames(gridCells());
     float dt = engine().time().deltaTime() * std::max(effective_.simulationSpeed, 0.0f);
     sim_.step(effective_, dt, node().localToWorld(), engine().random());
+}
+
+void VisualEffect::draw(DrawList& list, const Camera&) {
+    drawParticles(list, sim_, effective_, node().localToWorld());
 }
 
 }  // namespace eng

@@ -11,13 +11,15 @@
 // Targets of a float: "startSpeed", "startSize", "startLifetime", "rateOverTime", "gravityModifier",
 // "simulationSpeed" (the setting from "particles" times offset + scale × parameter); of a vector:
 // "startColor" (set to the vector) and "colorEnd". A binding whose parameter was never set leaves its
-// setting as "particles" gives it.
+// setting as "particles" gives it. The fields of ParticleLook.h ("sprite", "material", "sortingLayer", ...)
+// say how the particles are drawn.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/fx/ParticleLook.h"
 #include "engine/fx/ParticleSettings.h"
 #include "engine/fx/ParticleSimulation.h"
 
@@ -51,7 +53,7 @@ struct EffectVector {
     }
 };
 
-class VisualEffect : public Component {
+class VisualEffect : public Component, public ParticleLook, public Drawable {
 public:
     ParticleSettings particles;           ///< the emitter before the parameters apply
     std::vector<EffectBinding> bindings;  ///< how parameters drive it
@@ -78,14 +80,16 @@ public:
     /// The settings after this frame's parameters (what the emitter uses).
     const ParticleSettings& effectiveSettings() const { return effective_; }
 
-    void onCreate() override;  ///< reports bindings to unknown settings
+    void onCreate() override;  ///< reports bindings to unknown settings, fills the slots from sheetSprites
     void onEnable() override;
     void update() override;
+    void draw(DrawList& list, const Camera& camera) override;
 
     static void describe(Fields<VisualEffect>& f) {
         f("particles", &VisualEffect::particles)("bindings", &VisualEffect::bindings)(
             "floats", &VisualEffect::floats)("vectors", &VisualEffect::vectors)("playOnAwake",
                                                                                 &VisualEffect::playOnAwake);
+        ParticleLook::describe(f);
         f.method("Play", &VisualEffect::play).method("Stop", &VisualEffect::stop);
     }
 

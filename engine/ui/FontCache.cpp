@@ -30,8 +30,8 @@ FontCache::~FontCache() {
     if (started_) TTF_Quit();
 }
 
-void* FontCache::font(int px) {
-    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+void* FontCache::font(int px, int outline) {
+    if (auto it = fonts_.find({px, outline}); it != fonts_.end()) return it->second;
     if (failed_) return nullptr;
     if (!started_) {
         if (TTF_Init() != 0) {
@@ -57,19 +57,22 @@ void* FontCache::font(int px) {
         failed_ = true;
         return nullptr;
     }
-    fonts_[px] = f;
+    // Each outline width has a font of its own: changing the outline clears a font's glyph cache.
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    fonts_[{px, outline}] = f;
     return f;
 }
 
-std::shared_ptr<Texture> FontCache::get(const std::string& text, int px) {
+std::shared_ptr<Texture> FontCache::get(const std::string& text, int px, int outline) {
     if (text.empty()) return nullptr;
     px = std::clamp(px, 4, 512);
-    auto key = std::make_pair(text, px);
+    outline = std::clamp(outline, 0, 64);
+    auto key = std::make_tuple(text, px, outline);
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
-    auto* f = static_cast<TTF_Font*>(font(px));
+    auto* f = static_cast<TTF_Font*>(font(px, outline));
     if (!f) return nullptr;
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return nullptr;

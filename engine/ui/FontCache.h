@@ -1,10 +1,14 @@
 #pragma once
-// Text pictures: each (string, pixel size) is rendered once with the CJK font "WenQuanYi Micro Hei"
+// Text pictures: each (string, pixel size, outline) is rendered once with the CJK font "WenQuanYi Micro Hei"
 // (SDL2_ttf) into a white texture with alpha, and kept while it is drawn; pictures not drawn for
 // kKeepFrames frames are dropped. Main thread only.
+//
+// An outline picture holds the glyphs grown by the outline width on every side: it is outline px wider
+// on each side than the plain picture of the same text, and the plain one sits centred on it.
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/render/Texture.h"
@@ -18,9 +22,10 @@ public:
     static FontCache& instance();
     ~FontCache();
 
-    /// The picture of text (lines split at '\n') at px pixels per em; nullptr for empty text or when no
-    /// font could be opened (one error line then).
-    std::shared_ptr<Texture> get(const std::string& text, int px);
+    /// The picture of text (lines split at '\n') at px pixels per em (4..512), or with outline > 0 (px,
+    /// at most 64) the picture of its outlined glyphs; nullptr for empty text or when no font could be
+    /// opened (one error line then).
+    std::shared_ptr<Texture> get(const std::string& text, int px, int outline = 0);
     /// Ends a frame: drops pictures that were not asked for lately.
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -29,14 +34,14 @@ public:
 
 private:
     FontCache() = default;
-    void* font(int px);
+    void* font(int px, int outline);
 
     struct Entry {
         std::shared_ptr<Texture> texture;
         uint64_t lastUsed = 0;
     };
-    std::map<std::pair<std::string, int>, Entry> entries_;
-    std::map<int, void*> fonts_;
+    std::map<std::tuple<std::string, int, int>, Entry> entries_;
+    std::map<std::pair<int, int>, void*> fonts_;  // (px, outline) -> font
     std::string fontFile_;
     uint64_t frame_ = 0;
     bool started_ = false;

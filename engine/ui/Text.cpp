@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Registry.h"
@@ -27,12 +28,28 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     picture_ = FontCache::instance().get(text, px);
     if (!picture_) return;
     float w = static_cast<float>(picture_->width()) / ppu, h = static_cast<float>(picture_->height()) / ppu;
+    Rect box = alignBox(rt->rect(), w, h, alignment);
     DrawState st = base;
     st.shader = shaderOr("Shaders/Text");
     st.material = material.get();
-    st.mainTexture = picture_.get();
+    const Mat4& m = node().localToWorld();
     Vertex v[4];
-    DrawList::corners(node().localToWorld(), alignBox(rt->rect(), w, h, alignment), {0, 0, 1, 1}, color, v);
+    outline_.reset();
+    if (outlineWidth > 0) {
+        int o = std::max(1, static_cast<int>(std::lround(outlineWidth * ppu)));
+        outline_ = FontCache::instance().get(text, px, o);
+        if (outline_) {
+            // The outlined picture is o px larger on every side; drawn first, it lies under the glyphs.
+            float ow = static_cast<float>(outline_->width()) / ppu;
+            float oh = static_cast<float>(outline_->height()) / ppu;
+            Rect ob{box.x - (ow - w) / 2, box.y - (oh - h) / 2, ow, oh};
+            st.mainTexture = outline_.get();
+            DrawList::corners(m, ob, {0, 0, 1, 1}, outlineColor, v);
+            list.addQuad(st, v);
+        }
+    }
+    st.mainTexture = picture_.get();
+    DrawList::corners(m, box, {0, 0, 1, 1}, color, v);
     list.addQuad(st, v);
 }
 

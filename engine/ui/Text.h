@@ -2,6 +2,10 @@
 // A UI text label in its RectTransform's rect, with the CJK font "WenQuanYi Micro Hei". fontSize is in the
 // element's local units (canvas units for a plain element), so the text scales with the canvas; the
 // picture is rendered at the screen px size it shows at. Lines break at '\n' only.
+//
+// Outline: with outlineWidth > 0 the glyphs grown by that width are drawn in outlineColor under the
+// filled ones (the UI's white labels use a 2 unit dark outline). The width is in the element's local
+// units like fontSize, so it scales with the canvas; it is at least 1 screen px when set.
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -27,6 +31,8 @@ public:
     std::string text;     ///< UTF-8
     float fontSize = 40;  ///< local units per em
     Alignment alignment = Alignment::MiddleCenter;
+    float outlineWidth = 0;                         ///< local units (canvas px); 0: no outline
+    Color outlineColor{0.169f, 0.129f, 0.094f, 1};  ///< colour of the outline (default the art's dark brown)
 
     void setText(std::string t) { text = std::move(t); }
 
@@ -34,11 +40,13 @@ public:
 
     static void describe(Fields<Text>& f) {
         f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)(
-            "alignment", &Text::alignment)("material", &Text::material);
+            "alignment", &Text::alignment)("material", &Text::material)("outlineWidth", &Text::outlineWidth)(
+            "outlineColor", &Text::outlineColor);
     }
 
 private:
-    std::shared_ptr<Texture> picture_;  // keeps the texture alive until the frame is drawn
+    std::shared_ptr<Texture> picture_;  // keep the textures alive until the frame is drawn
+    std::shared_ptr<Texture> outline_;
 };
 
 /// Where a w × h box sits inside r for an alignment.

@@ -153,6 +153,29 @@ TEST_F(FxFixture, GravityPullsAndTheConeFollowsTheObjectsRotation) {
     }
 }
 
+TEST_F(FxFixture, LocalSpaceParticlesLiveInTheObjectsFrameAndFallTowardWorldDown) {
+    ParticleSystem* p = emitter(scene());
+    p->stop();
+    p->simulationSpace = eng::ParticleSpace::Local;
+    p->shape = eng::ParticleShape::Point;
+    p->gravityModifier = 1;
+    p->startSpeed = MinMax::constant(0);
+    p->startLifetime = MinMax::constant(5);
+    p->node().setPosition({2, 1, 0});
+    p->node().setEulerAngles({0, 0, 90});  // local +x is world +y: world down is local -x
+    p->emit(1);
+    ASSERT_EQ(p->particleCount(), 1);
+    EXPECT_NEAR(p->particles()[0].position.x, 0, 1e-5);  // born at the object's origin, in its own units
+    EXPECT_NEAR(p->particles()[0].position.y, 0, 1e-5);
+    frames(50);
+    eng::Vec3 local = p->particles()[0].position;
+    EXPECT_NEAR(local.x, -0.5f * 9.81f, 0.1f);
+    EXPECT_NEAR(local.y, 0, 1e-3);
+    eng::Vec3 world = p->node().localToWorld().transformPoint(local);
+    EXPECT_NEAR(world.x, 2, 1e-3);
+    EXPECT_NEAR(world.y, 1 - 0.5f * 9.81f, 0.1f);
+}
+
 TEST_F(FxFixture, SpriteSlotsChooseEachParticlesPicture) {
     ParticleSystem* p = emitter(scene());
     p->stop();
@@ -171,7 +194,8 @@ TEST_F(FxFixture, TemplateFieldsTakeConstantsRangesAndShapeNames) {
     ASSERT_NE(info, nullptr);
     auto j = eng::Json::parse(R"({"startSize": [0.5, 1.5], "startSpeed": 3, "shape": "circle", "radius": 2,
         "startColor": [[1, 0, 0, 1], [1, 1, 0, 1]], "textureSheetMode": "sprites", "playOnAwake": false,
-        "sizeOverLifetime": {"keys": [[0, 1], [1, 0]]}})");
+        "sizeOverLifetime": {"keys": [[0, 1], [1, 0]]}, "simulationSpace": "local", "sortingLayer": 4,
+        "sheetTilesX": 2})");
     ASSERT_TRUE(j);
     ParticleSystem p;
     eng::LoadContext ctx;
@@ -184,9 +208,13 @@ TEST_F(FxFixture, TemplateFieldsTakeConstantsRangesAndShapeNames) {
     EXPECT_EQ(p.textureSheetMode, eng::SheetMode::Sprites);
     EXPECT_FALSE(p.playOnAwake);
     EXPECT_FLOAT_EQ(p.sizeOverLifetime.evaluate(1), 0);
+    EXPECT_EQ(p.simulationSpace, eng::ParticleSpace::Local);
+    EXPECT_EQ(p.sortingLayer, 4);
+    EXPECT_EQ(p.gridCells(), 2);
 
     eng::LoadContext bad;
     EXPECT_FALSE(info->loadFields(&p, *eng::Json::parse(R"({"shape": "star"})"), bad));
+    EXPECT_FALSE(info->loadFields(&p, *eng::Json::parse(R"({"simulationSpace": "screen"})"), bad));
 }
 
 }  // namespace
