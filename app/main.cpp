@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
     cfg.headless = opt.headless;
-    cfg.deterministic = opt.headless;
+    // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
+    cfg.deterministic = opt.headless || !opt.screenshot.empty();
     eng::Engine engine(cfg);
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
