@@ -9,8 +9,8 @@ namespace eng {
 
 class Drift : public Component {
 public:
-    Vec3 velocity;    ///< units/s
-    float span = 0;   ///< units travelled before turning back; 0: never turns
+    Vec3 velocity;   ///< units/s
+    float span = 0;  ///< units travelled before turning back; 0: never turns
 
     void onStart() override;
     void update() override;

@@ -216,8 +216,8 @@ def canvas(children, name="Canvas"):
     return node(name, (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}], children)
 
 
-def camera(x, y, drift=None, bg=(0.81, 0.91, 0.97, 1)):
-    comps = [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": list(bg)}]
+def camera(x, y, drift=None, bg=(0.81, 0.91, 0.97, 1), ortho=5.4):
+    comps = [{"type": "Camera", "orthographicSize": ortho, "backgroundColor": list(bg)}]
     if drift:
         comps.append({"type": "Drift", "velocity": [drift, 0, 0], "span": 3})
     n = node("Main Camera", (x, y, -10), comps)
@@ -314,7 +314,7 @@ def world():
     T = "Prefabs/treePrefab/01/"
     sway = "Materials/TreeSway"
     for name, x in (("tree_01", -8.2), ("tree_03", -3.4), ("tree_02", 3.2), ("tree_04", 7.6), ("tree_02", 17.0),
-                    ("tree_01", 30.6), ("tree_03", 36.4), ("tree_04", 22.0)):
+                    ("tree_01", 30.6), ("tree_03", 37.6), ("tree_04", 22.0)):
         objs.append(on_ground(name, T + name, x, layer=3, sink=0.12, mat=sway))
     # The three bikes, parked in a row: the mini at the left, the 125 in the middle, the 250 at the right.
     objs += [bike("miniY110", -5.2), bike("J125", 0.0), bike("Y250", 5.3)]
@@ -340,15 +340,15 @@ def world():
                       rot=61))
     objs.append(puffs("dust_jump", F + "dust", (17.3, ground(17.3) + 0.25), (-0.35, 0.05), 3, 1.2, 1.8, 0.7, 0.3,
                       layer=9))
-    objs.append(node("water", (24, -0.12), [{"type": "SpriteRenderer", "sprite": I + "water", "sortingLayer": 7,
+    objs.append(node("water", (24, -0.12), [{"type": "SpriteRenderer", "sprite": I + "water", "sortingLayer": -1,
                                               "drawMode": 1, "size": [3.6, 0.9]}], layer="water"))
     for i, (x, y, r) in enumerate(((22.7, 0.15, -30), (22.95, 0.42, -10), (23.25, 0.3, 15), (22.55, 0.5, -45))):
         objs.append(sprite("waterDrop_%d" % i, F + "waterDrop", (x, y), 12, i, rot=r))
     for i, (x, y) in enumerate(((26.7, 0.05), (27.3, 0.1))):
         objs.append(sprite("mudSplash_%d" % i, F + "mudSplash", (x, ground(x) + y), 12, i))
     objs += [on_ground("hayBale", I + "hayBale", 28.6), on_ground("fence", I + "fence", 30.6, layer=4),
-             on_ground("brokenWall", I + "brokenWall", 32.6), on_ground("barrel", I + "barrel", 34.2),
-             on_ground("EndFlag", I + "endFlag", 35.3, order=1, sink=0.1)]
+             on_ground("brokenWall", I + "brokenWall", 32.6), on_ground("barrel", I + "barrel", 33.9),
+             on_ground("EndFlag", I + "endFlag", 34.9, order=1, sink=0.1)]
     objs += [sprite("prop50_2", I + "prop50", (26.0, 1.0), 6), sprite("prop50_3", I + "prop50", (26.6, 1.1), 6),
              sprite("prop100_2", I + "prop100", (32.6, 2.2), 6), sprite("indicator_2", I + "indicator", (32.6, 3.5), 6)]
     return objs
@@ -381,8 +381,8 @@ def hud(rpm=5200, kmh=46, gear="3"):
         text("time", "15:0", (960, 1034), 56, [260, 70]),
         image("clutch", H + "clutchLever", (510, 905), rot=0),
         speed, gearp, rpmd,
-        image("throttleGrip", H + "throttleGrip", (1748, 968), rot=-25),
-        image("brake", H + "brakeLever", (1452, 900), rot=359),
+        image("throttleGrip", H + "throttleGrip", (1722, 930), rot=-25),
+        image("brake", H + "brakeLever", (1446, 884), rot=359),
         frame, fill,
     ])
 
@@ -492,8 +492,8 @@ def scene(name, objects):
     return {"name": name, "objects": objects}
 
 
-def game_page(name, camx, ui, drift=None):
-    return scene(name, [camera(camx, 2.6, drift), game_backdrop()] + world() + ([canvas(ui)] if ui else []))
+def game_page(name, camx, ui, drift=None, camy=2.6, ortho=5.4):
+    return scene(name, [camera(camx, camy, drift, ortho=ortho), game_backdrop()] + world() + ([canvas(ui)] if ui else []))
 
 
 def menu_page(name, ui):
@@ -504,9 +504,10 @@ def pages():
     return [
         game_page("Gallery", 0, [hud(), touch_panel()], drift=0.25),
         game_page("GalleryWorld", 0, None, drift=0.25),
-        game_page("GalleryWorld2", 26, None, drift=0.25),
+        game_page("GalleryWorld2", 26, None),
+        game_page("GalleryCloseUp", 0, None, camy=0.9, ortho=1.35),
         game_page("GalleryResult", 0, [hud(), touch_panel(), cover(), result_panel()]),
-        game_page("GalleryFinish", 26, [hud(4100, 38, "2"), touch_panel(), cover(), finish_panel()]),
+        game_page("GalleryFinish", 28, [hud(4100, 38, "2"), touch_panel(), cover(), finish_panel()]),
         menu_page("GalleryMenu", main_menu()),
         menu_page("GalleryMaps", map_list()),
         menu_page("GalleryGarage", garage()),
