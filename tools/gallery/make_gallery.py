@@ -1,0 +1,535 @@
+#!/usr/bin/env python3
+"""Writes the Gallery scenes (assets/Scenes/Gallery*.json) and their materials (assets/Materials/Gallery/).
+
+Each page lays the game's pictures out at the size they have in the game: the world at 100 px per metre under
+a camera of orthographic size 5.4, the UI on a 1920 x 1080 canvas. Run from the repository root:
+    python3 tools/gallery/make_gallery.py
+"""
+import json
+import math
+import os
+import re
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+SCENES = os.path.join(ROOT, "assets", "Scenes")
+MATERIALS = os.path.join(ROOT, "assets", "Materials", "Gallery")
+
+
+# --- picture sizes, read from the art manifests -------------------------------------------------------------
+def load_art():
+    art = {}
+    for group in sorted(os.listdir(os.path.join(ROOT, "art"))):
+        man = os.path.join(ROOT, "art", group, "manifest.json")
+        if not os.path.isfile(man):
+            continue
+        with open(man, encoding="utf-8") as f:
+            images = json.load(f)["images"]
+        for im in images:
+            with open(os.path.join(ROOT, "art", group, im["svg"]), encoding="utf-8") as f:
+                head = f.read(2000)
+            w = float(re.search(r'width="([\d.]+)', head).group(1))
+            h = float(re.search(r'height="([\d.]+)', head).group(1))
+            # The build renders at 2x; ppu is in PNG pixels.
+            im["size"] = (2 * w / im["ppu"], 2 * h / im["ppu"])
+            art[im["path"]] = im
+    return art
+
+
+ART = load_art()
+
+
+def size(path, s=1.0):
+    w, h = ART[path]["size"]
+    return [round(w * s, 2), round(h * s, 2)]
+
+
+def pivot(path):
+    return ART[path]["pivot"]
+
+
+def anchor(path, name):
+    return ART[path]["anchors"][name]
+
+
+# --- materials ----------------------------------------------------------------------------------------------
+MATS = {}
+
+
+def material(name, shader, params):
+    MATS[name] = {"shader": shader, "params": params}
+    return "Materials/Gallery/" + name
+
+
+def terrain_material(name, heights, mud=False):
+    lo, hi = min(heights), max(heights)
+    params = {"_Texture2DUp": "Prefabs/texture/terrain/grass01",
+              "_Texture2DCenter": "texture2D/terrain/mud01" if mud else "texture2D/terrain/grid11",
+              "_Texture2DCenter_ST": [1, 1, 1, 1], "_Heightlevel": -1, "_Height": 0.24, "_over": 0.09,
+              "_texHeight": 0.24, "_BlockHeight": 2, "_MinHeight": lo, "_MaxHeight": hi}
+    for i, y in enumerate(heights):
+        params["_point%d" % (i + 1)] = [i - 2, y, 0, 0]
+    return material(name, "Shaders/Terrain", params)
+
+
+# --- world objects ------------------------------------------------------------------------------------------
+def node(name, pos, components=(), children=(), rot=None, scale=None, layer=None):
+    n = {"name": name, "position": [round(pos[0], 4), round(pos[1], 4), pos[2] if len(pos) > 2 else 0]}
+    if rot:
+        n["rotation"] = round(rot, 2)
+    if scale:
+        n["scale"] = scale
+    if layer:
+        n["layer"] = layer
+    if components:
+        n["components"] = list(components)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def sprite(name, path, pos, layer=0, order=0, rot=None, color=None, scale=None, mat=None, flip=False):
+    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": layer, "orderInLayer": order}
+    if color:
+        c["color"] = color
+    if mat:
+        c["material"] = mat
+    if flip:
+        c["flipX"] = True
+    return node(name, pos, [c], rot=rot, scale=scale)
+
+
+def terrain_piece(index, x, heights, mud=False):
+    mat = terrain_material("terrain_%d" % index, heights, mud)
+    return node("terrain_%d" % index, (x, 0), [{"type": "SpriteRenderer", "material": mat, "sortingLayer": 0}],
+                scale=[4, 4, 1], layer="地形")
+
+
+def rot2(v, deg):
+    a = math.radians(deg)
+    return (v[0] * math.cos(a) - v[1] * math.sin(a), v[0] * math.sin(a) + v[1] * math.cos(a))
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1])
+
+
+def two_bone(root, target, a, b, bend):
+    """Joint position of a two-bone limb from root to target (lengths a, b); bend +1 counter-clockwise."""
+    dx, dy = target[0] - root[0], target[1] - root[1]
+    d = min(math.hypot(dx, dy), a + b - 1e-4)
+    phi = math.atan2(dy, dx)
+    alpha = math.acos(max(-1.0, min(1.0, (a * a + d * d - b * b) / (2 * a * d))))
+    ang = phi + bend * alpha
+    return (root[0] + a * math.cos(ang), root[1] + a * math.sin(ang))
+
+
+def limb_rot(frm, to):
+    """z angle that turns a picture hanging straight down from frm so that it points at to."""
+    return math.degrees(math.atan2(to[1] - frm[1], to[0] - frm[0])) + 90
+
+
+def rider(body, lean=-22, far=False):
+    """Rider parts posed on the bike's seat, grip and footpeg anchors (bike-local metres)."""
+    R = "Prefabs/texture/rider/"
+    seat = anchor(body, "seat")
+    grip = anchor(body, "handlebarGrip")
+    peg = anchor(body, "footpeg")
+    hip = (seat[0] + 0.02, seat[1] + 0.02)
+    shoulder = add(hip, rot2(anchor(R + "torso", "shoulder"), lean))
+    neck = add(hip, rot2(anchor(R + "torso", "neck"), lean))
+    upper = -anchor(R + "upperArm", "elbow")[1]
+    fore = -anchor(R + "foreArm", "grip")[1]
+    thigh = -anchor(R + "thigh", "knee")[1]
+    shin = -anchor(R + "shin", "ankle")[1]
+    ankle = (peg[0] - 0.04, peg[1] + 0.1)
+    elbow = two_bone(shoulder, grip, upper, fore, -1)
+    knee = two_bone(hip, ankle, thigh, shin, +1)
+    parts = []
+    for side in ("far", "near"):
+        dark = side == "far"
+        layer = 9 if dark else 11
+        col = [0.62, 0.62, 0.66, 1] if dark else None
+        parts += [
+            sprite(side + "Thigh", R + "thigh", hip, layer, 1, limb_rot(hip, knee), col),
+            sprite(side + "Shin", R + "shin", knee, layer, 2, limb_rot(knee, ankle), col),
+            sprite(side + "UpperArm", R + "upperArm", shoulder, layer, 4, limb_rot(shoulder, elbow), col),
+            sprite(side + "ForeArm", R + "foreArm", elbow, layer, 5, limb_rot(elbow, grip), col),
+        ]
+        if not dark:
+            parts.insert(len(parts) - 4, sprite("torso", R + "torso", hip, 11, 0, lean))
+            parts.insert(len(parts) - 2, sprite("head", R + "head", neck, 11, 3, lean * 0.4))
+    return node("rider", (0, 0), children=parts)
+
+
+def bike(name, x, ground=0.0, tilt=0.0, lift=0.0):
+    body = "Prefabs/texture/moto/%s/body" % name
+    wheel = "Prefabs/texture/moto/%s/wheel" % name
+    r = size(wheel)[0] / 2 - 0.02
+    rear, front = anchor(body, "rearAxle"), anchor(body, "frontAxle")
+    kids = [sprite("rearWheel", wheel, rear, 10, 0, rot=37), sprite("frontWheel", wheel, front, 10, 0, rot=-71),
+            sprite("carBody", body, (0, 0), 10, 1), rider(body)]
+    return node(name + "moto", (x, ground + r + lift), children=kids, rot=tilt)
+
+
+# --- UI -----------------------------------------------------------------------------------------------------
+DARK = [0.09, 0.07, 0.05, 0.85]
+
+
+def rect(pos, sz, piv=(0.5, 0.5), amin=(0, 0), amax=None):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(piv),
+            "anchoredPosition": [round(pos[0], 2), round(pos[1], 2)], "sizeDelta": sz}
+
+
+def image(name, path, pos, s=1.0, rot=None, children=(), color=None, mat=None, sz=None, piv=None, amin=(0, 0)):
+    c = {"type": "Image", "sprite": path}
+    if color:
+        c["color"] = color
+    if mat:
+        c["material"] = mat
+    return node(name, (0, 0), [rect(pos, sz or size(path, s), piv or pivot(path), amin), c], children, rot=rot)
+
+
+def text(name, txt, pos, font, sz, color=(1, 1, 1, 1), align=4, piv=(0.5, 0.5), amin=(0, 0), shadow=True):
+    """A label; white labels get a dark copy behind them, offset down and right, for contrast."""
+    label = {"type": "Text", "text": txt, "fontSize": font, "color": list(color), "alignment": align}
+    kids = []
+    if shadow:
+        off = max(2.0, font * 0.05)
+        kids.append(node("shadow", (0, 0), [rect((off, -off), [0, 0], (0.5, 0.5), (0, 0), (1, 1)),
+                                            dict(label, color=DARK)]))
+        kids.append(node("face", (0, 0), [rect((0, 0), [0, 0], (0.5, 0.5), (0, 0), (1, 1)), label]))
+        return node(name, (0, 0), [rect(pos, sz, piv, amin)], kids)
+    return node(name, (0, 0), [rect(pos, sz, piv, amin), label])
+
+
+def button(name, path, pos, label, label_x, label_w, s=1.0, font=64, amin=(0, 0)):
+    """A plate with its label centred where the art leaves room for it (label_x from the picture's left)."""
+    w, h = size(path)
+    px, py = pivot(path)
+    lx = (label_x - px * w) * s
+    ly = (h * 0.5 - py * h) * s + 6 * s  # the plate's middle (the picture has its shadow at the bottom)
+    lab = text("label", label, (lx, ly), font * s, [label_w * s + 40, h * s * 0.7], amin=(px, py))
+    return image(name, path, pos, s, children=[lab], amin=amin)
+
+
+def canvas(children, name="Canvas"):
+    return node(name, (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}], children)
+
+
+def camera(x, y, drift=None, bg=(0.81, 0.91, 0.97, 1), ortho=5.4):
+    comps = [{"type": "Camera", "orthographicSize": ortho, "backgroundColor": list(bg)}]
+    if drift:
+        comps.append({"type": "Drift", "velocity": [drift, 0, 0], "span": 3})
+    n = node("Main Camera", (x, y, -10), comps)
+    n["tag"] = "MainCamera"
+    return n
+
+
+# --- backdrops ----------------------------------------------------------------------------------------------
+def game_backdrop():
+    """The in-game backdrop: four layers carried with the camera, scrolled in their materials."""
+    layers = [("Sky", "Sky", -40), ("BG_Decor", "BG_Decor", -30), ("middle_Deccor", "middle_Deccor", -20),
+              ("foreGround", "foreGround", -10)]
+    kids = []
+    for name, tex, layer in layers:
+        path = "Background/game/" + tex
+        mat = material("game_" + tex, "Shaders/Backdrop", {"_Texture2D": path, "_Vector2": [0, 0, 0, 0]})
+        kids.append(sprite(name, path, (0, 0), layer, 0, mat=mat))
+    comp = {"type": "BackGround", "Cam": "Main Camera", "foreGround": "BackGround/foreGround",
+            "middle_Deccor": "BackGround/middle_Deccor", "BG_Decor": "BackGround/BG_Decor", "Sky": "BackGround/Sky",
+            "fore": "Background/game/foreGround", "midd": "Background/game/middle_Deccor",
+            "BG": "Background/game/BG_Decor", "sky": "Background/game/Sky", "YOfficet": 0, "blockSize": 4,
+            "speedFG": 0.2, "speedMD": 0.1, "speedSky": 0.01, "speedBD": 0.04}
+    return node("BackGround", (0, 0), [comp], kids)
+
+
+def menu_backdrop():
+    """The menu backdrop: five full-canvas images whose materials scroll at their own speeds."""
+    kids = []
+    for name in ("Sky", "BG_Decor", "middle_Deccor", "foreGround", "ground"):
+        path = "Background/menu/" + name
+        mat = material("menu_" + name, "Shaders/Backdrop", {"_Texture2D": path, "_Vector2": [0, 0, 0, 0]})
+        kids.append(image(name, path, (960, 540), mat=mat))
+    comp = {"type": "MainInterface", "ground": "Canvas/MenuBackdrop/ground",
+            "foreGround": "Canvas/MenuBackdrop/foreGround", "middle_Deccor": "Canvas/MenuBackdrop/middle_Deccor",
+            "BG_Decor": "Canvas/MenuBackdrop/BG_Decor", "Sky": "Canvas/MenuBackdrop/Sky", "scale": 0.05}
+    return node("MenuBackdrop", (0, 0), [rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1)), comp], kids)
+
+
+# --- the world ----------------------------------------------------------------------------------------------
+# Terrain pieces: centre x and the five heights of their edge (metres; a piece is 4 m wide).
+PIECES = [(-16, [0.9, 0.9, 0.7, 0.3, 0.0], False), (-12, [0.0, -0.1, 0.0, 0.2, 0.0], False),
+          (-8, [0.0, 0.0, 0.12, 0.05, 0.0], False), (-4, [0.0] * 5, False), (0, [0.0] * 5, False),
+          (4, [0.0] * 5, False), (8, [0.0, 0.05, 0.2, 0.1, 0.0], False), (12, [0.0] * 5, False),
+          (16, [0.0, 0.15, 0.5, 0.9, 1.1], False), (20, [1.1, 1.2, 0.9, 0.4, 0.0], False),
+          (24, [0.0, -0.55, -0.8, -0.55, 0.0], False), (28, [0.0, -0.05, -0.1, -0.05, 0.0], True),
+          (32, [0.0] * 5, False), (36, [0.0, 0.1, 0.3, 0.5, 0.6], False), (40, [0.6, 0.5, 0.3, 0.1, 0.0], False)]
+
+
+def seg_height(a, b, x):
+    d = abs(a[1] - b[1])
+    q = d * d / 4
+    c1 = a[1] - q if a[1] > b[1] else a[1] + q
+    c2 = b[1] + q if a[1] > b[1] else b[1] - q
+    u = (x - a[0]) / (b[0] - a[0])
+    lo, hi = 0.0, 1.0
+    for _ in range(40):
+        t = (lo + hi) / 2
+        if t ** 3 - 1.5 * t * t + 1.5 * t < u:
+            lo = t
+        else:
+            hi = t
+    t = (lo + hi) / 2
+    m = 1 - t
+    return m ** 3 * a[1] + 3 * t * m * m * c1 + 3 * t * t * m * c2 + t ** 3 * b[1]
+
+
+def ground(x):
+    for cx, hs, _ in PIECES:
+        if cx - 2 <= x <= cx + 2:
+            bx = x - cx
+            i = min(3, int(math.floor(bx + 2)))
+            return seg_height((i - 2, hs[i]), (i - 1, hs[i + 1]), bx)
+    return 0.0
+
+
+def on_ground(name, path, x, layer=5, order=0, sink=0.04, **kw):
+    return sprite(name, path, (x, ground(x) - sink), layer, order, **kw)
+
+
+def puffs(name, path, start, step, count, s0, s1, a0, a1, layer=12, rot=0):
+    kids = []
+    for i in range(count):
+        f = i / max(1, count - 1)
+        s = s0 + (s1 - s0) * f
+        a = a0 + (a1 - a0) * f
+        p = (start[0] + step[0] * i + 0.03 * math.sin(i * 2.1), start[1] + step[1] * i + 0.02 * math.cos(i * 1.7))
+        kids.append(sprite("%s_%d" % (name, i), path, p, layer, i, rot=rot * i, color=[1, 1, 1, round(a, 2)],
+                           scale=[round(s, 2), round(s, 2), 1]))
+    return node(name, (0, 0), children=kids)
+
+
+def world():
+    objs = [terrain_piece(i, cx, hs, mud) for i, (cx, hs, mud) in enumerate(PIECES)]
+    T = "Prefabs/treePrefab/01/"
+    sway = "Materials/TreeSway"
+    for name, x in (("tree_01", -8.2), ("tree_03", -3.4), ("tree_02", 3.2), ("tree_04", 7.6), ("tree_02", 17.0),
+                    ("tree_01", 30.6), ("tree_03", 37.6), ("tree_04", 22.0)):
+        objs.append(on_ground(name, T + name, x, layer=3, sink=0.12, mat=sway))
+    # The three bikes, parked in a row: the mini at the left, the 125 in the middle, the 250 at the right.
+    objs += [bike("miniY110", -5.2), bike("J125", 0.0), bike("Y250", 5.3)]
+    I = "Prefabs/texture/items/"
+    F = "Prefabs/texture/fx/"
+    objs += [sprite("prop50", I + "prop50", (-2.6, 1.0), 6), sprite("prop100", I + "prop100", (-1.9, 1.35), 6),
+             sprite("prop500", I + "prop500", (2.6, 1.1), 6),
+             sprite("indicator", I + "indicator", (2.6, 2.6), 6)]
+    # Exhaust smoke behind the 125, dust and clods behind its rear wheel.
+    ex = anchor("Prefabs/texture/moto/J125/body", "exhaustOutlet")
+    ay = 0.32
+    objs.append(puffs("exhaustSmoke", F + "smoke", (ex[0] - 0.15, ex[1] + ay), (-0.22, 0.1), 4, 0.7, 1.5, 0.85, 0.3))
+    objs.append(puffs("mudDust", F + "dust", (-1.05, 0.12), (-0.32, 0.06), 4, 1.0, 1.7, 0.9, 0.35, layer=9))
+    objs.append(puffs("flailBlock", F + "clod", (-0.95, 0.3), (-0.2, 0.18), 4, 1.0, 0.8, 1, 1, rot=57))
+    # Leaves drifting down from the trees.
+    for i, (x, y) in enumerate(((-7.4, 3.1), (-6.6, 2.2), (3.9, 3.9), (8.3, 2.6), (-2.8, 2.9), (6.8, 1.6))):
+        objs.append(sprite("leaf_%d" % i, F + "leaf_0%d" % (i % 4 + 1), (x, y), 8, 0, rot=35 * i + 10))
+    # Second stretch: a jump over the crest, a pond in the dip, mud, the obstacles and the finish.
+    jumper = bike("Y250", 18.4, ground=ground(18.4), tilt=9, lift=0.9)
+    jumper["name"] = "Y250moto_jump"
+    objs.append(jumper)
+    objs.append(puffs("flailBlock_jump", F + "clod", (17.1, ground(17.1) + 0.9), (-0.25, -0.12), 5, 1, 0.8, 1, 1,
+                      rot=61))
+    objs.append(puffs("dust_jump", F + "dust", (17.3, ground(17.3) + 0.25), (-0.35, 0.05), 3, 1.2, 1.8, 0.7, 0.3,
+                      layer=9))
+    objs.append(node("water", (24, -0.12), [{"type": "SpriteRenderer", "sprite": I + "water", "sortingLayer": -1,
+                                              "drawMode": 1, "size": [3.6, 0.9]}], layer="water"))
+    for i, (x, y, r) in enumerate(((22.7, 0.15, -30), (22.95, 0.42, -10), (23.25, 0.3, 15), (22.55, 0.5, -45))):
+        objs.append(sprite("waterDrop_%d" % i, F + "waterDrop", (x, y), 12, i, rot=r))
+    for i, (x, y) in enumerate(((26.7, 0.05), (27.3, 0.1))):
+        objs.append(sprite("mudSplash_%d" % i, F + "mudSplash", (x, ground(x) + y), 12, i))
+    objs += [on_ground("hayBale", I + "hayBale", 28.6), on_ground("fence", I + "fence", 30.6, layer=4),
+             on_ground("brokenWall", I + "brokenWall", 32.6), on_ground("barrel", I + "barrel", 33.9),
+             on_ground("EndFlag", I + "endFlag", 34.9, order=1, sink=0.1)]
+    objs += [sprite("prop50_2", I + "prop50", (26.0, 1.0), 6), sprite("prop50_3", I + "prop50", (26.6, 1.1), 6),
+             sprite("prop100_2", I + "prop100", (32.6, 2.2), 6), sprite("indicator_2", I + "indicator", (32.6, 3.5), 6)]
+    return objs
+
+
+# --- the HUD and the touch panel ----------------------------------------------------------------------------
+H = "UI/hud/"
+TP = "UI/touch/"
+
+
+def hud(rpm=5200, kmh=46, gear="3"):
+    S = 0.8  # the dials and the gauge stand at 80 % of their drawn size on the 1920 x 1080 canvas
+    throttle = material("throttleGauge", "Shaders/Throttle", {"_offset": 0.36})
+
+    def pointer(name, path, parent, rot):
+        return image(name, path, (0, 0), S, rot=rot, amin=pivot(parent))
+
+    speed = image("speedDial", H + "speedDial", (712, 850), S,
+                  children=[pointer("SpeedPointer", H + "speedPointer", H + "speedDial", -min(kmh, 120) / 120 * 108)])
+    rpmd = image("rpmDial", H + "rpmDial", (1222, 850), S,
+                 children=[pointer("RPMPointer", H + "rpmPointer", H + "rpmDial", -rpm / 12000 * 216)])
+    gearp = image("gearBackground", H + "gearBackground", (960, 842), S,
+                  children=[text("GearText", gear, (0, 0), 100 * S, [110, 110], amin=pivot(H + "gearBackground"))])
+    frame = image("throttleGaugeFrame", H + "throttleGaugeFrame", (1648, 760), S)
+    fill_w, fill_h = 420 * S, 48 * S
+    fill = image("throttle", H + "throttleGaugeFill", (1648 - fill_w / 2, 760), sz=[fill_w, fill_h], mat=throttle)
+    return node("playGameUI", (0, 0), [rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
+        image("exitButton", H + "exitButton", (112, 966)),
+        text("gold", "金币:0", (226, 1012), 52, [420, 72], piv=(0, 0.5), align=3),
+        text("time", "15:0", (960, 1034), 56, [260, 70]),
+        image("clutch", H + "clutchLever", (510, 905), rot=0),
+        speed, gearp, rpmd,
+        image("throttleGrip", H + "throttleGrip", (1722, 930), rot=-25),
+        image("brake", H + "brakeLever", (1446, 884), rot=359),
+        frame, fill,
+    ])
+
+
+def touch_panel():
+    return node("MultiTouch", (0, 0), [rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
+        image("clutchButton", TP + "clutchPadTrack", (150, 290),
+              children=[image("knob", TP + "clutchPadKnob", (0, -70), amin=pivot(TP + "clutchPadTrack"))]),
+        image("MoveLButton", TP + "leanPadTrack", (486, 238),
+              children=[image("knob", TP + "leanPadKnob", (40, 0), amin=pivot(TP + "leanPadTrack"))]),
+        image("subButton", TP + "gearDownButton", (384, 560)),
+        image("addButton", TP + "gearUpButton", (588, 560)),
+        image("brakeButton", TP + "rearBrakeButton", (1518, 150)),
+        image("frontButton", TP + "frontBrakeButton", (1518, 398)),
+        image("throttleButton", TP + "throttlePadTrack", (1770, 290),
+              children=[image("knob", TP + "throttlePadKnob", (0, 90), amin=pivot(TP + "throttlePadTrack"))]),
+    ])
+
+
+# --- panels -------------------------------------------------------------------------------------------------
+P = "UI/panel/"
+TOP = (0, 1)  # children of a panel are placed from its picture's top left, y downward
+
+
+def cover():
+    return image("mask", P + "cover", (960, 540), sz=[1920, 1080])
+
+
+def rows(labels, ys):
+    return [text(n, t, (520, -y), 54, [840, 80], amin=TOP) for (n, t), y in zip(labels, ys)]
+
+
+def result_panel():
+    kids = [text("messageUI", "倒地", (520, -69), 84, [600, 110], amin=TOP)]
+    kids += rows((("TimeUI", "游戏时间:13:5"), ("DieNumberUI", "死亡次数:2"), ("ScareUI", "金币:350")),
+                 (209, 305, 401))
+    kids += [button("revive", P + "reviveButton", (300, -552), "复活", 264, 218, amin=TOP),
+             button("excit", P + "leaveButton", (740, -552), "离开", 264, 218, amin=TOP)]
+    return image("dieGameInUI", P + "resultPanel", (960, 540), children=kids)
+
+
+def finish_panel():
+    kids = [text("title", "通关", (520, -69), 84, [600, 110], amin=TOP)]
+    kids += rows((("TimeUI", "通关时间:4:32"), ("DieNumberUI", "死亡次数:0"), ("ScareUI", "金币:650")),
+                 (235, 331, 427))
+    kids += [button("excit", P + "leaveButton", (520, -572), "离开", 264, 218, amin=TOP)]
+    return image("endGameInUI", P + "finishPanel", (960, 540), children=kids)
+
+
+# --- menu, map list, garage ---------------------------------------------------------------------------------
+M = "UI/menu/"
+G = "UI/garage/"
+
+
+def gold_balance(amount):
+    return node("goldBalance", (0, 0), [rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
+        image("goldIcon", G + "goldIcon", (1560, 1010)),
+        text("gold", amount, (1626, 1010), 60, [300, 80], piv=(0, 0.5), align=3)])
+
+
+def main_menu():
+    return [image("titleLogo", M + "titleLogo", (960, 790)),
+            button("startButton", M + "startButton", (960, 430), "开始游戏", 332, 315),
+            button("garageButton", M + "garageButton", (960, 220), "车库", 332, 315),
+            button("quitButton", M + "backButton", (190, 100), "退出", 214, 118, font=56),
+            gold_balance("12850")]
+
+
+def map_list():
+    T = "Prefabs/MapTree/"
+    return [button("heading", M + "mapListButton", (960, 975), "选择地图", 332, 315),
+            image("map", T + "田园Tex", (960, 560), 1.25),
+            text("mapName", "田园", (960, 300), 64, [400, 80]),
+            image("next", T + "荒村Tex", (1640, 560), 0.5),
+            image("nextArrow", G + "arrowRight", (1640, 560), 0.6, color=[1, 1, 1, 0.9]),
+            button("select", M + "playButton", (960, 150), "开始", 292, 235),
+            button("back", M + "backButton", (190, 100), "返回", 214, 118, font=56)]
+
+
+def garage(dialog=False):
+    B = "Prefabs/texture/motoList/"
+    kids = [text("motoName", "miniY110", (960, 930), 72, [600, 90]),
+            image("moto", B + "miniY110", (960, 640), 1.25),
+            image("back", B + "J125", (330, 640), 0.5, color=[1, 1, 1, 0.92],
+                  children=[text("name", "J125", (128, -20), 44, [240, 60], amin=(0, 0))]),
+            image("arrowLeft", G + "arrowLeft", (120, 640)),
+            image("next", B + "Y250", (1590, 640), 0.5, color=[1, 1, 1, 0.92],
+                  children=[text("name", "Y250", (128, -20), 44, [240, 60], amin=(0, 0))]),
+            image("arrowRight", G + "arrowRight", (1800, 640)),
+            image("priceTag", G + "priceTag", (960, 345), children=[
+                image("goldImoto", G + "goldIcon", (80 + 50, -69), 0.8, amin=TOP),
+                text("goldTmoto", "6800", (80 + 170, -69), 60, [180, 80], amin=TOP, piv=(0.5, 0.5))]),
+            button("select", G + "selectButton", (960, 160), "购买", 288, 246),
+            button("exit", M + "backButton", (190, 100), "返回", 214, 118, font=56),
+            gold_balance("12850")]
+    if dialog:
+        kids += [cover(), image("buyMessageUI", G + "dialogPanel", (960, 540), children=[
+            text("headline", "购买", (420, -59), 64, [400, 90], amin=TOP),
+            text("buyMText", "花费 6800 金币购买 miniY110?", (420, -225), 50, [760, 120], amin=TOP),
+            button("ok", G + "okButton", (245, -400), "确定", 207, 140, font=56, amin=TOP),
+            button("no", G + "noButton", (595, -400), "取消", 207, 140, font=56, amin=TOP)])]
+    return kids
+
+
+# --- pages --------------------------------------------------------------------------------------------------
+def scene(name, objects):
+    return {"name": name, "objects": objects}
+
+
+def game_page(name, camx, ui, drift=None, camy=2.6, ortho=5.4):
+    return scene(name, [camera(camx, camy, drift, ortho=ortho), game_backdrop()] + world() + ([canvas(ui)] if ui else []))
+
+
+def menu_page(name, ui):
+    return scene(name, [camera(0, 0, bg=(0.81, 0.91, 0.97, 1)), canvas([menu_backdrop()] + ui)])
+
+
+def pages():
+    return [
+        game_page("Gallery", 0, [hud(), touch_panel()], drift=0.25),
+        game_page("GalleryWorld", 0, None, drift=0.25),
+        game_page("GalleryWorld2", 26, None),
+        game_page("GalleryCloseUp", 0, None, camy=0.9, ortho=1.35),
+        game_page("GalleryResult", 0, [hud(), touch_panel(), cover(), result_panel()]),
+        game_page("GalleryFinish", 28, [hud(4100, 38, "2"), touch_panel(), cover(), finish_panel()]),
+        menu_page("GalleryMenu", main_menu()),
+        menu_page("GalleryMaps", map_list()),
+        menu_page("GalleryGarage", garage()),
+        menu_page("GalleryBuy", garage(dialog=True)),
+    ]
+
+
+def write_json(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    os.makedirs(MATERIALS, exist_ok=True)
+    all_pages = pages()
+    for p in all_pages:
+        write_json(os.path.join(SCENES, p["name"] + ".json"), p)
+    for name, m in MATS.items():
+        write_json(os.path.join(MATERIALS, name + ".json"), m)
+    print("wrote %d pages, %d materials" % (len(all_pages), len(MATS)))
+
+
+if __name__ == "__main__":
+    main()
