@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
             eng::log::info("No menu scene (Scenes/UIScene.json) in this build yet: starting the Gallery");
         }
     }
+    if (opt.headless && !opt.screenshot.empty())
+        eng::log::warning("--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
     if (window && !opt.screenshot.empty()) {
         // The last frame is the one saved.
-        if (frames <= 0) frames = 1;
-        engine.run(frames - 1, opt.seconds);
+        if (frames <= 0 && opt.seconds <= 0) frames = 1;
+        if (frames != 1) engine.run(frames > 0 ? frames - 1 : 0, opt.seconds);  // run(0, 0) would never end
         window->requestScreenshot(opt.screenshot);
         engine.frame(0);
         if (!window->screenshotSaved()) return 1;
