@@ -18,61 +18,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
+#include "OffscreenShot.h"
 
 namespace {
 
 using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
-using Px = std::array<uint8_t, 4>;
+using test::Px;
 
-eng::EngineConfig config() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_render_shot";
-    return cfg;
-}
-
-const Color kSky{0.2f, 0.4f, 0.9f, 1};
-
-// 640 x 360 px, camera at the origin showing 4 units of height: 90 px per unit.
-class Shot : public ::testing::Test {
-protected:
-    void SetUp() override {
-        eng::WindowConfig wc;
-        wc.width = 640;
-        wc.height = 360;
-        wc.hidden = true;
-        wc.vsync = false;
-        window = &e.addModule(std::make_unique<eng::Window>(wc));
-        ASSERT_TRUE(window->ok());
-        ASSERT_EQ(window->width(), 640);
-        e.addModule(std::make_unique<eng::Renderer>());
-        ui = &e.addModule(std::make_unique<eng::UiModule>(window));
-        auto* n = e.scene().createNode("Main Camera");
-        n->setTag("MainCamera");
-        n->setPosition({0, 0, -10});
-        cam = n->addComponent<eng::Camera>();
-        cam->orthographicSize = 2;
-        cam->backgroundColor = kSky;
-    }
-    void render() {
-        window->requestCapture();
-        e.frame(0);
-    }
-    Px at(Vec3 world) const {
-        Vec3 s = cam->worldToScreenPoint(world);
-        return window->capturedPixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-    static bool isSky(Px p) { return p[0] == 51 && p[1] == 102 && p[2] == 230; }
-
-    eng::Engine e{config()};
-    eng::Window* window = nullptr;
-    eng::UiModule* ui = nullptr;
-    eng::Camera* cam = nullptr;
-};
+using Shot = test::OffscreenShot;
 
 eng::SpriteRenderer* solidSprite(eng::Scene& s, const char* name, Vec3 pos, Color c, float units) {
     auto* n = s.createNode(name);
