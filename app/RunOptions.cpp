@@ -11,12 +11,15 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     cli.set_version_flag("--version", std::string("dirtridge ") + DR_VERSION);
     cli.add_option("--scene", out.scene, "Scene to start in (default: the menu, UIScene)");
     cli.add_option("--data-dir", out.dataDir, "Folder for saves and the log, instead of the per-user folder");
-    cli.add_option("--platform", out.platform, "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
+    cli.add_option("--platform", out.platform,
+                   "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
     uint64_t seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");
+    auto* seedOpt =
+        cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");
     cli.add_flag("--headless", out.headless, "No window or sound; fixed frame time; prints a JSON summary");
     cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", out.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", out.seconds, "Stop after S seconds of game time")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file and exit");
     try {
         cli.parse(argc, argv);

@@ -7,14 +7,14 @@
 namespace app {
 
 struct RunOptions {
-    std::string scene;               ///< first scene (empty: the menu, or the gallery while there is no menu)
-    std::string dataDir;             ///< replaces the per-user data folder
-    std::string platform;            ///< platform name override ("Android" runs the touch panel)
-    std::optional<uint64_t> seed;    ///< seed of the game's random numbers
-    bool headless = false;           ///< no window; deterministic frames; summary line at the end
-    int64_t frames = 0;              ///< stop after this many frames (0: no limit)
-    double seconds = 0;              ///< stop after this much game time in s (0: no limit)
-    std::string screenshot;          ///< PNG written after the last frame
+    std::string scene;             ///< first scene (empty: the menu, or the gallery while there is no menu)
+    std::string dataDir;           ///< replaces the per-user data folder
+    std::string platform;          ///< platform name override ("Android" runs the touch panel)
+    std::optional<uint64_t> seed;  ///< seed of the game's random numbers
+    bool headless = false;         ///< no window; deterministic frames; summary line at the end
+    int64_t frames = 0;            ///< stop after this many frames (0: no limit)
+    double seconds = 0;            ///< stop after this much game time in s (0: no limit)
+    std::string screenshot;        ///< PNG written after the last frame
 };
 
 /// Parses argv. Returns an exit code when the program should stop now (help, version, bad options).

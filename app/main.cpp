@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
     if (auto code = app::parseOptions(argc, argv, opt)) return *code;
 
     if (!opt.headless && !haveDisplay()) {
-        std::cerr << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
-                     "screenshot: SDL_VIDEODRIVER=offscreen dirtridge --frames 60 --screenshot shot.png\n";
+        std::cerr
+            << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
+               "screenshot: SDL_VIDEODRIVER=offscreen dirtridge --frames 60 --screenshot shot.png\n";
         return 2;
     }
 
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.headless && !opt.screenshot.empty())
-        eng::log::warning("--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
+        eng::log::warning(
+            "--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";

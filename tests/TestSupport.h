@@ -15,7 +15,8 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("dirtridge-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("dirtridge-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -37,7 +38,8 @@ private:
 
 /// A headless, deterministic engine whose data folder is temporary. extraRoot (if given) is searched first,
 /// then the game's own resource roots.
-inline std::unique_ptr<eng::Engine> makeEngine(const TempDir& data, const std::filesystem::path& extraRoot = {}) {
+inline std::unique_ptr<eng::Engine> makeEngine(const TempDir& data,
+                                               const std::filesystem::path& extraRoot = {}) {
     eng::EngineConfig cfg;
     cfg.deterministic = true;
     cfg.headless = true;

@@ -27,12 +27,13 @@ void divideOnce(float& v, float by) {
 }  // namespace
 
 void BackGround::describe(eng::Fields<BackGround>& f) {
-    f("Cam", &BackGround::Cam)("foreGround", &BackGround::foreGround)("middle_Deccor", &BackGround::middle_Deccor)(
-        "BG_Decor", &BackGround::BG_Decor)("Sky", &BackGround::Sky)("fore", &BackGround::fore)(
-        "midd", &BackGround::midd)("BG", &BackGround::BG)("sky", &BackGround::sky)("YOfficet", &BackGround::YOfficet)(
-        "blockSize", &BackGround::blockSize)("speedFG", &BackGround::speedFG)("speedMD", &BackGround::speedMD)(
-        "speedSky", &BackGround::speedSky)("speedBD", &BackGround::speedBD)("RFG", &BackGround::RFG)(
-        "RMD", &BackGround::RMD)("RSky", &BackGround::RSky)("RBD", &BackGround::RBD)("VMaxFG", &BackGround::VMaxFG)(
+    f("Cam", &BackGround::Cam)("foreGround", &BackGround::foreGround)(
+        "middle_Deccor", &BackGround::middle_Deccor)("BG_Decor", &BackGround::BG_Decor)(
+        "Sky", &BackGround::Sky)("fore", &BackGround::fore)("midd", &BackGround::midd)("BG", &BackGround::BG)(
+        "sky", &BackGround::sky)("YOfficet", &BackGround::YOfficet)("blockSize", &BackGround::blockSize)(
+        "speedFG", &BackGround::speedFG)("speedMD", &BackGround::speedMD)("speedSky", &BackGround::speedSky)(
+        "speedBD", &BackGround::speedBD)("RFG", &BackGround::RFG)("RMD", &BackGround::RMD)(
+        "RSky", &BackGround::RSky)("RBD", &BackGround::RBD)("VMaxFG", &BackGround::VMaxFG)(
         "VminFG", &BackGround::VminFG)("VMaxMD", &BackGround::VMaxMD)("VminMD", &BackGround::VminMD)(
         "VMaxSKY", &BackGround::VMaxSKY)("VminSKY", &BackGround::VminSKY)("VMaxBD", &BackGround::VMaxBD)(
         "VminBD", &BackGround::VminBD);
@@ -49,7 +50,8 @@ void BackGround::initFunction() {
     materialBD = layerMaterial(BG_Decor);
     materialSky = layerMaterial(Sky);
     if (Cam) lastPos = Cam->position();
-    for (float* v : {&speedFG, &speedMD, &speedSky, &speedBD, &RFG, &RMD, &RSky, &RBD}) divideOnce(*v, blockSize);
+    for (float* v : {&speedFG, &speedMD, &speedSky, &speedBD, &RFG, &RMD, &RSky, &RBD})
+        divideOnce(*v, blockSize);
 }
 
 void BackGround::onEnable() {

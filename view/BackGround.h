@@ -1,8 +1,8 @@
 #pragma once
-// The game scene's backdrop: four stacked layers (foreground, middle decoration, back decoration, sky) carried
-// along with the camera. All scrolling happens in the layers' materials: "_Vector2" carries the horizontal scroll
-// (x, from the camera's travel since the backdrop was last shown) and the vertical shift (y, from its height,
-// within per-layer limits); "_Texture2D" holds the layer's texture.
+// The game scene's backdrop: four stacked layers (foreground, middle decoration, back decoration, sky)
+// carried along with the camera. All scrolling happens in the layers' materials: "_Vector2" carries the
+// horizontal scroll (x, from the camera's travel since the backdrop was last shown) and the vertical shift
+// (y, from its height, within per-layer limits); "_Texture2D" holds the layer's texture.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -18,7 +18,7 @@ public:
     eng::Ref<eng::Node> BG_Decor;       ///< back decoration layer
     eng::Ref<eng::Node> Sky;            ///< sky layer
     std::shared_ptr<eng::Texture> fore, midd, BG, sky;  ///< the layers' textures
-    float YOfficet = 0;   ///< height of the backdrop above the camera, units
+    float YOfficet = 0;                                 ///< height of the backdrop above the camera, units
     float blockSize = 1;  ///< divides the speeds and height ratios once, at creation
     float speedFG = 1;    ///< horizontal scroll per unit of camera travel, foreground
     float speedMD = 0.5f;

@@ -1,7 +1,7 @@
 #pragma once
 // The menu scene's animated backdrop: five UI-image layers (ground, foreground, middle decoration, back
-// decoration, sky) whose textures scroll sideways at constant per-layer speeds. The scroll is a pure function of
-// the physics clock since the backdrop was last enabled, carried in each layer material's "_Vector2".
+// decoration, sky) whose textures scroll sideways at constant per-layer speeds. The scroll is a pure function
+// of the physics clock since the backdrop was last enabled, carried in each layer material's "_Vector2".
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -15,12 +15,12 @@ public:
     eng::Ref<eng::Node> middle_Deccor;  ///< middle decoration layer
     eng::Ref<eng::Node> BG_Decor;       ///< back decoration layer
     eng::Ref<eng::Node> Sky;            ///< sky layer
-    float scale = 1;       ///< multiplies the five speeds once, at creation
-    float speedG = 1;      ///< horizontal scroll per second, ground
-    float speedFG = 0.8f;  ///< foreground
-    float speedMD = 0.5f;  ///< middle decoration
-    float speedBD = 0.2f;  ///< back decoration
-    float speedSky = 0.1f; ///< sky
+    float scale = 1;                    ///< multiplies the five speeds once, at creation
+    float speedG = 1;                   ///< horizontal scroll per second, ground
+    float speedFG = 0.8f;               ///< foreground
+    float speedMD = 0.5f;               ///< middle decoration
+    float speedBD = 0.2f;               ///< back decoration
+    float speedSky = 0.1f;              ///< sky
 
     /// The set-up done at creation.
     void initFunction();

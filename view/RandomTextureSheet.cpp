@@ -9,7 +9,8 @@ void RandomTextureSheet::onStart() {
     particleSystem = getComponent<eng::ParticleSystem>();
     if (!particleSystem) return;
     particleSystem->textureSheetMode = eng::SheetMode::Sprites;
-    for (size_t k = 0; k < leafTextures.size(); ++k) particleSystem->setSprite(static_cast<int>(k), leafTextures[k]);
+    for (size_t k = 0; k < leafTextures.size(); ++k)
+        particleSystem->setSprite(static_cast<int>(k), leafTextures[k]);
     particleSystem->startSize = eng::MinMax::between(0.5f, 1.5f);
 }
 

@@ -17,7 +17,9 @@ public:
     /// A stopped system keeps the leaves it had: slot k already holds leaf k.
     void onParticleSystemStopped(eng::ParticleSystem& system) override;
 
-    static void describe(eng::Fields<RandomTextureSheet>& f) { f("leafTextures", &RandomTextureSheet::leafTextures); }
+    static void describe(eng::Fields<RandomTextureSheet>& f) {
+        f("leafTextures", &RandomTextureSheet::leafTextures);
+    }
 
 private:
     eng::ParticleSystem* particleSystem = nullptr;

@@ -7,7 +7,9 @@ namespace eng {
 
 Assets::Assets(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
 
-Assets::~Assets() { waitAll(); }
+Assets::~Assets() {
+    waitAll();
+}
 
 std::optional<std::filesystem::path> Assets::resolve(std::string_view path,
                                                      const std::vector<std::string>& extensions) const {

@@ -32,10 +32,10 @@ class Assets;
 /// What an asset loader is handed: where the asset is and its bytes.
 struct AssetSource {
     Assets& assets;
-    std::string path;                 ///< resource path without extension
-    std::filesystem::path file;       ///< the file found under a resource root
-    std::string bytes;                ///< the whole file
-    std::shared_ptr<void> prepared;   ///< result of T::prepare when the load was asynchronous
+    std::string path;                ///< resource path without extension
+    std::filesystem::path file;      ///< the file found under a resource root
+    std::string bytes;               ///< the whole file
+    std::shared_ptr<void> prepared;  ///< result of T::prepare when the load was asynchronous
 };
 
 /// An asynchronous load in flight; poll it once per frame.
@@ -74,7 +74,8 @@ public:
     template <class T>
     std::shared_ptr<T> load(std::string_view path) {
         std::string key(path);
-        if (auto it = cache_.find({typeid(T), key}); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
+        if (auto it = cache_.find({typeid(T), key}); it != cache_.end())
+            return std::static_pointer_cast<T>(it->second);
         auto file = resolve(key, extensionsOf<T>());
         if (!file) {
             log::error("Asset not found: \"" + key + "\" (looked for " + describeLookup<T>() + ")");

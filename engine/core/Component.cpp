@@ -5,9 +5,13 @@
 
 namespace eng {
 
-Component::~Component() { endLife(); }
+Component::~Component() {
+    endLife();
+}
 
-Engine& Component::engine() const { return node_->scene().engine(); }
+Engine& Component::engine() const {
+    return node_->scene().engine();
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -30,8 +34,12 @@ const std::string& Component::typeName() const {
     return info ? info->name : kNone;
 }
 
-void Component::startCoroutine(Task task) { node_->scene().startCoroutine(*this, std::move(task)); }
+void Component::startCoroutine(Task task) {
+    node_->scene().startCoroutine(*this, std::move(task));
+}
 
-void Component::stopAllCoroutines() { node_->scene().stopCoroutines(*this); }
+void Component::stopAllCoroutines() {
+    node_->scene().stopCoroutines(*this);
+}
 
 }  // namespace eng

@@ -63,7 +63,9 @@ public:
 
     // --- shortcuts to the object ----------------------------------------------------------------
     template <class T>
-    T* getComponent() const { return node_->getComponent<T>(); }
+    T* getComponent() const {
+        return node_->getComponent<T>();
+    }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
         return node_->getComponentInChildren<T>(includeInactive);
@@ -74,11 +76,11 @@ private:
     friend class Scene;
     Node* node_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;    // onCreate ran
+    bool created_ = false;        // onCreate ran
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
-    bool started_ = false;    // onStart ran
+    bool started_ = false;        // onStart ran
     bool destroying_ = false;
-    size_t walkIndex_ = 0;     // slot in the scene's walk list
+    size_t walkIndex_ = 0;  // slot in the scene's walk list
 };
 
 }  // namespace eng

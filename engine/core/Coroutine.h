@@ -68,7 +68,9 @@ struct NextFrame {
     }
     void await_resume() const noexcept {}
 };
-inline NextFrame nextFrame() { return {}; }
+inline NextFrame nextFrame() {
+    return {};
+}
 
 /// co_await waitSeconds(s): resume in the first frame at least s seconds of game time later.
 struct WaitSeconds {
@@ -79,6 +81,8 @@ struct WaitSeconds {
     }
     void await_resume() const noexcept {}
 };
-inline WaitSeconds waitSeconds(float s) { return {s}; }
+inline WaitSeconds waitSeconds(float s) {
+    return {s};
+}
 
 }  // namespace eng

@@ -117,6 +117,8 @@ void Engine::run(int64_t maxFrames, double maxSeconds) {
     }
 }
 
-void Engine::report(const std::string& key, Json value) { report_[key] = std::move(value); }
+void Engine::report(const std::string& key, Json value) {
+    report_[key] = std::move(value);
+}
 
 }  // namespace eng

@@ -85,9 +85,9 @@ public:
     }
 
     // --- scenes ---------------------------------------------------------------------------------
-    /// Loads "Scenes/<name>": now when no frame is running, else at the end of this frame. Every object of the
-    /// old scene is destroyed (its hooks run) before the new scene's objects are created.
-    /// False when the scene file is missing or malformed (the scene is then empty).
+    /// Loads "Scenes/<name>": now when no frame is running, else at the end of this frame. Every object of
+    /// the old scene is destroyed (its hooks run) before the new scene's objects are created. False when the
+    /// scene file is missing or malformed (the scene is then empty).
     bool loadScene(const std::string& name);
     const std::string& sceneName() const { return scene_->name(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Field tables: each component class (and each plain record) lists its serialised fields once,
-//   static void describe(Fields<WaistScript>& f) { f("Waist", &WaistScript::Waist)("driver", &WaistScript::driver); }
+//   static void describe(Fields<WaistScript>& f) { f("Waist", &WaistScript::Waist)("driver",
+//   &WaistScript::driver); }
 // and the same table loads templates and scenes, saves what the editor builds, writes save files, and
 // binds buttons to methods by name (f.method("rallyButtonFunction", &GameUIControl::rallyButtonFunction)).
 #include <array>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Component.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Component.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -26,11 +27,11 @@ class Node;
 
 /// State while a file's values are read: where errors go and how object paths resolve.
 struct LoadContext {
-    std::string file;                                   ///< named in error lines
-    Assets* assets = nullptr;                           ///< for asset fields; none: asset fields fail
-    std::function<Node*(std::string_view)> resolve;     ///< object path -> object (nullptr if absent)
-    std::string where;                                  ///< the field being read, for error lines
-    std::string error;                                  ///< the first hard error (a failed load)
+    std::string file;                                ///< named in error lines
+    Assets* assets = nullptr;                        ///< for asset fields; none: asset fields fail
+    std::function<Node*(std::string_view)> resolve;  ///< object path -> object (nullptr if absent)
+    std::string where;                               ///< the field being read, for error lines
+    std::string error;                               ///< the first hard error (a failed load)
 
     /// Records a hard error (the load fails) and returns false.
     bool fail(const std::string& problem);
@@ -80,20 +81,19 @@ public:
     explicit Fields(TypeInfo& info) : info_(info) {}
 
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    Fields& operator()(const char* name, F C::*member) {
-        info_.fields.push_back(
-            {name,
-             [member](void* o, const Json& j, LoadContext& c) {
-                 return Codec<F>::load(j, static_cast<T*>(o)->*member, c);
-             },
-             [member](const void* o, SaveContext& s) { return Codec<F>::save(static_cast<const T*>(o)->*member, s); }});
+    requires std::is_base_of_v<C, T> Fields& operator()(const char* name, F C::*member) {
+        info_.fields.push_back({name,
+                                [member](void* o, const Json& j, LoadContext& c) {
+                                    return Codec<F>::load(j, static_cast<T*>(o)->*member, c);
+                                },
+                                [member](const void* o, SaveContext& s) {
+                                    return Codec<F>::save(static_cast<const T*>(o)->*member, s);
+                                }});
         return *this;
     }
 
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Fields& method(const char* name, void (C::*m)()) {
+    requires std::is_base_of_v<C, T> Fields& method(const char* name, void (C::*m)()) {
         info_.methods.push_back({name, [m](void* o) { (static_cast<T*>(o)->*m)(); }});
         return *this;
     }
@@ -103,7 +103,9 @@ private:
 };
 
 template <class R>
-concept Described = requires(Fields<R>& f) { R::describe(f); };
+concept Described = requires(Fields<R>& f) {
+    R::describe(f);
+};
 
 /// The field table of a plain record.
 template <Described R>
@@ -160,8 +162,7 @@ struct Codec<bool> {
 };
 
 template <class N>
-    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-struct Codec<N> {
+requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) struct Codec<N> {
     static bool load(const Json& j, N& v, LoadContext& c) {
         if (!j.isNumber()) return c.wrongType("a number", j);
         if constexpr (std::is_integral_v<N>) {
@@ -181,7 +182,7 @@ struct Codec<N> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static bool load(const Json& j, E& v, LoadContext& c) {
         if (!j.isNumber()) return c.wrongType("a number (enumeration value)", j);
@@ -206,11 +207,15 @@ bool loadFloats(const Json& j, float* out, size_t n, LoadContext& c);
 Json saveFloats(const float* in, size_t n);
 
 template <class V>
-    requires(std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4> || std::is_same_v<V, Rect>)
-struct Codec<V> {
+requires(std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4> ||
+         std::is_same_v<V, Rect>) struct Codec<V> {
     static constexpr size_t kCount = sizeof(V) / sizeof(float);
-    static bool load(const Json& j, V& v, LoadContext& c) { return loadFloats(j, reinterpret_cast<float*>(&v), kCount, c); }
-    static Json save(const V& v, SaveContext&) { return saveFloats(reinterpret_cast<const float*>(&v), kCount); }
+    static bool load(const Json& j, V& v, LoadContext& c) {
+        return loadFloats(j, reinterpret_cast<float*>(&v), kCount, c);
+    }
+    static Json save(const V& v, SaveContext&) {
+        return saveFloats(reinterpret_cast<const float*>(&v), kCount);
+    }
 };
 
 template <class F>
@@ -252,8 +257,7 @@ struct Codec<std::array<F, N>> {
 
 /// Nested plain records (a class with describe() that is not a component).
 template <class R>
-    requires(Described<R> && !std::is_base_of_v<Component, R>)
-struct Codec<R> {
+requires(Described<R> && !std::is_base_of_v<Component, R>) struct Codec<R> {
     static bool load(const Json& j, R& v, LoadContext& c) {
         if (!j.isObject()) return c.wrongType("an object", j);
         return recordInfo<R>().loadFields(&v, j, c);
@@ -277,7 +281,7 @@ struct Codec<Ref<Node>> {
 
 /// References to a component: the path of its object; the first component of the field's type there.
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
     static bool load(const Json& j, Ref<T>& v, LoadContext& c) {
         bool ok = true;
@@ -291,7 +295,7 @@ struct Codec<Ref<T>> {
 
 /// Assets by resource path; null for none. A missing asset is an error line, the field stays empty.
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
     static bool load(const Json& j, std::shared_ptr<T>& v, LoadContext& c) {
         if (j.isNull()) {

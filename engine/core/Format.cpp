@@ -17,12 +17,24 @@ static std::string shortest(F v) {
     return s;
 }
 
-std::string toText(float v) { return shortest(v); }
-std::string toText(double v) { return shortest(v); }
-std::string toText(bool v) { return v ? "True" : "False"; }
-std::string toText(const std::string& v) { return v; }
-std::string toText(std::string_view v) { return std::string(v); }
-std::string toText(const char* v) { return v ? v : ""; }
+std::string toText(float v) {
+    return shortest(v);
+}
+std::string toText(double v) {
+    return shortest(v);
+}
+std::string toText(bool v) {
+    return v ? "True" : "False";
+}
+std::string toText(const std::string& v) {
+    return v;
+}
+std::string toText(std::string_view v) {
+    return std::string(v);
+}
+std::string toText(const char* v) {
+    return v ? v : "";
+}
 
 static std::string fixed2(float v) {
     char buf[64];
@@ -32,8 +44,12 @@ static std::string fixed2(float v) {
     return s;
 }
 
-std::string toText(Vec2 v) { return "(" + fixed2(v.x) + ", " + fixed2(v.y) + ")"; }
-std::string toText(Vec3 v) { return "(" + fixed2(v.x) + ", " + fixed2(v.y) + ", " + fixed2(v.z) + ")"; }
+std::string toText(Vec2 v) {
+    return "(" + fixed2(v.x) + ", " + fixed2(v.y) + ")";
+}
+std::string toText(Vec3 v) {
+    return "(" + fixed2(v.x) + ", " + fixed2(v.y) + ", " + fixed2(v.z) + ")";
+}
 std::string toText(Vec4 v) {
     return "(" + fixed2(v.x) + ", " + fixed2(v.y) + ", " + fixed2(v.z) + ", " + fixed2(v.w) + ")";
 }

@@ -22,8 +22,7 @@ std::string toText(Vec3 v);
 std::string toText(Vec4 v);
 std::string toText(const Rect& r);
 template <class T>
-    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
-std::string toText(T v) {
+requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::string toText(T v) {
     return std::to_string(v);
 }
 

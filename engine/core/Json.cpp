@@ -8,13 +8,19 @@ namespace eng {
 
 const char* Json::typeName() const {
     switch (type()) {
-        case Type::Null: return "null";
-        case Type::Bool: return "bool";
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "bool";
         case Type::Int:
-        case Type::Float: return "number";
-        case Type::String: return "string";
-        case Type::Array: return "array";
-        case Type::Object: return "object";
+        case Type::Float:
+            return "number";
+        case Type::String:
+            return "string";
+        case Type::Array:
+            return "array";
+        case Type::Object:
+            return "object";
     }
     return "?";
 }
@@ -54,13 +60,20 @@ Json fromNlohmann(const nlohmann::ordered_json& n) {
     using V = nlohmann::ordered_json::value_t;
     switch (n.type()) {
         case V::null:
-        case V::discarded: return Json{};
-        case V::boolean: return Json(n.get<bool>());
-        case V::number_integer: return Json(n.get<int64_t>());
-        case V::number_unsigned: return Json(static_cast<int64_t>(n.get<uint64_t>()));
-        case V::number_float: return Json(n.get<double>());
-        case V::string: return Json(n.get<std::string>());
-        case V::binary: return Json{};
+        case V::discarded:
+            return Json{};
+        case V::boolean:
+            return Json(n.get<bool>());
+        case V::number_integer:
+            return Json(n.get<int64_t>());
+        case V::number_unsigned:
+            return Json(static_cast<int64_t>(n.get<uint64_t>()));
+        case V::number_float:
+            return Json(n.get<double>());
+        case V::string:
+            return Json(n.get<std::string>());
+        case V::binary:
+            return Json{};
         case V::array: {
             Json::Array a;
             a.reserve(n.size());
@@ -81,13 +94,27 @@ void escape(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -129,9 +156,15 @@ void Json::dumpTo(std::string& out, int indent, int depth) const {
         out.append(static_cast<size_t>(indent * d), ' ');
     };
     switch (type()) {
-        case Type::Null: out += "null"; break;
-        case Type::Bool: out += asBool() ? "true" : "false"; break;
-        case Type::Int: out += std::to_string(std::get<int64_t>(v_)); break;
+        case Type::Null:
+            out += "null";
+            break;
+        case Type::Bool:
+            out += asBool() ? "true" : "false";
+            break;
+        case Type::Int:
+            out += std::to_string(std::get<int64_t>(v_));
+            break;
         case Type::Float: {
             double d = std::get<double>(v_);
             if (!std::isfinite(d)) {
@@ -143,7 +176,9 @@ void Json::dumpTo(std::string& out, int indent, int depth) const {
             out.append(buf, res.ptr);
             break;
         }
-        case Type::String: escape(out, asString()); break;
+        case Type::String:
+            escape(out, asString());
+            break;
         case Type::Array: {
             out += '[';
             bool first = true;

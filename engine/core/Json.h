@@ -29,8 +29,16 @@ public:
     Json(const char* s) : v_(std::string(s)) {}
     Json(std::string s) : v_(std::move(s)) {}
     Json(std::string_view s) : v_(std::string(s)) {}
-    static Json array(Array items = {}) { Json j; j.v_ = std::move(items); return j; }
-    static Json object(Members members = {}) { Json j; j.v_ = std::move(members); return j; }
+    static Json array(Array items = {}) {
+        Json j;
+        j.v_ = std::move(items);
+        return j;
+    }
+    static Json object(Members members = {}) {
+        Json j;
+        j.v_ = std::move(members);
+        return j;
+    }
 
     Type type() const { return static_cast<Type>(v_.index()); }
     bool isNull() const { return type() == Type::Null; }
@@ -44,8 +52,12 @@ public:
     const char* typeName() const;
 
     bool asBool() const { return std::get<bool>(v_); }
-    double asNumber() const { return isInt() ? static_cast<double>(std::get<int64_t>(v_)) : std::get<double>(v_); }
-    int64_t asInt() const { return isInt() ? std::get<int64_t>(v_) : static_cast<int64_t>(std::get<double>(v_)); }
+    double asNumber() const {
+        return isInt() ? static_cast<double>(std::get<int64_t>(v_)) : std::get<double>(v_);
+    }
+    int64_t asInt() const {
+        return isInt() ? std::get<int64_t>(v_) : static_cast<int64_t>(std::get<double>(v_));
+    }
     const std::string& asString() const { return std::get<std::string>(v_); }
     const Array& items() const { return std::get<Array>(v_); }
     Array& items() { return std::get<Array>(v_); }

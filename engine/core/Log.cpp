@@ -23,9 +23,12 @@ Sinks& sinks() {
 
 const char* prefix(Level l) {
     switch (l) {
-        case Level::Info: return "[info] ";
-        case Level::Warning: return "[warning] ";
-        case Level::Error: return "[error] ";
+        case Level::Info:
+            return "[info] ";
+        case Level::Warning:
+            return "[warning] ";
+        case Level::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -45,9 +48,15 @@ void write(Level level, std::string_view text) {
     for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
 }
 
-void info(std::string_view text) { write(Level::Info, text); }
-void warning(std::string_view text) { write(Level::Warning, text); }
-void error(std::string_view text) { write(Level::Error, text); }
+void info(std::string_view text) {
+    write(Level::Info, text);
+}
+void warning(std::string_view text) {
+    write(Level::Warning, text);
+}
+void error(std::string_view text) {
+    write(Level::Error, text);
+}
 
 void setFile(const std::filesystem::path& file) {
     Sinks& s = sinks();

@@ -18,7 +18,9 @@ Node::~Node() {
     components_.clear();
 }
 
-Node* Node::parent() const { return parent_ && parent_ != scene_->hiddenRoot() ? parent_ : nullptr; }
+Node* Node::parent() const {
+    return parent_ && parent_ != scene_->hiddenRoot() ? parent_ : nullptr;
+}
 
 void Node::detachFromParent() {
     if (!parent_) return;
@@ -35,7 +37,8 @@ void Node::detachFromParent() {
 
 void Node::attachTo(Node* p, int index) {
     parent_ = p;
-    if (index < 0 || index > static_cast<int>(p->children_.size())) index = static_cast<int>(p->children_.size());
+    if (index < 0 || index > static_cast<int>(p->children_.size()))
+        index = static_cast<int>(p->children_.size());
     p->children_.insert(p->children_.begin() + index, std::unique_ptr<Node>(this));
     p->childView_.insert(p->childView_.begin() + index, this);
 }
@@ -52,7 +55,8 @@ void Node::setParent(Node* newParent, bool worldStays) {
         Node* p = parent();
         if (p) {
             Vec3 ps = p->lossyScale();
-            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
             localRotation_ = p->rotation().inverse() * wr;
             localPosition_ = p->inverseTransformPoint(wp);
         } else {
@@ -181,7 +185,9 @@ Vec3 Node::lossyScale() const {
 
 // --- components ------------------------------------------------------------------------------------
 
-bool Node::isLive(const Component* c) { return c->alive(); }
+bool Node::isLive(const Component* c) {
+    return c->alive();
+}
 
 Component* Node::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -21,8 +21,8 @@ std::string Platform::detect() {
 
 /// Known names match whatever their case ("android" runs as "Android"); others are kept as given.
 static std::string canonical(const std::string& name) {
-    static const char* kKnown[] = {"WindowsPlayer", "WindowsEditor", "LinuxPlayer", "LinuxEditor", "OSXPlayer",
-                                   "OSXEditor",     "Android",       "IPhonePlayer"};
+    static const char* kKnown[] = {"WindowsPlayer", "WindowsEditor", "LinuxPlayer", "LinuxEditor",
+                                   "OSXPlayer",     "OSXEditor",     "Android",     "IPhonePlayer"};
     auto lower = [](std::string s) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
@@ -40,7 +40,8 @@ Platform::Platform(std::string name, std::filesystem::path dataDir) : name_(cano
             SDL_free(pref);
         } else {
             dataDir = std::filesystem::temp_directory_path() / "DirtRidge";
-            log::warning(std::string("No per-user data folder (") + SDL_GetError() + "), using " + dataDir.string());
+            log::warning(std::string("No per-user data folder (") + SDL_GetError() + "), using " +
+                         dataDir.string());
         }
     }
     std::error_code ec;

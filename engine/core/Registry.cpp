@@ -85,8 +85,9 @@ Json TypeInfo::saveFields(const void* target, SaveContext& ctx) const {
 
 bool loadFloats(const Json& j, float* out, size_t n, LoadContext& c) {
     if (!j.isArray() || j.items().size() != n)
-        return c.fail("expected an array of " + std::to_string(n) + " numbers, found " +
-                      (j.isArray() ? std::to_string(j.items().size()) + " values" : std::string(j.typeName())));
+        return c.fail(
+            "expected an array of " + std::to_string(n) + " numbers, found " +
+            (j.isArray() ? std::to_string(j.items().size()) + " values" : std::string(j.typeName())));
     for (size_t i = 0; i < n; ++i) {
         if (!j.items()[i].isNumber()) return c.wrongType("a number", j.items()[i]);
         out[i] = static_cast<float>(j.items()[i].asNumber());
@@ -126,7 +127,8 @@ void Binding::invoke() const {
     const TypeInfo* t = ComponentRegistry::instance().of(*c);
     const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!m) {
-        log::error("Button binding: " + (t ? t->name : std::string("component")) + " has no method \"" + method + "\"");
+        log::error("Button binding: " + (t ? t->name : std::string("component")) + " has no method \"" +
+                   method + "\"");
         return;
     }
     m->call(t->self(c));

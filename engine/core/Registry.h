@@ -42,5 +42,6 @@ private:
 }  // namespace eng
 
 /// Registers a component class under its own name; put it in the class's source file.
-#define DR_COMPONENT(T) \
-    [[maybe_unused]] static const bool dr_component_registered_##T = ::eng::ComponentRegistry::instance().add<T>(#T)
+#define DR_COMPONENT(T)                                              \
+    [[maybe_unused]] static const bool dr_component_registered_##T = \
+        ::eng::ComponentRegistry::instance().add<T>(#T)

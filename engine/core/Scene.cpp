@@ -25,7 +25,9 @@ Node* Scene::createNode(std::string name, Node* parent) {
     return n;
 }
 
-Node* Scene::find(std::string_view path) const { return root_->find(path); }
+Node* Scene::find(std::string_view path) const {
+    return root_->find(path);
+}
 
 Node* Scene::findWithTag(std::string_view tag) const {
     std::vector<Node*> stack(root_->children().rbegin(), root_->children().rend());
@@ -131,12 +133,14 @@ void Scene::gui() {
         if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->onGui();
 }
 
-size_t Scene::componentCount() const { return walk_.size() - holes_; }
+size_t Scene::componentCount() const {
+    return walk_.size() - holes_;
+}
 
 // --- coroutines -------------------------------------------------------------------------------------
 
-// A Seconds wait ends at a game time; a NextFrame wait ends with resume pass `until` (the pass of the frame it
-// began in), so it resumes in the next one.
+// A Seconds wait ends at a game time; a NextFrame wait ends with resume pass `until` (the pass of the frame
+// it began in), so it resumes in the next one.
 static void arm(Task& t, double now, uint64_t pass) {
     WaitState& w = t.wait();
     if (w.until >= 0) return;
@@ -168,7 +172,8 @@ void Scene::resumeCoroutines(double now) {
         Component* owner = coroutines_[i].owner.get();
         if (!owner || !owner->node_->activeInHierarchy_ || coroutines_[i].task.done()) continue;
         WaitState& w = coroutines_[i].task.wait();
-        if (w.kind == WaitState::Kind::Seconds ? w.until > now : w.until >= static_cast<double>(resumePass_)) continue;
+        if (w.kind == WaitState::Kind::Seconds ? w.until > now : w.until >= static_cast<double>(resumePass_))
+            continue;
         resuming_ = true;
         coroutines_[i].task.resume();
         resuming_ = false;

@@ -73,9 +73,9 @@ public:
     };
 
     // --- the engine's walks --------------------------------------------------------------------
-    void physicsStep(float dt);  ///< onStart where due, every physicsStep, then extensions' fixedStep
-    void update();               ///< onStart where due, every update, then extensions' afterUpdate
-    void gui();                  ///< every onGui
+    void physicsStep(float dt);         ///< onStart where due, every physicsStep, then extensions' fixedStep
+    void update();                      ///< onStart where due, every update, then extensions' afterUpdate
+    void gui();                         ///< every onGui
     void resumeCoroutines(double now);  ///< now: game time in s
     void endOfFrame(double now);        ///< deferred and due delayed destruction
     bool walking() const { return walkDepth_ > 0; }

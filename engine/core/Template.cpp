@@ -51,8 +51,8 @@ public:
         for (auto& p : pending_) {
             ctx_.where.clear();
             if (!p.info->loadFields(p.info->self(p.component), *p.json, ctx_)) {
-                log::error(file_ + ": object \"" + p.component->node().path() + "\", component " + p.info->name +
-                           ": " + ctx_.error);
+                log::error(file_ + ": object \"" + p.component->node().path() + "\", component " +
+                           p.info->name + ": " + ctx_.error);
                 return false;
             }
         }
@@ -104,14 +104,16 @@ private:
                 node.setLayer(l);
             } else if (key == "position" || key == "scale") {
                 Vec3 p = key == "scale" ? Vec3{1, 1, 1} : Vec3{};
-                if (!readVec3(v, p)) return failed("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
+                if (!readVec3(v, p))
+                    return failed("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
                 key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 e;
                 if (v.isNumber()) {
                     e.z = static_cast<float>(v.asNumber());
                 } else if (!readVec3(v, e)) {
-                    return failed("\"rotation\" of \"" + node.path() + "\" must be an angle or [x, y, z] in degrees");
+                    return failed("\"rotation\" of \"" + node.path() +
+                                  "\" must be an angle or [x, y, z] in degrees");
                 }
                 node.setLocalEulerAngles(e);
             } else {
@@ -135,10 +137,12 @@ private:
 
     bool addComponent(Node& node, const Json& cj) {
         const Json* type = cj.isObject() ? cj.get("type") : nullptr;
-        if (!type || !type->isString()) return failed("a component of \"" + node.path() + "\" has no \"type\"");
+        if (!type || !type->isString())
+            return failed("a component of \"" + node.path() + "\" has no \"type\"");
         const TypeInfo* info = ComponentRegistry::instance().find(type->asString());
         if (!info || !info->create)
-            return failed("object \"" + node.path() + "\": unknown component type \"" + type->asString() + "\"");
+            return failed("object \"" + node.path() + "\": unknown component type \"" + type->asString() +
+                          "\"");
         Component* c = node.addComponent(info->create());
         if (const Json* en = cj.get("enabled"); en && en->isBool()) c->setEnabled(en->asBool());
         pending_.push_back({c, info, &cj});

@@ -8,10 +8,12 @@ namespace eng {
 class Time {
 public:
     // --- read by components ---------------------------------------------------------------------
-    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }  ///< s, of this frame (or step)
-    float unscaledDeltaTime() const { return deltaTime_; }                           ///< s
+    float deltaTime() const {
+        return inFixedStep_ ? fixedDeltaTime_ : deltaTime_;
+    }                                                                  ///< s, of this frame (or step)
+    float unscaledDeltaTime() const { return deltaTime_; }             ///< s
     double time() const { return inFixedStep_ ? fixedTime_ : time_; }  ///< s of game time since start
-    double fixedTime() const { return fixedTime_; }  ///< s, the physics clock: steps taken × step
+    double fixedTime() const { return fixedTime_; }           ///< s, the physics clock: steps taken × step
     float fixedDeltaTime() const { return fixedDeltaTime_; }  ///< s, the physics step (0.02)
     int64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
@@ -28,7 +30,9 @@ public:
     bool deterministic() const { return deterministic_; }
     void setDeterministic(bool on) { deterministic_ = on; }
     /// The frame time used in deterministic mode, s.
-    float fixedFrameTime() const { return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60; }
+    float fixedFrameTime() const {
+        return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60;
+    }
     /// Longest frame time taken into account, s (a stall longer than this is cut short).
     float maximumDeltaTime() const { return maxDelta_; }
     void setMaximumDeltaTime(float s) { maxDelta_ = s > 0 ? s : maxDelta_; }

@@ -39,7 +39,8 @@ TEST(AssetReferences, EveryTemplateLoadsWithAllItsAssets) {
         ASSERT_TRUE(t);
         Node* made = t->instantiate(engine->scene());
         EXPECT_NE(made, nullptr);
-        EXPECT_EQ(cap.count(log::Level::Error), 0u) << (cap.texts(log::Level::Error).empty() ? "" : cap.texts(log::Level::Error)[0]);
+        EXPECT_EQ(cap.count(log::Level::Error), 0u)
+            << (cap.texts(log::Level::Error).empty() ? "" : cap.texts(log::Level::Error)[0]);
         EXPECT_FALSE(cap.contains("is missing"));
         if (made) engine->scene().destroyImmediate(made);
     }
@@ -52,7 +53,8 @@ TEST(AssetReferences, EverySceneLoadsWithAllItsAssets) {
         SCOPED_TRACE(file.string());
         log::Capture cap;
         EXPECT_TRUE(engine->loadScene(file.stem().string()));
-        EXPECT_EQ(cap.count(log::Level::Error), 0u) << (cap.texts(log::Level::Error).empty() ? "" : cap.texts(log::Level::Error)[0]);
+        EXPECT_EQ(cap.count(log::Level::Error), 0u)
+            << (cap.texts(log::Level::Error).empty() ? "" : cap.texts(log::Level::Error)[0]);
         EXPECT_FALSE(cap.contains("is missing"));
     }
 }
@@ -67,8 +69,10 @@ TEST(AssetReferences, EveryManifestPictureWasBuilt) {
         for (const Json& img : j->get("images")->items()) {
             const Json* path = img.get("path");
             ASSERT_TRUE(path && path->isString()) << file;
-            EXPECT_TRUE(fs::exists(fs::path(DR_ASSET_ROOT_BUILD) / (path->asString() + ".png"))) << path->asString();
-            EXPECT_TRUE(fs::exists(fs::path(DR_ASSET_ROOT_BUILD) / (path->asString() + ".meta.json"))) << path->asString();
+            EXPECT_TRUE(fs::exists(fs::path(DR_ASSET_ROOT_BUILD) / (path->asString() + ".png")))
+                << path->asString();
+            EXPECT_TRUE(fs::exists(fs::path(DR_ASSET_ROOT_BUILD) / (path->asString() + ".meta.json")))
+                << path->asString();
             ++pictures;
         }
     }

@@ -49,11 +49,13 @@ TEST_F(Lifecycle, HooksRunInOrderOverFramesAndDestruction) {
     p->label = "b";
     n->getComponent<Probe>()->label = "a";
     engine->frame(0);  // deterministic: 1/60 s, no physics step yet (0.0167 < 0.02)
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:gui", "b:gui"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:gui", "b:gui"}));
 
     journal.clear();
     engine->frame(0);  // accumulator passes 0.02: one step before the updates
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:step", "b:step", "a:update", "b:update", "a:gui", "b:gui"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a:step", "b:step", "a:update", "b:update", "a:gui", "b:gui"}));
 
     journal.clear();
     m->setActive(false);

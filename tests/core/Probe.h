@@ -30,7 +30,7 @@ public:
 
     static void describe(eng::Fields<Probe>& f) {
         f("label", &Probe::label)("speed", &Probe::speed)("target", &Probe::target)("other", &Probe::other)(
-             "numbers", &Probe::numbers)
+            "numbers", &Probe::numbers)
             .method("poke", &Probe::poke);
     }
 

@@ -18,7 +18,8 @@ const char* kBike = R"({
      "children": [{"name": "waist", "active": false, "tag": "EditorOnly"}]},
     {"template": "Parts/wheel", "name": "rearWheel", "position": [-0.7, 0]}
   ]})";
-const char* kWheel = R"({"name": "wheel", "components": [{"type": "Probe", "label": "wheel", "target": "."}]})";
+const char* kWheel =
+    R"({"name": "wheel", "components": [{"type": "Probe", "label": "wheel", "target": "."}]})";
 
 struct Templates : ::testing::Test {
     test::TempDir dir;
@@ -28,11 +29,15 @@ struct Templates : ::testing::Test {
         dir.write("res/Bikes/bike.json", kBike);
         dir.write("res/Parts/wheel.json", kWheel);
         dir.write("res/Bad/malformed.json", R"({"name": "x", "components": [)");
-        dir.write("res/Bad/wrongType.json", R"({"name": "x", "components": [{"type": "Probe", "speed": "fast"}]})");
-        dir.write("res/Bad/unknownType.json", R"({"name": "x", "children": [{"name": "y", "components": [{"type": "Nope"}]}]})");
-        dir.write("res/Scenes/First.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "first"}]}]})");
-        dir.write("res/Scenes/Second.json",
-                  R"({"objects": [{"name": "B", "components": [{"type": "Probe", "label": "second", "target": "C/D"}]},
+        dir.write("res/Bad/wrongType.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "speed": "fast"}]})");
+        dir.write("res/Bad/unknownType.json",
+                  R"({"name": "x", "children": [{"name": "y", "components": [{"type": "Nope"}]}]})");
+        dir.write("res/Scenes/First.json",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "first"}]}]})");
+        dir.write(
+            "res/Scenes/Second.json",
+            R"({"objects": [{"name": "B", "components": [{"type": "Probe", "label": "second", "target": "C/D"}]},
                                   {"name": "C", "children": [{"name": "D"}]}]})");
         engine = test::makeEngine(dir, dir.path() / "res");
         Probe::journal = &journal;
@@ -60,7 +65,8 @@ TEST_F(Templates, InstantiateResolvesReferencesAndRunsCreationAfterAllFields) {
     EXPECT_NEAR(bike->find("rider")->localEulerAngles().z, 30, 1e-3);
     Node* wheel = bike->find("rearWheel");
     ASSERT_NE(wheel, nullptr) << "a nested template takes the name given where it is placed";
-    EXPECT_EQ(wheel->getComponent<Probe>()->target.get(), wheel) << "nested references are relative to its root";
+    EXPECT_EQ(wheel->getComponent<Probe>()->target.get(), wheel)
+        << "nested references are relative to its root";
     EXPECT_FLOAT_EQ(wheel->localPosition().x, -0.7f);
     // Every creation call comes after every field was loaded: labels are already the template's.
     EXPECT_EQ(journal, (std::vector<std::string>{"root:create", "root:enable", "rider:create", "rider:enable",

@@ -12,8 +12,8 @@ TEST(Time, AccumulatorRunsWholeStepsAndCapsTheCatchUp) {
         int frames;
         int expectedSteps;  // in total over the frames
     };
-    for (const Case& c : {Case{0.01f, 10, 5}, Case{0.02f, 5, 5}, Case{1.0f / 120, 120, 50}, Case{0.05f, 4, 10},
-                          Case{0.2f, 1, 5}, Case{0.0f, 3, 0}}) {
+    for (const Case& c : {Case{0.01f, 10, 5}, Case{0.02f, 5, 5}, Case{1.0f / 120, 120, 50},
+                          Case{0.05f, 4, 10}, Case{0.2f, 1, 5}, Case{0.0f, 3, 0}}) {
         Time t;
         int steps = 0;
         for (int i = 0; i < c.frames; ++i) steps += t.beginFrame(c.frame);

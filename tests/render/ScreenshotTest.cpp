@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "OffscreenShot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
-#include "OffscreenShot.h"
 
 namespace {
 

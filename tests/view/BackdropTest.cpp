@@ -28,7 +28,9 @@ struct Backdrops : ::testing::Test {
         n->addComponent<SpriteRenderer>()->sharedMaterial = Material::create(nullptr);
         return n;
     }
-    static Vec4 scroll(Node* layer) { return layer->getComponent<SpriteRenderer>()->material()->getVector("_Vector2"); }
+    static Vec4 scroll(Node* layer) {
+        return layer->getComponent<SpriteRenderer>()->material()->getVector("_Vector2");
+    }
 };
 
 struct GameBackdrop : Backdrops {
@@ -134,7 +136,9 @@ TEST_F(Backdrops, MenuBackdropScrollsWithTimeScaledOnceAndRestartsWhenShown) {
         mi->scale = 2;
         mi->speedBD = 0;
     }
-    auto x = [&](int i) { return layers[static_cast<size_t>(i)]->getComponent<Image>()->getMaterial()->getVector("_Vector2").x; };
+    auto x = [&](int i) {
+        return layers[static_cast<size_t>(i)]->getComponent<Image>()->getMaterial()->getVector("_Vector2").x;
+    };
     for (int i = 0; i < 50; ++i) engine->frame(0);
     // One second of physics clock; the last step reads the clock at its start (0.98 s).
     EXPECT_NEAR(x(0), 0.98f * 2, 1e-4);
@@ -204,11 +208,13 @@ TEST_F(Backdrops, LeafSheetGetsEveryLeafInItsSlotAndRandomStartSizes) {
     engine->frame(0);
     EXPECT_EQ(ps->textureSheetMode, SheetMode::Sprites);
     ASSERT_EQ(ps->spriteCount(), 4);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(ps->simulation().sprite(k), sheet->leafTextures[static_cast<size_t>(k)]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(ps->simulation().sprite(k), sheet->leafTextures[static_cast<size_t>(k)]);
     EXPECT_TRUE(ps->startSize.random);
     EXPECT_FLOAT_EQ(ps->startSize.min, 0.5f);
     EXPECT_FLOAT_EQ(ps->startSize.max, 1.5f);
     sheet->onParticleSystemStopped(*ps);
     EXPECT_EQ(ps->spriteCount(), 4) << "a stop leaves the sheet as it was";
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(ps->simulation().sprite(k), sheet->leafTextures[static_cast<size_t>(k)]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(ps->simulation().sprite(k), sheet->leafTextures[static_cast<size_t>(k)]);
 }

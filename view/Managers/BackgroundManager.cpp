@@ -34,7 +34,8 @@ void BackgroundManager::update() {
     for (const BackgroundLayer& l : backgroundLayers) {
         eng::Node* layer = l.layerTransform.get();
         if (!layer) continue;
-        layer->setPosition(layer->position() + eng::Vec3{delta.x * l.parallaxFactor, delta.y * l.parallaxFactor, 0});
+        layer->setPosition(layer->position() +
+                           eng::Vec3{delta.x * l.parallaxFactor, delta.y * l.parallaxFactor, 0});
     }
     previousPlayerPosition = now;
 }

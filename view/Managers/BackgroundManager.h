@@ -1,7 +1,7 @@
 #pragma once
 // A general parallax mover: each frame it shifts its layer objects by the tracked player's movement times a
-// per-layer factor. Layers accumulate their moves, so a jump of the player (a respawn) moves every layer by the
-// same jump times its factor.
+// per-layer factor. Layers accumulate their moves, so a jump of the player (a respawn) moves every layer by
+// the same jump times its factor.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,7 +15,8 @@ public:
         float parallaxFactor = 0;            ///< 1 moves with the player, 0 stays put
 
         static void describe(eng::Fields<BackgroundLayer>& f) {
-            f("layerTransform", &BackgroundLayer::layerTransform)("parallaxFactor", &BackgroundLayer::parallaxFactor);
+            f("layerTransform", &BackgroundLayer::layerTransform)("parallaxFactor",
+                                                                  &BackgroundLayer::parallaxFactor);
         }
     };
 
