@@ -41,7 +41,7 @@ void BackGround::describe(eng::Fields<BackGround>& f) {
 
 void BackGround::initFunction() {
     if (!Cam) {
-        if (eng::Camera* main = eng::Camera::main()) Cam.reset(&main->node());
+        if (eng::Camera* main = eng::Camera::main(scene())) Cam.reset(&main->node());
     } else {
         node().setPosition(Cam->position());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 
 namespace eng {
@@ -10,29 +11,31 @@ namespace eng {
 DR_COMPONENT(Camera);
 
 namespace {
-std::vector<Camera*>& registry() {
-    static std::vector<Camera*> cams;
-    return cams;
-}
+/// The enabled cameras of one scene.
+struct CameraList : SceneExtension {
+    explicit CameraList(Scene&) {}
+    std::vector<Camera*> cams;
+    void componentRemoved(Component& c) override { std::erase(cams, &c); }
+};
 }  // namespace
 
-const std::vector<Camera*>& Camera::all() {
-    return registry();
+const std::vector<Camera*>& Camera::all(Scene& scene) {
+    return scene.extension<CameraList>().cams;
 }
 
-Camera* Camera::main() {
-    for (Camera* c : registry())
+Camera* Camera::main(Scene& scene) {
+    for (Camera* c : all(scene))
         if (c->node().tag() == "MainCamera") return c;
     return nullptr;
 }
 
 void Camera::onEnable() {
-    auto& r = registry();
+    auto& r = scene().extension<CameraList>().cams;
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
 void Camera::onDisable() {
-    std::erase(registry(), this);
+    std::erase(scene().extension<CameraList>().cams, this);
 }
 
 int Camera::pixelWidth() const {

@@ -21,10 +21,10 @@ public:
     float farClipPlane = 1000;                      ///< world units in front of the camera
     uint32_t cullingMask = 0xffffffffu;             ///< layers drawn (bit n = layer n)
 
-    /// The first enabled camera on an object tagged "MainCamera", or nullptr.
-    static Camera* main();
-    /// Enabled cameras, in the order they were enabled.
-    static const std::vector<Camera*>& all();
+    /// The scene's first enabled camera on an object tagged "MainCamera", or nullptr.
+    static Camera* main(Scene& scene);
+    /// The scene's enabled cameras, in the order they were enabled.
+    static const std::vector<Camera*>& all(Scene& scene);
 
     int pixelWidth() const;   ///< px of the screen
     int pixelHeight() const;  ///< px of the screen

@@ -72,8 +72,8 @@ void Renderer::render(Engine& engine) {
     float time = static_cast<float>(engine.time().time());
 
     std::vector<Camera*> cams;
-    for (Camera* c : Camera::all())
-        if (&c->scene() == &engine.scene() && c->isActiveAndEnabled()) cams.push_back(c);
+    for (Camera* c : Camera::all(engine.scene()))
+        if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);

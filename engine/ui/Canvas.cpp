@@ -31,7 +31,7 @@ void Canvas::onCreate() {
 }
 
 Camera* Canvas::camera() const {
-    return worldCamera ? worldCamera.get() : Camera::main();
+    return worldCamera ? worldCamera.get() : Camera::main(scene());
 }
 
 float Canvas::scaleFactor() const {

@@ -102,7 +102,7 @@ TEST(GalleryPages, EachPageLoadsAndShowsItsPictures) {
             }
         EXPECT_GT(colours.size(), 60u);
 
-        Camera* cam = Camera::main();
+        Camera* cam = Camera::main(e.scene());
         ASSERT_NE(cam, nullptr);
         for (const Probe& probe : page.probes) {
             Vec2 s = probe.world ? Vec2{cam->worldToScreenPoint({probe.at.x, probe.at.y, 0}).x,

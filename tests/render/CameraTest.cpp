@@ -1,6 +1,8 @@
 // Orthographic camera conversions between screen pixels and world points.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -75,15 +77,21 @@ TEST_F(CameraTest, RotatedCameraTurnsTheScreen) {
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
-    EXPECT_EQ(eng::Camera::main(), cam);
+    EXPECT_EQ(eng::Camera::main(e.scene()), cam);
     auto* other = e.scene().createNode("other");
     auto* second = other->addComponent<eng::Camera>();
-    EXPECT_EQ(eng::Camera::main(), cam);  // untagged
+    EXPECT_EQ(eng::Camera::main(e.scene()), cam);  // untagged
     other->setTag("MainCamera");
     node->setActive(false);
-    EXPECT_EQ(eng::Camera::main(), second);
+    EXPECT_EQ(eng::Camera::main(e.scene()), second);
     other->setActive(false);
-    EXPECT_EQ(eng::Camera::main(), nullptr);
+    EXPECT_EQ(eng::Camera::main(e.scene()), nullptr);
+    node->setActive(true);
+    test::TempDir dir;
+    auto elsewhere = test::makeEngine(dir);
+    EXPECT_EQ(eng::Camera::main(elsewhere->scene()), nullptr)
+        << "another engine's scene has cameras of its own";
+    EXPECT_EQ(eng::Camera::main(e.scene()), cam);
 }
 
 }  // namespace
