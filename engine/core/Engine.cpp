@@ -45,11 +45,10 @@ bool Engine::loadScene(const std::string& name) {
         pendingScene_ = name;
         return assets_->resolve("Scenes/" + name, {".json"}).has_value();
     }
-    changeScene(name);
-    return scene_->name() == name && !scene_->roots().empty();
+    return changeScene(name);
 }
 
-void Engine::changeScene(const std::string& name) {
+bool Engine::changeScene(const std::string& name) {
     scene_->clear();
     for (auto& m : modules_) m->sceneChanging(*this);
     scene_.reset();
@@ -57,20 +56,20 @@ void Engine::changeScene(const std::string& name) {
     auto file = assets_->resolve("Scenes/" + name, {".json"});
     if (!file) {
         log::error("Scene \"" + name + "\" not found (Scenes/" + name + ".json)");
-        return;
+        return false;
     }
     std::string text;
     if (!Assets::readFile(*file, text)) {
         log::error("Scene \"" + name + "\" could not be read: " + file->string());
-        return;
+        return false;
     }
     std::string why;
     auto j = Json::parse(text, &why);
     if (!j) {
         log::error(file->string() + ": malformed JSON: " + why);
-        return;
+        return false;
     }
-    loadSceneFile(*scene_, *j, file->string());
+    return loadSceneFile(*scene_, *j, file->string());
 }
 
 void Engine::frame(float dt) {

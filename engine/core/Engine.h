@@ -104,7 +104,7 @@ public:
     const Json& reportValues() const { return report_; }
 
 private:
-    void changeScene(const std::string& name);
+    bool changeScene(const std::string& name);
 
     EngineConfig config_;
     Platform platform_;

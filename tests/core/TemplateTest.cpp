@@ -39,6 +39,10 @@ struct Templates : ::testing::Test {
             "res/Scenes/Second.json",
             R"({"objects": [{"name": "B", "components": [{"type": "Probe", "label": "second", "target": "C/D"}]},
                                   {"name": "C", "children": [{"name": "D"}]}]})");
+        dir.write("res/Scenes/Empty.json", R"({"objects": []})");
+        dir.write("res/Scenes/Broken.json",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+        dir.write("res/Scenes/Torn.json", R"({"objects": [)");
         engine = test::makeEngine(dir, dir.path() / "res");
         Probe::journal = &journal;
     }
@@ -105,6 +109,20 @@ TEST_F(Templates, SceneChangeDestroysTheOldSceneBeforeCreatingTheNew) {
     EXPECT_EQ(engine->sceneName(), "Second");
     Probe* p = engine->scene().find("B")->getComponent<Probe>();
     EXPECT_EQ(p->target.get(), engine->scene().find("C/D")) << "scene paths start at a root object";
+}
+
+TEST_F(Templates, LoadSceneTellsWhetherTheSceneLoaded) {
+    struct Case {
+        const char* scene;
+        bool loads;
+    };
+    for (const Case& c : {Case{"Empty", true}, Case{"First", true}, Case{"Broken", false},
+                          Case{"Torn", false}, Case{"Missing", false}}) {
+        log::Capture cap;
+        EXPECT_EQ(engine->loadScene(c.scene), c.loads) << c.scene;
+        EXPECT_EQ(cap.count(log::Level::Error), c.loads ? 0u : 1u) << c.scene;
+        EXPECT_EQ(engine->sceneName(), c.scene);
+    }
 }
 
 TEST_F(Templates, SceneChangeRequestedDuringAFrameHappensAtItsEnd) {
