@@ -78,6 +78,11 @@ private:
         fail(problem);
         return false;
     }
+    /// A failure that a line already reported.
+    Node* quietFail() {
+        failed_ = true;
+        return nullptr;
+    }
     Node* fail(const std::string& problem) {
         if (!failed_) log::error(file_ + ": " + problem);
         failed_ = true;
@@ -151,14 +156,17 @@ private:
 
     Node* buildNested(const Json& j, const Json& path, Node* parent) {
         if (!path.isString()) return fail("\"template\" must be a resource path");
+        // One error line in all: a missing template is named here; a broken one by its own loader.
+        if (!scene_.engine().assets().resolve(path.asString(), {".json"}))
+            return fail("nested template \"" + path.asString() + "\" not found");
         auto t = scene_.engine().assets().load<Template>(path.asString());
-        if (!t) return fail("nested template \"" + path.asString() + "\" could not be loaded");
+        if (!t) return quietFail();
         Builder inner(scene_, t->file(), nullptr);
         Node* root = inner.build(t->json(), parent);
         inner.ctx_.resolve = [root](std::string_view p) { return root ? root->find(p) : nullptr; };
         if (!root || !inner.loadFields()) {
             inner.discard();
-            return fail("nested template \"" + path.asString() + "\" failed to load");
+            return quietFail();
         }
         created_.push_back(root);
         if (const Json* n = j.get("name"); n && n->isString()) root->setName(n->asString());

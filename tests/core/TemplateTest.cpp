@@ -29,6 +29,9 @@ struct Templates : ::testing::Test {
         dir.write("res/Bikes/bike.json", kBike);
         dir.write("res/Parts/wheel.json", kWheel);
         dir.write("res/Bad/malformed.json", R"({"name": "x", "components": [)");
+        dir.write("res/Bad/nestedMissing.json", R"({"name": "x", "children": [{"template": "Parts/none"}]})");
+        dir.write("res/Bad/nestedBroken.json",
+                  R"({"name": "x", "children": [{"template": "Bad/wrongType"}]})");
         dir.write("res/Bad/wrongType.json",
                   R"({"name": "x", "components": [{"type": "Probe", "speed": "fast"}]})");
         dir.write("res/Bad/unknownType.json",
@@ -83,7 +86,8 @@ TEST_F(Templates, BadFilesFailWithOneErrorLineAndLeaveNothingBehind) {
         const char* mentions;
     };
     for (const Case& c : {Case{"Bad/missing", "Bad/missing"}, Case{"Bad/malformed", "malformed.json"},
-                          Case{"Bad/wrongType", "speed"}, Case{"Bad/unknownType", "Nope"}}) {
+                          Case{"Bad/wrongType", "speed"}, Case{"Bad/unknownType", "Nope"},
+                          Case{"Bad/nestedMissing", "Parts/none"}, Case{"Bad/nestedBroken", "speed"}}) {
         SCOPED_TRACE(c.path);
         log::Capture cap;
         Node* made = nullptr;
