@@ -62,9 +62,13 @@ def material(name, shader, params):
 
 def terrain_material(name, heights, mud=False):
     lo, hi = min(heights), max(heights)
+    # The mud piece's ground is a pit of mud inside the same ground tile as its neighbours: its picture is
+    # twice as tall, so it is laid at half the vertical tiling and shifted by half a picture, which keeps the
+    # ground rows in step with the neighbouring pieces and puts the pit just under an edge near height 0.
     params = {"_Texture2DUp": "Prefabs/texture/terrain/grass01",
-              "_Texture2DCenter": "texture2D/terrain/mud01" if mud else "texture2D/terrain/grid11",
-              "_Texture2DCenter_ST": [1, 1, 1, 1], "_Heightlevel": -1, "_Height": 0.24, "_over": 0.09,
+              "_Texture2DCenter": "texture2D/terrain/mud01_pit" if mud else "texture2D/terrain/grid11",
+              "_Texture2DCenter_ST": [1, 0.5, 1, 0.5] if mud else [1, 1, 1, 1], "_Heightlevel": -1,
+              "_Height": 0.24, "_over": 0.09,
               "_texHeight": 0.24, "_BlockHeight": 2, "_MinHeight": lo, "_MaxHeight": hi}
     for i, y in enumerate(heights):
         params["_point%d" % (i + 1)] = [i - 2, y, 0, 0]
@@ -138,19 +142,20 @@ def exhaust(outlet, s=1.0, busy=1.0):
         "sizeOverLifetime": fading([(0, 1), (1, 2.6)]), "colorEnd": [1, 1, 1, 0]})
 
 
-def wheel_spray(prefix, contact, spin=0.5):
+def wheel_spray(prefix, contact, spin=0.8):
     """Clods and dust thrown back from a spinning rear wheel standing at contact; spin is the wheel's excess
     over the ground it covers (0: none), which sets the clods' angle, speed and rate as the bike does."""
     x, y = contact
+    speed = spin * 1.2 + 1.5
     clods = particles(prefix + "flailBlock", (x, y + 0.1), {
-        "sprite": F + "clod", "sortingLayer": 11, "shape": "cone", "shapeRotation": 100, "angle": 14,
-        "radius": 0.06, "startLifetime": [0.45, 0.6], "startSpeed": [spin * 1.2 + 1.5 - 0.3, spin * 1.2 + 1.5 + 0.4],
+        "sprite": F + "clod", "sortingLayer": 9, "orderInLayer": 1, "shape": "cone", "shapeRotation": 87,
+        "angle": 14, "radius": 0.06, "startLifetime": [0.5, 0.62], "startSpeed": [round(speed - 0.3, 2), round(speed + 0.4, 2)],
         "startSize": [0.07, 0.14], "startRotation": [0, 360], "gravityModifier": 0.55,
         "rateOverTime": round(spin * 40 + 5, 2)}, rot=spin * -39 - 16)
     dust = particles(prefix + "mudDust", (x - 0.1, y + 0.06), {
         "sprite": F + "dust", "sortingLayer": 9, "shape": "cone", "shapeRotation": 70, "angle": 25,
         "radius": 0.1, "startLifetime": [1.0, 1.5], "startSpeed": [0.35, 0.75], "startSize": [0.26, 0.4],
-        "startRotation": [0, 360], "startColor": [1, 1, 1, 0.8], "rateOverTime": 10,
+        "startRotation": [0, 360], "startColor": [1, 1, 1, 0.85], "rateOverTime": 13,
         "sizeOverLifetime": fading([(0, 0.6), (1, 1.9)]), "colorEnd": [1, 1, 1, 0]})
     return [clods, dust]
 
@@ -360,11 +365,11 @@ def leaves(name, tree, x):
     """Leaves falling from the crown of the tree picture standing at x. The leaves' sheet and start sizes
     (0.5 to 1.5) come from RandomTextureSheet; the size curve brings them down to leaf size."""
     w, h = size(tree)
-    return particles(name, (x, ground(x) + h * 0.62), {
+    return particles(name, (x, ground(x) + h * 0.5), {
         "sortingLayer": 8, "shape": "box", "boxSize": [round(w * 0.55, 2), round(h * 0.25, 2), 0],
-        "shapeRotation": 180, "startLifetime": [5, 7], "startSpeed": [0.3, 0.6], "startRotation": [0, 360],
-        "gravityModifier": 0.01, "rateOverTime": 1.6, "textureSheetMode": "sprites", "randomStartFrame": True,
-        "sizeOverLifetime": fading([(0, 0.2)]), "colorEnd": [1, 1, 1, 0.5]},
+        "shapeRotation": 180, "startLifetime": [5, 7], "startSpeed": [0.4, 0.8], "startRotation": [0, 360],
+        "gravityModifier": 0.01, "rateOverTime": 2.5, "textureSheetMode": "sprites", "randomStartFrame": True,
+        "sizeOverLifetime": fading([(0, 0.24)]), "colorEnd": [1, 1, 1, 0.5]},
         extra=[{"type": "RandomTextureSheet", "leafTextures": LEAVES}])
 
 
@@ -400,16 +405,16 @@ def world():
     objs.append(node("water", (24, -0.12), [{"type": "SpriteRenderer", "sprite": I + "water", "sortingLayer": -1,
                                               "drawMode": 1, "size": [3.6, 0.9]}], layer="water"))
     # Drops jumping from the pond where something broke its surface.
-    objs.append(particles("waterSplash", (22.9, -0.02), {
+    objs.append(particles("waterSplash", (23.3, -0.02), {
         "sprite": F + "waterDrop", "sortingLayer": 12, "shape": "cone", "angle": 28, "radius": 0.18,
-        "startLifetime": [0.4, 0.55], "startSpeed": [1.4, 2.2], "startSize": [0.08, 0.14],
+        "startLifetime": [0.4, 0.55], "startSpeed": [1.4, 2.2], "startSize": [0.1, 0.16],
         "gravityModifier": 0.9, "rateOverTime": 26, "colorEnd": [1, 1, 1, 0.6]}))
     # Mud thrown up where the mud piece is churned, tinted by the splash colour the bike sets.
     objs.append(node("backSplash", (27.0, ground(27.0) + 0.02), [{
         "type": "VisualEffect", "sprite": F + "mudSplash", "sortingLayer": 12,
         "particles": {"shape": "cone", "shapeRotation": 25, "angle": 30, "radius": 0.15,
-                      "startLifetime": [0.35, 0.5], "startSpeed": [1.0, 1.6], "startSize": [0.1, 0.2],
-                      "startRotation": [0, 360], "gravityModifier": 0.8, "rateOverTime": 24,
+                      "startLifetime": [0.3, 0.42], "startSpeed": [1.2, 1.9], "startSize": [0.14, 0.26],
+                      "startRotation": [0, 360], "gravityModifier": 0.8, "rateOverTime": 30,
                       "colorEnd": [1, 1, 1, 0.5]},
         "bindings": [{"parameter": "Color", "target": "startColor"},
                      {"parameter": "speed", "target": "startSpeed", "scale": 0.5, "offset": 0.5}],
