@@ -149,7 +149,8 @@ def wheel_spray(prefix, contact, spin=0.8):
     speed = spin * 1.2 + 1.5
     clods = particles(prefix + "flailBlock", (x, y + 0.1), {
         "sprite": F + "clod", "sortingLayer": 9, "orderInLayer": 1, "shape": "cone", "shapeRotation": 87,
-        "angle": 14, "radius": 0.06, "startLifetime": [0.5, 0.62], "startSpeed": [round(speed - 0.3, 2), round(speed + 0.4, 2)],
+        "angle": 14, "radius": 0.06, "startLifetime": [0.5, 0.62],
+        "startSpeed": [round(speed - 0.3, 2), round(speed + 0.4, 2)],
         "startSize": [0.07, 0.14], "startRotation": [0, 360], "gravityModifier": 0.55,
         "rateOverTime": round(spin * 40 + 5, 2)}, rot=spin * -39 - 16)
     dust = particles(prefix + "mudDust", (x - 0.1, y + 0.06), {
@@ -398,8 +399,9 @@ def world():
     objs.append(jumper)
     # Dust still hanging over the lip the 250 took off from.
     objs.append(particles("dust_jump", (17.2, ground(17.2) + 0.1), {
-        "sprite": F + "dust", "sortingLayer": 9, "shape": "cone", "shapeRotation": 80, "angle": 30, "radius": 0.3,
-        "startLifetime": [1.6, 2.2], "startSpeed": [0.15, 0.4], "startSize": [0.3, 0.45], "startRotation": [0, 360],
+        "sprite": F + "dust", "sortingLayer": 9, "shape": "cone", "shapeRotation": 80, "angle": 30,
+        "radius": 0.3, "startLifetime": [1.6, 2.2], "startSpeed": [0.15, 0.4], "startSize": [0.3, 0.45],
+        "startRotation": [0, 360],
         "startColor": [1, 1, 1, 0.6], "rateOverTime": 4, "sizeOverLifetime": fading([(0, 0.8), (1, 2.0)]),
         "colorEnd": [1, 1, 1, 0]}))
     objs.append(node("water", (24, -0.12), [{"type": "SpriteRenderer", "sprite": I + "water", "sortingLayer": -1,
