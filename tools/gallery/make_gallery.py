@@ -62,9 +62,13 @@ def material(name, shader, params):
 
 def terrain_material(name, heights, mud=False):
     lo, hi = min(heights), max(heights)
+    # The mud piece's ground is a pit of mud inside the same ground tile as its neighbours: its picture is
+    # twice as tall, so it is laid at half the vertical tiling and shifted by half a picture, which keeps the
+    # ground rows in step with the neighbouring pieces and puts the pit just under an edge near height 0.
     params = {"_Texture2DUp": "Prefabs/texture/terrain/grass01",
-              "_Texture2DCenter": "texture2D/terrain/mud01" if mud else "texture2D/terrain/grid11",
-              "_Texture2DCenter_ST": [1, 1, 1, 1], "_Heightlevel": -1, "_Height": 0.24, "_over": 0.09,
+              "_Texture2DCenter": "texture2D/terrain/mud01_pit" if mud else "texture2D/terrain/grid11",
+              "_Texture2DCenter_ST": [1, 0.5, 1, 0.5] if mud else [1, 1, 1, 1], "_Heightlevel": -1,
+              "_Height": 0.24, "_over": 0.09,
               "_texHeight": 0.24, "_BlockHeight": 2, "_MinHeight": lo, "_MaxHeight": hi}
     for i, y in enumerate(heights):
         params["_point%d" % (i + 1)] = [i - 2, y, 0, 0]
@@ -102,6 +106,59 @@ def terrain_piece(index, x, heights, mud=False):
     mat = terrain_material("terrain_%d" % index, heights, mud)
     return node("terrain_%d" % index, (x, 0), [{"type": "SpriteRenderer", "material": mat, "sortingLayer": 0}],
                 scale=[4, 4, 1], layer="地形")
+
+
+F = "Prefabs/texture/fx/"
+
+
+def fading(keys):
+    """A size-over-lifetime curve through (age, factor) keys, flat at both ends."""
+    out = []
+    for i, (t, v) in enumerate(keys):
+        if len(keys) == 1:
+            slope = 0
+        elif i == 0:
+            slope = (keys[1][1] - v) / (keys[1][0] - t)
+        elif i == len(keys) - 1:
+            slope = (v - keys[i - 1][1]) / (t - keys[i - 1][0])
+        else:
+            slope = (keys[i + 1][1] - keys[i - 1][1]) / (keys[i + 1][0] - keys[i - 1][0])
+        out.append([t, v, round(slope, 3), round(slope, 3)])
+    return {"keys": out}
+
+
+def particles(name, pos, settings, rot=None, extra=()):
+    """A scene object with a ParticleSystem (settings are its fields) and any further components."""
+    return node(name, pos, [dict({"type": "ParticleSystem"}, **settings)] + list(extra), rot=rot)
+
+
+def exhaust(outlet, s=1.0, busy=1.0):
+    """Exhaust smoke leaving the bike's outlet backward and drifting up; busy is the simulation speed."""
+    return particles("exhaust", outlet, {
+        "sprite": F + "smoke", "sortingLayer": 12, "shape": "cone", "shapeRotation": 78, "angle": 14,
+        "radius": 0.02 * s, "startLifetime": [1.0, 1.5], "startSpeed": [0.45 * s, 0.8 * s],
+        "startSize": [0.15 * s, 0.22 * s], "startRotation": [0, 360], "startColor": [0.93, 0.93, 0.91, 0.8],
+        "gravityModifier": -0.025, "rateOverTime": 16, "simulationSpeed": busy,
+        "sizeOverLifetime": fading([(0, 1), (1, 2.6)]), "colorEnd": [1, 1, 1, 0]})
+
+
+def wheel_spray(prefix, contact, spin=0.8):
+    """Clods and dust thrown back from a spinning rear wheel standing at contact; spin is the wheel's excess
+    over the ground it covers (0: none), which sets the clods' angle, speed and rate as the bike does."""
+    x, y = contact
+    speed = spin * 1.2 + 1.5
+    clods = particles(prefix + "flailBlock", (x, y + 0.1), {
+        "sprite": F + "clod", "sortingLayer": 9, "orderInLayer": 1, "shape": "cone", "shapeRotation": 87,
+        "angle": 14, "radius": 0.06, "startLifetime": [0.5, 0.62],
+        "startSpeed": [round(speed - 0.3, 2), round(speed + 0.4, 2)],
+        "startSize": [0.07, 0.14], "startRotation": [0, 360], "gravityModifier": 0.55,
+        "rateOverTime": round(spin * 40 + 5, 2)}, rot=spin * -39 - 16)
+    dust = particles(prefix + "mudDust", (x - 0.1, y + 0.06), {
+        "sprite": F + "dust", "sortingLayer": 9, "shape": "cone", "shapeRotation": 70, "angle": 25,
+        "radius": 0.1, "startLifetime": [1.0, 1.5], "startSpeed": [0.35, 0.75], "startSize": [0.26, 0.4],
+        "startRotation": [0, 360], "startColor": [1, 1, 1, 0.85], "rateOverTime": 13,
+        "sizeOverLifetime": fading([(0, 0.6), (1, 1.9)]), "colorEnd": [1, 1, 1, 0]})
+    return [clods, dust]
 
 
 def rot2(v, deg):
@@ -161,13 +218,18 @@ def rider(body, lean=-22, far=False):
     return node("rider", (0, 0), children=parts)
 
 
-def bike(name, x, ground=0.0, tilt=0.0, lift=0.0):
+def wheel_radius(name):
+    return size("Prefabs/texture/moto/%s/wheel" % name)[0] / 2 - 0.02
+
+
+def bike(name, x, ground=0.0, tilt=0.0, lift=0.0, busy=1.0):
     body = "Prefabs/texture/moto/%s/body" % name
     wheel = "Prefabs/texture/moto/%s/wheel" % name
-    r = size(wheel)[0] / 2 - 0.02
+    r = wheel_radius(name)
     rear, front = anchor(body, "rearAxle"), anchor(body, "frontAxle")
+    s = size(body)[0] / size("Prefabs/texture/moto/J125/body")[0]
     kids = [sprite("rearWheel", wheel, rear, 10, 0, rot=37), sprite("frontWheel", wheel, front, 10, 0, rot=-71),
-            sprite("carBody", body, (0, 0), 10, 1), rider(body)]
+            sprite("carBody", body, (0, 0), 10, 1), rider(body), exhaust(anchor(body, "exhaustOutlet"), s, busy)]
     return node(name + "moto", (x, ground + r + lift), children=kids, rot=tilt)
 
 
@@ -297,55 +359,69 @@ def on_ground(name, path, x, layer=5, order=0, sink=0.04, **kw):
     return sprite(name, path, (x, ground(x) - sink), layer, order, **kw)
 
 
-def puffs(name, path, start, step, count, s0, s1, a0, a1, layer=12, rot=0):
-    kids = []
-    for i in range(count):
-        f = i / max(1, count - 1)
-        s = s0 + (s1 - s0) * f
-        a = a0 + (a1 - a0) * f
-        p = (start[0] + step[0] * i + 0.03 * math.sin(i * 2.1), start[1] + step[1] * i + 0.02 * math.cos(i * 1.7))
-        kids.append(sprite("%s_%d" % (name, i), path, p, layer, i, rot=rot * i, color=[1, 1, 1, round(a, 2)],
-                           scale=[round(s, 2), round(s, 2), 1]))
-    return node(name, (0, 0), children=kids)
+LEAVES = [F + "leaf_0%d" % k for k in range(1, 5)]
+
+
+def leaves(name, tree, x):
+    """Leaves falling from the crown of the tree picture standing at x. The leaves' sheet and start sizes
+    (0.5 to 1.5) come from RandomTextureSheet; the size curve brings them down to leaf size."""
+    w, h = size(tree)
+    return particles(name, (x, ground(x) + h * 0.5), {
+        "sortingLayer": 8, "shape": "box", "boxSize": [round(w * 0.55, 2), round(h * 0.25, 2), 0],
+        "shapeRotation": 180, "startLifetime": [5, 7], "startSpeed": [0.4, 0.8], "startRotation": [0, 360],
+        "gravityModifier": 0.01, "rateOverTime": 2.5, "textureSheetMode": "sprites", "randomStartFrame": True,
+        "sizeOverLifetime": fading([(0, 0.24)]), "colorEnd": [1, 1, 1, 0.5]},
+        extra=[{"type": "RandomTextureSheet", "leafTextures": LEAVES}])
 
 
 def world():
     objs = [terrain_piece(i, cx, hs, mud) for i, (cx, hs, mud) in enumerate(PIECES)]
     T = "Prefabs/treePrefab/01/"
     sway = "Materials/TreeSway"
-    for name, x in (("tree_01", -8.2), ("tree_03", -3.4), ("tree_02", 3.2), ("tree_04", 7.6), ("tree_02", 17.0),
-                    ("tree_01", 30.6), ("tree_03", 37.6), ("tree_04", 22.0)):
+    trees = (("tree_01", -8.2), ("tree_03", -3.4), ("tree_02", 3.2), ("tree_04", 7.6), ("tree_02", 17.0),
+             ("tree_01", 30.6), ("tree_03", 37.6), ("tree_04", 22.0))
+    for name, x in trees:
         objs.append(on_ground(name, T + name, x, layer=3, sink=0.12, mat=sway))
     # The three bikes, parked in a row: the mini at the left, the 125 in the middle, the 250 at the right.
     objs += [bike("miniY110", -5.2), bike("J125", 0.0), bike("Y250", 5.3)]
     I = "Prefabs/texture/items/"
-    F = "Prefabs/texture/fx/"
     objs += [sprite("prop50", I + "prop50", (-2.6, 1.0), 6), sprite("prop100", I + "prop100", (-1.9, 1.35), 6),
              sprite("prop500", I + "prop500", (2.6, 1.1), 6),
              sprite("indicator", I + "indicator", (2.6, 2.6), 6)]
-    # Exhaust smoke behind the 125, dust and clods behind its rear wheel.
-    ex = anchor("Prefabs/texture/moto/J125/body", "exhaustOutlet")
-    ay = 0.32
-    objs.append(puffs("exhaustSmoke", F + "smoke", (ex[0] - 0.15, ex[1] + ay), (-0.22, 0.1), 4, 0.7, 1.5, 0.85, 0.3))
-    objs.append(puffs("mudDust", F + "dust", (-1.05, 0.12), (-0.32, 0.06), 4, 1.0, 1.7, 0.9, 0.35, layer=9))
-    objs.append(puffs("flailBlock", F + "clod", (-0.95, 0.3), (-0.2, 0.18), 4, 1.0, 0.8, 1, 1, rot=57))
-    # Leaves drifting down from the trees.
-    for i, (x, y) in enumerate(((-7.4, 3.1), (-6.6, 2.2), (3.9, 3.9), (8.3, 2.6), (-2.8, 2.9), (6.8, 1.6))):
-        objs.append(sprite("leaf_%d" % i, F + "leaf_0%d" % (i % 4 + 1), (x, y), 8, 0, rot=35 * i + 10))
+    # The 125 spins its rear wheel: clods and dust fly back from under it.
+    rear = anchor("Prefabs/texture/moto/J125/body", "rearAxle")
+    objs += wheel_spray("", (rear[0], ground(rear[0])))
+    # Leaves drifting down from the broad-leaved trees.
+    objs += [leaves("leaves_%d" % i, T + name, x) for i, (name, x) in enumerate(trees) if name != "tree_03"]
     # Second stretch: a jump over the crest, a pond in the dip, mud, the obstacles and the finish.
-    jumper = bike("Y250", 18.4, ground=ground(18.4), tilt=9, lift=0.9)
+    jumper = bike("Y250", 18.4, ground=ground(18.4), tilt=9, lift=0.9, busy=2.4)
     jumper["name"] = "Y250moto_jump"
     objs.append(jumper)
-    objs.append(puffs("flailBlock_jump", F + "clod", (17.1, ground(17.1) + 0.9), (-0.25, -0.12), 5, 1, 0.8, 1, 1,
-                      rot=61))
-    objs.append(puffs("dust_jump", F + "dust", (17.3, ground(17.3) + 0.25), (-0.35, 0.05), 3, 1.2, 1.8, 0.7, 0.3,
-                      layer=9))
+    # Dust still hanging over the lip the 250 took off from.
+    objs.append(particles("dust_jump", (17.2, ground(17.2) + 0.1), {
+        "sprite": F + "dust", "sortingLayer": 9, "shape": "cone", "shapeRotation": 80, "angle": 30,
+        "radius": 0.3, "startLifetime": [1.6, 2.2], "startSpeed": [0.15, 0.4], "startSize": [0.3, 0.45],
+        "startRotation": [0, 360],
+        "startColor": [1, 1, 1, 0.6], "rateOverTime": 4, "sizeOverLifetime": fading([(0, 0.8), (1, 2.0)]),
+        "colorEnd": [1, 1, 1, 0]}))
     objs.append(node("water", (24, -0.12), [{"type": "SpriteRenderer", "sprite": I + "water", "sortingLayer": -1,
                                               "drawMode": 1, "size": [3.6, 0.9]}], layer="water"))
-    for i, (x, y, r) in enumerate(((22.7, 0.15, -30), (22.95, 0.42, -10), (23.25, 0.3, 15), (22.55, 0.5, -45))):
-        objs.append(sprite("waterDrop_%d" % i, F + "waterDrop", (x, y), 12, i, rot=r))
-    for i, (x, y) in enumerate(((26.7, 0.05), (27.3, 0.1))):
-        objs.append(sprite("mudSplash_%d" % i, F + "mudSplash", (x, ground(x) + y), 12, i))
+    # Drops jumping from the pond where something broke its surface.
+    objs.append(particles("waterSplash", (23.3, -0.02), {
+        "sprite": F + "waterDrop", "sortingLayer": 12, "shape": "cone", "angle": 28, "radius": 0.18,
+        "startLifetime": [0.4, 0.55], "startSpeed": [1.4, 2.2], "startSize": [0.1, 0.16],
+        "gravityModifier": 0.9, "rateOverTime": 26, "colorEnd": [1, 1, 1, 0.6]}))
+    # Mud thrown up where the mud piece is churned, tinted by the splash colour the bike sets.
+    objs.append(node("backSplash", (27.0, ground(27.0) + 0.02), [{
+        "type": "VisualEffect", "sprite": F + "mudSplash", "sortingLayer": 12,
+        "particles": {"shape": "cone", "shapeRotation": 25, "angle": 30, "radius": 0.15,
+                      "startLifetime": [0.3, 0.42], "startSpeed": [1.2, 1.9], "startSize": [0.14, 0.26],
+                      "startRotation": [0, 360], "gravityModifier": 0.8, "rateOverTime": 30,
+                      "colorEnd": [1, 1, 1, 0.5]},
+        "bindings": [{"parameter": "Color", "target": "startColor"},
+                     {"parameter": "speed", "target": "startSpeed", "scale": 0.5, "offset": 0.5}],
+        "vectors": [{"name": "Color", "value": [0.8392157, 0.7803922, 0.6627451, 1]}],
+        "floats": [{"name": "speed", "value": 1}]}]))
     objs += [on_ground("hayBale", I + "hayBale", 28.6), on_ground("fence", I + "fence", 30.6, layer=4),
              on_ground("brokenWall", I + "brokenWall", 32.6), on_ground("barrel", I + "barrel", 33.9),
              on_ground("EndFlag", I + "endFlag", 34.9, order=1, sink=0.1)]
