@@ -36,15 +36,21 @@ private:
     std::filesystem::path path_;
 };
 
+/// Settings of a test engine: fixed frame time, no log file, data in dataDir; headless unless it draws.
+inline eng::EngineConfig testConfig(std::filesystem::path dataDir, bool headless = true) {
+    eng::EngineConfig cfg;
+    cfg.deterministic = true;
+    cfg.headless = headless;
+    cfg.logFile = false;
+    cfg.dataDir = std::move(dataDir);
+    return cfg;
+}
+
 /// A headless, deterministic engine whose data folder is temporary. extraRoot (if given) is searched first,
 /// then the game's own resource roots.
 inline std::unique_ptr<eng::Engine> makeEngine(const TempDir& data,
                                                const std::filesystem::path& extraRoot = {}) {
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.headless = true;
-    cfg.logFile = false;
-    cfg.dataDir = data.path() / "data";
+    eng::EngineConfig cfg = testConfig(data.path() / "data");
     cfg.seed = 1;
     if (!extraRoot.empty()) cfg.assetRoots.push_back(extraRoot);
     cfg.assetRoots.push_back(DR_ASSET_ROOT_SOURCE);

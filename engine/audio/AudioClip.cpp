@@ -19,17 +19,17 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<int16_t> interleav
 
 std::shared_ptr<AudioClip> AudioClip::load(AssetSource& src) {
     SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
         log::error("Audio clip " + src.file.string() + " is not a readable WAV file: " + SDL_GetError());
         return nullptr;
     }
-    int outChannels = spec.channels >= 2 ? 2 : 1;
+    int outChannels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    int rc = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                               static_cast<Uint8>(outChannels), spec.freq);
+    int rc = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                               static_cast<Uint8>(outChannels), wav.freq);
     if (rc < 0) {
         log::error("Audio clip " + src.file.string() + ": unsupported sample format: " + SDL_GetError());
         SDL_FreeWAV(buf);
@@ -51,7 +51,7 @@ std::shared_ptr<AudioClip> AudioClip::load(AssetSource& src) {
     }
     std::vector<int16_t> samples(bytes / sizeof(int16_t));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
-    return fromSamples(std::move(samples), outChannels, spec.freq);
+    return fromSamples(std::move(samples), outChannels, wav.freq);
 }
 
 }  // namespace eng

@@ -73,10 +73,7 @@ TEST(GalleryPages, EachPageLoadsAndShowsItsPictures) {
     for (const Page& page : pages()) {
         SCOPED_TRACE(page.scene);
         test::TempDir dir;
-        EngineConfig cfg;
-        cfg.deterministic = true;
-        cfg.logFile = false;
-        cfg.dataDir = dir.path() / "data";
+        EngineConfig cfg = test::testConfig(dir.path() / "data", false);
         cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
         Engine e(cfg);
         WindowConfig wc;

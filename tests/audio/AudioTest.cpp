@@ -1,6 +1,8 @@
 // Sound through the loopback device: pitch, looping, stopping; WAV loading; running without a device.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,11 +29,7 @@ std::filesystem::path testDir() {
 }
 
 std::unique_ptr<eng::Engine> makeEngine() {
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.headless = true;
-    cfg.logFile = false;
-    cfg.dataDir = testDir();
+    eng::EngineConfig cfg = test::testConfig(testDir());
     cfg.assetRoots = {testDir(), DR_ASSET_ROOT_SOURCE};
     auto e = std::make_unique<eng::Engine>(cfg);
     e->time().setTargetFrameRate(50);

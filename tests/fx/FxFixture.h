@@ -2,6 +2,8 @@
 // An engine for effect tests: deterministic 0.02 s frames, headless, seeded random numbers.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -10,12 +12,8 @@
 struct FxFixture : ::testing::Test {
     FxFixture() { engine = make(); }
     static std::unique_ptr<eng::Engine> make(uint64_t seed = 7) {
-        eng::EngineConfig cfg;
-        cfg.deterministic = true;
-        cfg.headless = true;
-        cfg.logFile = false;
+        eng::EngineConfig cfg = test::testConfig(std::filesystem::temp_directory_path() / "dr_fx_test");
         cfg.seed = seed;
-        cfg.dataDir = std::filesystem::temp_directory_path() / "dr_fx_test";
         auto e = std::make_unique<eng::Engine>(cfg);
         e->time().setTargetFrameRate(50);
         return e;

@@ -1,6 +1,8 @@
 // Effects, animation and sound components built from template files, as the game's assets use them.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <fstream>
 
 #include "engine/audio/AudioSource.h"
@@ -34,11 +36,7 @@ TEST(FxTemplates, APropTemplateBuildsItsAnimatorEffectsAndSound) {
             "particles": {"rateOverTime": 30, "startSpeed": 2},
             "bindings": [{"parameter": "size", "target": "startSize"}]}]}]})");
 
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.headless = true;
-    cfg.logFile = false;
-    cfg.dataDir = root / "data";
+    eng::EngineConfig cfg = test::testConfig(root / "data");
     cfg.assetRoots = {root, DR_ASSET_ROOT_SOURCE};
     eng::Engine e(cfg);
     e.time().setTargetFrameRate(50);

@@ -1,6 +1,8 @@
 // The input module driven through injected platform events, read back as the game reads it.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -17,12 +19,7 @@ using eng::Vec2;
 struct InputFixture : ::testing::Test {
     InputFixture() : dir(std::filesystem::temp_directory_path() / "dr_input_test") {
         std::filesystem::create_directories(dir);
-        eng::EngineConfig cfg;
-        cfg.deterministic = true;
-        cfg.headless = true;
-        cfg.logFile = false;
-        cfg.dataDir = dir;
-        engine = std::make_unique<eng::Engine>(cfg);
+        engine = std::make_unique<eng::Engine>(test::testConfig(dir));
         engine->time().setTargetFrameRate(50);  // 0.02 s frames
         input = &engine->addModule(std::make_unique<eng::Input>(*engine));
     }
@@ -273,13 +270,8 @@ TEST(InputAxisConfig, ReadsBindingsAndRejectsBadOnes) {
 }
 
 TEST(InputAxisConfig, TheGamesConfigHasTheDrivingAxes) {
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.headless = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_input_test";
     eng::log::Capture cap;
-    eng::Engine e(cfg);
+    eng::Engine e(test::testConfig(std::filesystem::temp_directory_path() / "dr_input_test"));
     auto& in = e.addModule(std::make_unique<eng::Input>(e));
     for (const char* name : {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "clutch"})
         EXPECT_TRUE(in.hasAxis(name)) << name;

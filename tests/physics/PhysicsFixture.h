@@ -2,6 +2,8 @@
 // A headless engine and small builders for physics tests.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,12 +43,7 @@ protected:
     PhysicsTest() : engine_(config()) {}
 
     static eng::EngineConfig config() {
-        eng::EngineConfig cfg;
-        cfg.deterministic = true;
-        cfg.headless = true;
-        cfg.logFile = false;
-        cfg.dataDir = std::filesystem::temp_directory_path() / "dr_tests_physics";
-        return cfg;
+        return test::testConfig(std::filesystem::temp_directory_path() / "dr_tests_physics");
     }
 
     eng::Scene& scene() { return engine_.scene(); }

@@ -14,12 +14,7 @@ namespace {
 constexpr float kTol = 1e-3f;
 
 eng::EngineConfig config() {
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.headless = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_render_camera";
-    return cfg;
+    return test::testConfig(std::filesystem::temp_directory_path() / "dr_render_camera");
 }
 
 class CameraTest : public ::testing::Test {

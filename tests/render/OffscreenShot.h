@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -20,11 +21,8 @@ using Px = std::array<uint8_t, 4>;
 
 inline eng::EngineConfig offscreenConfig() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.logFile = false;
+    eng::EngineConfig cfg = testConfig(std::filesystem::temp_directory_path() / "dr_render_shot", false);
     cfg.seed = 7;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_render_shot";
     return cfg;
 }
 

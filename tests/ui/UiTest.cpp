@@ -1,6 +1,8 @@
 // Canvas layout and pointer hit-testing, headless (no window): the camera conversion alone decides.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -19,12 +21,7 @@ using eng::PointerEvent;
 using eng::Vec2;
 
 eng::EngineConfig config() {
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.headless = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_ui";
-    return cfg;
+    return test::testConfig(std::filesystem::temp_directory_path() / "dr_ui");
 }
 
 // A 1024 x 512 screen and a camera showing one world unit per pixel; at constant pixel size one canvas
