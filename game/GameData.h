@@ -9,7 +9,7 @@
 class GameData {
 public:
     static inline GameType Type = GameType::Game_Steeplechase;  ///< mode of the next or current run
-    static inline std::string MapName = "田园";                  ///< map the steeplechase loader builds
+    static inline std::string MapName = "田园";                 ///< map the steeplechase loader builds
     static inline const std::vector<std::string> motoList = {"J125", "miniY110", "Y250"};  ///< shop order
     static inline const std::vector<std::string> mapList = {"田园", "荒村"};               ///< chooser order
     static inline const std::vector<int> goldList = {6500, 6800, 28000};  ///< prices, in motoList order

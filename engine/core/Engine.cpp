@@ -19,6 +19,7 @@ Engine::Engine(EngineConfig config)
       assets_(std::make_unique<Assets>(defaultRoots(config_.assetRoots))),
       scene_(std::make_unique<Scene>(*this, "")) {
     if (config_.logFile) log::setFile(platform_.dataDir() / "dirtridge.log");
+    Platform::setPersistentDataPath(platform_.dataDir());
     time_.setDeterministic(config_.deterministic);
     if (!assets_->resolve("Config/layers", {".json"})) {
         log::warning("No Config/layers.json under the resource roots: only the layer \"Default\" exists");

@@ -20,9 +20,15 @@ public:
     /// The name this build runs as when none is given.
     static std::string detect();
 
+    /// The persistent data folder for class-wide services that hold no engine (the save file): the folder of
+    /// the engine constructed last. Set by every Engine at construction; empty before the first one.
+    static const std::filesystem::path& persistentDataPath() { return current_; }
+    static void setPersistentDataPath(std::filesystem::path dir) { current_ = std::move(dir); }
+
 private:
     std::string name_;
     std::filesystem::path dataDir_;
+    static inline std::filesystem::path current_;
 };
 
 }  // namespace eng
