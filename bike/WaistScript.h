@@ -1,0 +1,21 @@
+#pragma once
+// The waist sensor: follows the rider's waist; any collision of it is a crash, and props hand themselves to
+// it.
+#include "bike/Driver.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+
+class WaistScript : public eng::Component {
+public:
+    eng::Ref<eng::Node> Waist;  ///< the rider's waist to follow
+    eng::Ref<Driver> driver;    ///< the rider that crashes and props are reported through
+
+    /// A prop's trigger hands its object over: on the layer "Prop" it is scored by its name.
+    void LogicCollis(eng::Node& trans);
+
+    static void describe(eng::Fields<WaistScript>& f) {
+        f("Waist", &WaistScript::Waist);
+        f("driver", &WaistScript::driver);
+    }
+};
