@@ -1,7 +1,7 @@
 #include "engine/physics/BoxCollider2D.h"
 
 #include "engine/core/Registry.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 

@@ -38,7 +38,7 @@ struct Trigger2D {
     Collider2D* otherCollider = nullptr;  ///< the other side's collider
 };
 
-/// The first non-trigger collider along a ray.
+/// The first collider along a ray (triggers only when the ray cast asks for them).
 struct RaycastHit2D {
     Vec2 point;            ///< m, world
     Vec2 normal;           ///< unit, the surface normal at the point

@@ -2,7 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@ b2Joint* HingeJoint2D::create(b2World& world, b2Body* a, b2Body* b, Vec2 localA,
     def.bodyB = b;
     def.localAnchorA.Set(localA.x, localA.y);
     def.localAnchorB.Set(localB.x, localB.y);
-    def.referenceAngle = b->GetAngle() - a->GetAngle();
+    def.referenceAngle = referenceAngle(a, b);
     def.collideConnected = enableCollision;
     return world.CreateJoint(&def);
 }

@@ -2,6 +2,17 @@
 // The base of 2D joints. A joint sits on an object with a RigidBody2D (its own body) and ties it to
 // connectedBody, or to a fixed point of the world when connectedBody is none.
 // Settings written to the fields at run time (motor, limits, spring) take effect at the next step.
+//
+// When a body goes away:
+//   - its own body or the connected body switched off, or its object deactivated: the joint is out of the
+//     simulation (connected() is false) until both are back, then it is made again where it was (a hinge
+//     keeps its reference angle, so jointAngle() and the limits do not move);
+//   - the connected body destroyed (connectedBody.expired()): the joint is dropped for good and its own body
+//     moves freely; it is never tied to the world instead;
+//   - its own body destroyed: the joint is out of the simulation; it has nothing to hold.
+// A joint whose connectedBody is its own body is refused with an error line.
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
@@ -63,10 +74,17 @@ protected:
     /// Pushes the current settings (motor, limits, spring) into the Box2D joint.
     virtual void apply() {}
     b2Joint* joint() const;  // builds pending physics objects first
+    /// rad, the angle of b relative to a that the joint holds as its zero: the one it had when it was first
+    /// made between these two bodies; rebuilds of either body keep it.
+    float referenceAngle(b2Body* a, b2Body* b);
 
     b2Joint* joint_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     bool dirty_ = false;
+
+private:
+    std::optional<float> referenceAngle_;
+    const RigidBody2D* referenceFor_ = nullptr;  // the connected body the kept angle belongs to
 };
 
 }  // namespace eng

@@ -11,13 +11,16 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/RigidBody2D.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 
 namespace {
 
 constexpr float kJoinTolerance = 1e-3f;  // m: chain ends closer than this are joined
+// Steps within which a pair whose contact a rebuild ended may touch again without a new collision: ground
+// moved down by a hair leaves what rests on it in the air for a step or two.
+constexpr int kHoldSteps = 3;
 
 Collider2D* colliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
@@ -122,7 +125,10 @@ void PhysicsWorld::add(RigidBody2D& rb) {
 }
 
 void PhysicsWorld::remove(RigidBody2D& rb) {
+    // Its colliders go on as static ground (or on a body further up): what they touch is no new contact.
+    rebuilding_ = true;
     destroyBody(rb);
+    rebuilding_ = false;
     std::erase(bodies_, &rb);
 }
 
@@ -147,6 +153,7 @@ void PhysicsWorld::remove(Collider2D& c) {
         e.built_ = false;
     }
     std::erase(colliders_, &c);
+    std::erase_if(held_, [&](const auto& h) { return h.first.first == &c || h.first.second == &c; });
     c.dirty_ = false;
 }
 
@@ -214,11 +221,13 @@ void PhysicsWorld::flush() {
             markNeighbours(wp.back());
         }
     }
+    rebuilding_ = true;  // contacts that the rebuild ends are held, not forgotten
     for (Collider2D* c : colliders_) {
         if (!c->dirty_) continue;
         destroyFixtures(*c);
         buildCollider(*c);
     }
+    rebuilding_ = false;
     for (RigidBody2D* rb : bodies_)
         if (rb->massDirty_) applyMass(*rb);
     for (Joint2D* j : joints_)
@@ -232,7 +241,7 @@ void PhysicsWorld::createBody(RigidBody2D& rb) {
     def.type = rb.bodyType == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
     Vec3 p = n.position();
     def.position.Set(p.x, p.y);
-    def.angle = accumulatedAngle(0, n.eulerAngles().z);
+    def.angle = accumulatedAngle(rb.keptAngle_, n.eulerAngles().z);  // whole turns survive a rebuild
     def.linearVelocity.Set(rb.pendingVelocity_.x, rb.pendingVelocity_.y);
     def.angularVelocity = rb.pendingAngularVelocity_ * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
@@ -263,6 +272,7 @@ void PhysicsWorld::destroyBody(RigidBody2D& rb) {
         markDirty(*c, false);
     }
     rb.colliders_.clear();
+    rb.keptAngle_ = rb.body_->GetAngle();
     if (rb.kinematicEmulated() || rb.bodyType == BodyType2D::Dynamic) {
         rb.pendingVelocity_ = toVec(rb.body_->GetLinearVelocity());
         rb.pendingAngularVelocity_ = rb.body_->GetAngularVelocity() * kRad2Deg;
@@ -355,6 +365,7 @@ void PhysicsWorld::buildCollider(Collider2D& c) {
     sink.def.isSensor = c.isTrigger || (rb && rb->kinematicEmulated());
     c.builtLayer_ = std::clamp(n.layer(), 0, LayerTable::kCount - 1);
     c.addShapes(sink);
+    if (rb) body->SetAwake(true);  // a sleeping body would not notice that its new fixtures still touch
     c.syncedVersion_ = n.transformVersion();
     c.builtScale_ = n.lossyScale();
     if (c.ownBody_) wakeTouching(c.ownBody_);
@@ -381,8 +392,9 @@ void PhysicsWorld::buildJoint(Joint2D& j) {
     if (!own || own->world_ != this || !own->body_) return;
     b2Body* a = own->body_;
     b2Body* b = ground_;
+    // A connected body that is gone drops the joint: it never falls back to pinning its body to the world.
+    if (j.connectedBody.expired()) return;
     RigidBody2D* other = j.connectedBody.get();
-    if (j.connectedBody.get() == nullptr && !(j.connectedBody == nullptr)) return;
     if (other) {
         if (other->world_ != this || !other->body_) return;
         b = other->body_;
@@ -451,7 +463,9 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         b2Body* b = rb->body_;
         if (!b) continue;
         if (rb->bodyType != rb->builtType_) {
+            rebuilding_ = true;
             destroyBody(*rb);
+            rebuilding_ = false;
             createBody(*rb);
             continue;
         }
@@ -535,6 +549,9 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
     if (dt <= 0) return;
     syncBeforeStep(dt);
     world_->Step(dt, velocityIterations, positionIterations);
+    // Held pairs that have not touched again for a few steps have come apart.
+    for (auto it = held_.begin(); it != held_.end();)
+        it = --it->second <= 0 ? held_.erase(it) : std::next(it);
     writeBack();
     dispatch();
 }
@@ -549,6 +566,7 @@ void PhysicsWorld::beginContact(b2Contact* contact) {
     if (!a || !b) return;
     auto key = pairKey(a, b);
     if (++touching_[key] != 1) return;
+    if (held_.erase(key)) return;  // touching again right after a rebuild: the same contact goes on
     Event e;
     e.a.reset(a);
     e.b.reset(b);
@@ -581,10 +599,22 @@ void PhysicsWorld::endContact(b2Contact* contact) {
     if (!a || !b) return;
     auto key = pairKey(a, b);
     auto it = touching_.find(key);
-    if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+    if (it != touching_.end() && --it->second <= 0) {
+        touching_.erase(it);
+        if (rebuilding_) held_[key] = kHoldSteps;
+    }
 }
 
 namespace {
+
+/// True when the collider no longer takes part: destroyed, disabled, or its object (or an ancestor) destroyed
+/// or deactivated.
+bool gone(const Collider2D* c) {
+    if (!c || !c->isActiveAndEnabled()) return true;
+    for (const Node* n = &c->node(); n; n = n->parent())
+        if (n->destroying()) return true;
+    return false;
+}
 
 /// Calls fn on every enabled component of the collider's object and of its body's object.
 template <class Fn>
@@ -609,7 +639,8 @@ void PhysicsWorld::dispatch() {
         for (int side = 0; side < 2; ++side) {
             Collider2D* self = side == 0 ? e.a.get() : e.b.get();
             Collider2D* other = side == 0 ? e.b.get() : e.a.get();
-            if (!self || !other || self->node().destroying() || other->node().destroying()) break;
+            // An earlier callback of this dispatch may have switched either side off: its events are void.
+            if (gone(self) || gone(other)) break;
             if (e.trigger) {
                 Trigger2D t{&other->node(), other};
                 deliver(*self, self->attachedRigidbody(), [&](Component& c) { c.onTriggerEnter(t); });
@@ -632,23 +663,25 @@ void PhysicsWorld::dispatch() {
 // --- queries ----------------------------------------------------------------------------------------
 
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length,
-                                                  uint32_t layerMask) {
+                                                  uint32_t layerMask, bool includeTriggers) {
     flush();
     Vec2 d = direction.normalized();
     if (!(length > 0) || d == Vec2{}) return std::nullopt;
     length = std::min(length, 1e5f);
     struct Callback : b2RayCastCallback {
         uint32_t mask;
+        bool triggers;
         std::optional<RaycastHit2D> hit;
         float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
                             float fraction) override {
             Collider2D* c = colliderOf(f);
-            if (!c || c->isTrigger || !((mask >> c->node().layer()) & 1u)) return -1;
+            if (!c || (c->isTrigger && !triggers) || !((mask >> c->node().layer()) & 1u)) return -1;
             hit = RaycastHit2D{toVec(point), toVec(normal), 0, fraction, &c->node(), c};
             return fraction;
         }
     } cb;
     cb.mask = layerMask;
+    cb.triggers = includeTriggers;
     b2Vec2 p1(origin.x, origin.y);
     b2Vec2 p2(origin.x + d.x * length, origin.y + d.y * length);
     world_->RayCast(&cb, p1, p2);

@@ -48,9 +48,11 @@ public:
     Vec2 gravity() const;  ///< m/s²
     void setGravity(Vec2 g);
 
-    /// The first non-trigger collider on a layer of layerMask along the ray from origin (m) in direction
-    /// (any length, normalised here) within length m; nothing when the ray hits nothing.
-    std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask = ~0u);
+    /// The first collider on a layer of layerMask along the ray from origin (m) in direction (any length,
+    /// normalised here) within length m; nothing when the ray hits nothing. Triggers only if asked (the
+    /// wheels look for water, which is a trigger).
+    std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask = ~0u,
+                                        bool includeTriggers = false);
     /// A collider on a layer of layerMask whose shape holds the world point (m); triggers only if asked.
     Collider2D* overlapPoint(Vec2 point, uint32_t layerMask = ~0u, bool includeTriggers = false);
 
@@ -111,7 +113,10 @@ private:
     bool pending_ = false;
     bool depthOrderDirty_ = true;
     std::vector<Event> events_;
-    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;  // contacts per collider pair
+    // Pairs whose contacts a rebuild ended, with the steps left in which touching again is no new collision.
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> held_;
+    bool rebuilding_ = false;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -29,7 +31,9 @@ Vec2 RigidBody2D::position() const {
 
 float RigidBody2D::rotation() const {
     if (b2Body* b = body()) return b->GetAngle() * kRad2Deg;
-    return node().eulerAngles().z;
+    // No body (switched off): the object's angle with the whole turns the last body had.
+    float shown = node().eulerAngles().z;
+    return keptAngle_ * kRad2Deg + std::remainder(shown - keptAngle_ * kRad2Deg, 360.0f);
 }
 
 Vec2 RigidBody2D::velocity() const {

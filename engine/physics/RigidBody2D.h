@@ -89,6 +89,7 @@ private:
     bool builtFixed_ = false;
     std::optional<Vec2> movePos_;
     std::optional<float> moveRot_;
+    float keptAngle_ = 0;  // rad, accumulated, as the last body had it: a rebuilt body keeps its whole turns
     Vec2 pendingVelocity_;
     float pendingAngularVelocity_ = 0;
 };

@@ -19,7 +19,7 @@ b2Joint* SliderJoint2D::create(b2World& world, b2Body* a, b2Body* b, Vec2 localA
     b2Vec2 axis = a->GetLocalVector({w.x, w.y});
     axis.Normalize();
     def.localAxisA = axis;
-    def.referenceAngle = b->GetAngle() - a->GetAngle();
+    def.referenceAngle = referenceAngle(a, b);
     def.collideConnected = enableCollision;
     return world.CreateJoint(&def);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the physics module: how a collider hands its Box2D shapes to the world.
+// Internal to the physics module (not part of its API): how a collider hands its Box2D shapes to the world.
 #include <box2d/box2d.h>
 
 #include "engine/core/Math.h"
