@@ -20,8 +20,13 @@ std::vector<Vec2> EdgeCollider2D::worldPoints() const {
     return out;
 }
 
+std::optional<std::pair<Vec2, Vec2>> EdgeCollider2D::builtGhosts() const {
+    return built_ ? ghosts_ : std::nullopt;
+}
+
 void EdgeCollider2D::addShapes(ShapeSink& sink) {
     built_ = false;
+    ghosts_.reset();
     // Body-space points without the ones that Box2D would find too close together.
     std::vector<b2Vec2> v;
     for (Vec2 p : points) {
@@ -52,6 +57,8 @@ void EdgeCollider2D::addShapes(ShapeSink& sink) {
     b2ChainShape chain;
     chain.CreateChain(v.data(), static_cast<int32>(n), prev, next);
     sink.add(chain);
+    b2Vec2 before = sink.body->GetWorldPoint(next), after = sink.body->GetWorldPoint(prev);
+    ghosts_ = std::make_pair(Vec2{before.x, before.y}, Vec2{after.x, after.y});
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "PhysicsFixture.h"
 
@@ -155,52 +156,55 @@ TEST_F(PhysicsTest, LandingOnTheSharedVertexOfOneChainIsOneCollision) {
 }
 
 TEST_F(PhysicsTest, TerrainPieceLaidAfterItsNeighbourGivesItTheRealGhostVertex) {
-    // A crest split into two pieces, laid one after the other (the rally pool lays pieces while the bike
-    // rides), must roll like the same crest made of one chain.
+    // The rally pool lays and moves pieces while the bike rides: whenever a piece comes to meet another,
+    // both are built with the other's next point as the ghost vertex of their joint, and a piece that
+    // leaves gives its old neighbour back the line of its own end segment.
     struct Case {
         const char* what;
-        int order;  // 0: left then right, 1: right then left, 2: right moved into place by code
+        int order;
     } cases[] = {{"right laid a frame after left", 0},
                  {"left laid a frame after right", 1},
-                 {"right moved into place", 2}};
+                 {"right moved into place by code", 2},
+                 {"right laid inside a frame's walk", 3}};
+    struct Layer : eng::Component {
+        std::function<void()> lay;
+        void update() override {
+            if (lay) std::exchange(lay, nullptr)();
+        }
+    };
     for (const Case& c : cases) {
-        float oy = 40.0f * static_cast<float>(c.order);
-        std::vector<Vec2> left = {{-6, -1.2f}, {-4, -0.8f}, {-2, -0.4f}, {0, 0}};
-        std::vector<Vec2> right = {{0, 0}, {2, -0.4f}, {4, -0.8f}, {6, -1.2f}};
-        std::vector<Vec2> whole = left;
-        whole.insert(whole.end(), right.begin() + 1, right.end());
-        for (auto& p : whole) p.y += oy - 10;
-        for (auto& p : left) p.y += oy;
-        for (auto& p : right) p.y += oy;
-        ground("whole", whole);
-        if (c.order == 0) {
-            ground("left", left);
-            engine_.frame(0);
-            ground("right", right);
-        } else if (c.order == 1) {
-            ground("right", right);
-            engine_.frame(0);
-            ground("left", left);
-        } else {
-            ground("left", left);
-            auto* r = ground("right", right);
-            r->node().setPosition({0, 5, 0});
-            engine_.frame(0);
-            r->node().setPosition({0, 0, 0});
+        float oy = 10.0f * static_cast<float>(c.order);
+        std::vector<Vec2> left = {{-4, oy + 1}, {-2, oy + 0.5f}, {0, oy}};
+        std::vector<Vec2> right = {{0, oy}, {2, oy + 1}, {4, oy + 1.5f}};
+        eng::EdgeCollider2D *l = nullptr, *r = nullptr;
+        if (c.order == 0 || c.order == 2 || c.order == 3) l = ground("left", left);
+        if (c.order == 1 || c.order == 2) r = ground("right", right);
+        if (c.order == 2) r->node().setPosition({0, 5, 0});
+        run(0.05f);  // at least one physics step
+        if (c.order == 0) r = ground("right", right);
+        if (c.order == 1) l = ground("left", left);
+        if (c.order == 2) r->node().setPosition({0, 0, 0});
+        if (c.order == 3) {
+            node("pool", {0, 0})->addComponent<Layer>()->lay = [&] { r = ground("right", right); };
+            run(0.05f);  // at least one physics step
         }
-        eng::RigidBody2D* balls[2] = {ball("reference", {-1.5f, oy - 10.3f + 0.26f}, 0.25f),
-                                      ball("ball", {-1.5f, oy - 0.3f + 0.26f}, 0.25f)};
-        for (auto* b : balls) {
-            b->setVelocity({4, 0.8f});
-            b->setAngularVelocity(-4 / 0.25f * eng::kRad2Deg);
-        }
-        float worst = 0;
-        for (int i = 0; i < 45; ++i) {
-            engine_.frame(0);
-            worst = std::max(worst, std::abs(balls[1]->velocity().y - balls[0]->velocity().y));
-        }
-        EXPECT_GT(balls[1]->position().x, 0.8f) << c.what;
-        EXPECT_LT(worst, 0.01f) << c.what;  // m/s: the joint is felt no more than the inside of one chain
+        run(0.05f);  // at least one physics step
+        ASSERT_TRUE(l && r) << c.what;
+        auto lg = l->builtGhosts(), rg = r->builtGhosts();
+        ASSERT_TRUE(lg && rg) << c.what;
+        EXPECT_NEAR(lg->second.x, 2, 1e-4f) << c.what;  // after the left piece: the right piece's 2nd point
+        EXPECT_NEAR(lg->second.y, oy + 1, 1e-4f) << c.what;
+        EXPECT_NEAR(rg->first.x, -2, 1e-4f) << c.what;  // before the right piece: the left piece's 2nd point
+        EXPECT_NEAR(rg->first.y, oy + 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(lg->first.x, -6, 1e-4f) << c.what;  // the open ends carry their end segment on
+        EXPECT_NEAR(lg->first.y, oy + 1.5f, 1e-4f) << c.what;
+        // The right piece leaves: the left one's end is open again.
+        r->node().setPosition({20, 0, 0});
+        run(0.05f);  // at least one physics step
+        lg = l->builtGhosts();
+        ASSERT_TRUE(lg) << c.what;
+        EXPECT_NEAR(lg->second.x, 2, 1e-4f) << c.what;
+        EXPECT_NEAR(lg->second.y, oy - 0.5f, 1e-4f) << c.what;
     }
 }
 
