@@ -14,8 +14,10 @@ namespace eng {
 
 class EdgeCollider2D : public Collider2D {
 public:
-    std::vector<Vec2> points;  ///< m, in the object's local space and scale; at least 2 distinct points
-    bool twoSided = false;     ///< collide from both sides
+    /// m, in the object's local space and scale; at least 2 distinct points (a point within 5 mm of the one
+    /// before it is dropped).
+    std::vector<Vec2> points;
+    bool twoSided = false;  ///< collide from both sides
 
     /// Replaces the points and rebuilds the chain (and the ghost vertices of its neighbours).
     void setPoints(std::vector<Vec2> p);
@@ -32,6 +34,7 @@ public:
     }
 
 protected:
+    void checkFields(physics_detail::FieldCheck& check) const override;
     void addShapes(ShapeSink& sink) override;
     bool isEdge() const override { return true; }
 

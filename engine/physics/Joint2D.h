@@ -26,6 +26,9 @@ class b2World;
 namespace eng {
 
 class PhysicsWorld;
+namespace physics_detail {
+class FieldCheck;
+}
 
 /// A joint motor: the speed it drives toward and the most it may push with.
 struct JointMotor2D {
@@ -73,6 +76,8 @@ protected:
     virtual b2Joint* create(b2World& world, b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) = 0;
     /// Pushes the current settings (motor, limits, spring) into the Box2D joint.
     virtual void apply() {}
+    /// Checks the joint's own settings before they reach Box2D (the world checks the common fields).
+    virtual void checkFields(physics_detail::FieldCheck&) const {}
     b2Joint* joint() const;  // builds pending physics objects first
     /// rad, the angle of b relative to a that the joint holds as its zero: the one it had when it was first
     /// made between these two bodies; rebuilds of either body keep it.

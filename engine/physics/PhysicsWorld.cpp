@@ -11,6 +11,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/physics/detail/FieldCheck.h"
 #include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
@@ -30,6 +31,21 @@ Joint2D* jointOf(b2Joint* j) {
 }
 Vec2 toVec(b2Vec2 v) {
     return {v.x, v.y};
+}
+
+using physics_detail::FieldCheck;
+
+/// The pose of an object as the physics world takes it.
+void checkPose(FieldCheck& check, const Node& n) {
+    check.coordinate("position", n.position().xy()).range("rotation", n.eulerAngles().z, -1e6f, 1e6f);
+}
+
+/// The settings of a body that Box2D takes as they are.
+void checkSettings(FieldCheck& check, const RigidBody2D& rb) {
+    check.range("mass", rb.mass, 0, physics_detail::kMaxMass)
+        .range("gravityScale", rb.gravityScale, -1e3f, 1e3f)
+        .range("linearDamping", rb.linearDamping, 0, 1e6f)
+        .range("angularDamping", rb.angularDamping, 0, 1e6f);
 }
 
 /// The body angle (rad) closest to `current` that shows the object's z angle: keeps whole turns.
@@ -120,6 +136,7 @@ size_t PhysicsWorld::bodyCount() const {
 void PhysicsWorld::add(RigidBody2D& rb) {
     if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end()) bodies_.push_back(&rb);
     rb.world_ = this;
+    rb.refused_ = false;
     pending_ = true;
     depthOrderDirty_ = true;
 }
@@ -130,6 +147,9 @@ void PhysicsWorld::remove(RigidBody2D& rb) {
     destroyBody(rb);
     rebuilding_ = false;
     std::erase(bodies_, &rb);
+    refusals_.erase(&rb);
+    rb.refused_ = false;
+    markSubtreeDirty(rb.node());  // colliders left out with it come back on a body further up, or as ground
 }
 
 void PhysicsWorld::add(Collider2D& c) {
@@ -153,6 +173,7 @@ void PhysicsWorld::remove(Collider2D& c) {
         e.built_ = false;
     }
     std::erase(colliders_, &c);
+    refusals_.erase(&c);
     std::erase_if(held_, [&](const auto& h) { return h.first.first == &c || h.first.second == &c; });
     c.dirty_ = false;
 }
@@ -167,6 +188,7 @@ void PhysicsWorld::add(Joint2D& j) {
 void PhysicsWorld::remove(Joint2D& j) {
     destroyJoint(j);
     std::erase(joints_, &j);
+    refusals_.erase(&j);
     j.dirty_ = false;
 }
 
@@ -184,6 +206,13 @@ void PhysicsWorld::markDirty(Collider2D& c, bool propagate) {
     c.dirty_ = true;
     c.propagate_ = c.propagate_ || propagate;
     pending_ = true;
+}
+
+void PhysicsWorld::refuse(const Component& c, const std::string& problem, const char* outcome) {
+    std::string& last = refusals_[&c];
+    if (last == problem) return;
+    last = problem;
+    log::error("object \"" + c.node().path() + "\", " + c.typeName() + ": " + problem + "; " + outcome);
 }
 
 void PhysicsWorld::markSubtreeDirty(Node& root) {
@@ -237,6 +266,21 @@ void PhysicsWorld::flush() {
 
 void PhysicsWorld::createBody(RigidBody2D& rb) {
     Node& n = rb.node();
+    FieldCheck check;
+    checkPose(check, n);
+    checkSettings(check, rb);
+    check.range("velocity", rb.pendingVelocity_.x, -physics_detail::kMaxSpeed, physics_detail::kMaxSpeed)
+        .range("velocity", rb.pendingVelocity_.y, -physics_detail::kMaxSpeed, physics_detail::kMaxSpeed)
+        .range("angularVelocity", rb.pendingAngularVelocity_, -physics_detail::kMaxTurnRate,
+               physics_detail::kMaxTurnRate);
+    if (!check.ok()) {
+        if (!rb.refused_) markSubtreeDirty(n);  // its colliders are left out with it
+        rb.refused_ = true;
+        refuse(rb, check.problem(), "the body is left out, with its colliders");
+        return;
+    }
+    rb.refused_ = false;
+    refusals_.erase(&rb);
     b2BodyDef def;
     def.type = rb.bodyType == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
     Vec3 p = n.position();
@@ -326,10 +370,24 @@ void PhysicsWorld::buildCollider(Collider2D& c) {
     RigidBody2D* rb = nullptr;
     for (Node* p = &n; p; p = p->parent()) {
         RigidBody2D* r = p->getComponent<RigidBody2D>();
+        if (r && r->world_ == this && r->refused_) return;  // left out with its body (its line says why)
         if (r && r->world_ == this && r->body_) {
             rb = r;
             break;
         }
+    }
+    FieldCheck check;
+    checkPose(check, n);
+    Vec3 scale = n.lossyScale();
+    check.range("scale", scale.x, -physics_detail::kMaxCoordinate, physics_detail::kMaxCoordinate)
+        .range("scale", scale.y, -physics_detail::kMaxCoordinate, physics_detail::kMaxCoordinate)
+        .coordinate("offset", c.offset)
+        .range("density", c.density, 0, physics_detail::kMaxDensity);
+    c.checkFields(check);
+    if (!check.ok()) {
+        c.syncedVersion_ = n.transformVersion();
+        refuse(c, check.problem(), "the collider is left out");
+        return;
     }
     b2Body* body;
     if (rb) {
@@ -361,10 +419,18 @@ void PhysicsWorld::buildCollider(Collider2D& c) {
     const PhysicsMaterial2D* mat = c.material();
     sink.def.friction = mat ? mat->friction : 0.4f;
     sink.def.restitution = mat ? mat->bounciness : 0.0f;
-    sink.def.density = std::max(c.density, 0.0f);
+    sink.def.density = c.density;
     sink.def.isSensor = c.isTrigger || (rb && rb->kinematicEmulated());
     c.builtLayer_ = std::clamp(n.layer(), 0, LayerTable::kCount - 1);
     c.addShapes(sink);
+    if (!sink.check.ok()) {
+        destroyFixtures(c);
+        if (c.isEdge()) static_cast<EdgeCollider2D&>(c).built_ = false;
+        c.syncedVersion_ = n.transformVersion();
+        refuse(c, sink.check.problem(), "the collider is left out");
+        return;
+    }
+    refusals_.erase(&c);
     if (rb) body->SetAwake(true);  // a sleeping body would not notice that its new fixtures still touch
     c.syncedVersion_ = n.transformVersion();
     c.builtScale_ = n.lossyScale();
@@ -395,10 +461,22 @@ void PhysicsWorld::buildJoint(Joint2D& j) {
     // A connected body that is gone drops the joint: it never falls back to pinning its body to the world.
     if (j.connectedBody.expired()) return;
     RigidBody2D* other = j.connectedBody.get();
+    if (other == own) {
+        refuse(j, "\"connectedBody\" is the joint's own body", "the joint is left out");
+        return;
+    }
     if (other) {
         if (other->world_ != this || !other->body_) return;
         b = other->body_;
     }
+    FieldCheck check;
+    check.coordinate("anchor", j.anchor).coordinate("connectedAnchor", j.connectedAnchor);
+    j.checkFields(check);
+    if (!check.ok()) {
+        refuse(j, check.problem(), "the joint is left out");
+        return;
+    }
+    refusals_.erase(&j);
     Vec3 wa = j.node().transformPoint({j.anchor.x, j.anchor.y, 0});
     Vec2 localA = toVec(a->GetLocalPoint({wa.x, wa.y}));
     Vec2 localB;
@@ -471,10 +549,24 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         }
         if (rb->gravityScale != rb->builtGravity_ || rb->linearDamping != rb->builtLinDamp_ ||
             rb->angularDamping != rb->builtAngDamp_ || rb->fixedRotation != rb->builtFixed_ ||
-            rb->mass != rb->builtMass_)
-            applySettings(*rb);
+            rb->mass != rb->builtMass_) {
+            FieldCheck check;
+            checkSettings(check, *rb);
+            if (check.ok())
+                applySettings(*rb);
+            else
+                refuse(*rb, check.problem(), "the change is ignored");
+        }
         Node& n = rb->node();
         uint64_t v = n.transformVersion();
+        if (v != rb->syncedVersion_) {
+            FieldCheck pose;
+            checkPose(pose, n);
+            if (!pose.ok()) {
+                refuse(*rb, pose.problem(), "the move is ignored");
+                rb->syncedVersion_ = v;  // the body's own pose goes back to the object after the step
+            }
+        }
         if (v != rb->syncedVersion_) {
             Vec3 p = n.position();
             b->SetTransform({p.x, p.y}, accumulatedAngle(b->GetAngle(), n.eulerAngles().z));
@@ -500,9 +592,11 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         if (!c->ownBody_) continue;
         uint64_t v = n.transformVersion();
         if (v == c->syncedVersion_) continue;
+        FieldCheck pose;
+        checkPose(pose, n);
         if (c->isEdge()) {
             markDirty(*c, true);  // ghost vertices depend on where the neighbours are
-        } else if (n.lossyScale() != c->builtScale_) {
+        } else if (n.lossyScale() != c->builtScale_ || !pose.ok()) {  // the rebuild says what is wrong
             markDirty(*c, false);
         } else {
             Vec3 p = n.position();
@@ -512,8 +606,15 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         }
     }
     flush();
-    for (Joint2D* j : joints_)
-        if (j->joint_) j->apply();
+    for (Joint2D* j : joints_) {
+        if (!j->joint_) continue;
+        FieldCheck check;
+        j->checkFields(check);
+        if (check.ok())
+            j->apply();
+        else
+            refuse(*j, check.problem(), "the change is ignored");
+    }
 }
 
 void PhysicsWorld::writeBack() {

@@ -11,12 +11,21 @@
 //      both objects (the collider's object and, if different, its body's object), skipping objects that were
 //      destroyed or deactivated in the meantime.
 // Queries (raycast, overlapPoint) first build what is pending, so a collider made this frame is found.
+//
+// Nothing reaches Box2D unchecked: a body, collider or joint whose values are not finite or out of range
+// (see the components) is left out with one error line naming the object and the field; a move or a
+// setting given so at run time is ignored the same way.
+//
+// Contacts are counted per pair of colliders. A rebuild (a collider moved or changed, a body switched off
+// and on or given another type) ends the Box2D contacts of what it rebuilds; a pair that touches again
+// within a few steps of it is the same contact going on, not a new collision.
 // Call-time limits: none of the methods may be called from inside Box2D; events are never delivered from
 // there.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,6 +103,8 @@ private:
     void applyMass(RigidBody2D& rb);
     void applySettings(RigidBody2D& rb);
     void markNeighbours(Vec2 end);
+    /// Logs why c is left out of the simulation (once for the same reason) and what becomes of it.
+    void refuse(const Component& c, const std::string& problem, const char* outcome);
     void wakeTouching(b2Body* staticBody);
 
     void syncBeforeStep(float dt);
@@ -117,6 +128,7 @@ private:
     // Pairs whose contacts a rebuild ended, with the steps left in which touching again is no new collision.
     std::map<std::pair<const Collider2D*, const Collider2D*>, int> held_;
     bool rebuilding_ = false;
+    std::map<const Component*, std::string> refusals_;  // the last fault logged for each component
 };
 
 }  // namespace eng
