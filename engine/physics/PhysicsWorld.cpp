@@ -761,6 +761,104 @@ void PhysicsWorld::dispatch() {
     }
 }
 
+// --- debug view -------------------------------------------------------------------------------------
+
+namespace {
+
+/// Box2D draws the joints; the world draws shapes and contacts itself.
+class JointStrokes : public b2Draw {
+public:
+    explicit JointStrokes(std::vector<DebugLine2D>& out) : out_(out) { SetFlags(e_jointBit); }
+    void DrawPolygon(const b2Vec2* v, int32 n, const b2Color& c) override {
+        for (int32 i = 0; i < n; ++i) DrawSegment(v[i], v[(i + 1) % n], c);
+    }
+    void DrawSolidPolygon(const b2Vec2* v, int32 n, const b2Color& c) override { DrawPolygon(v, n, c); }
+    void DrawCircle(const b2Vec2&, float, const b2Color&) override {}
+    void DrawSolidCircle(const b2Vec2&, float, const b2Vec2&, const b2Color&) override {}
+    void DrawSegment(const b2Vec2& a, const b2Vec2& b, const b2Color&) override {
+        out_.push_back({toVec(a), toVec(b), Color{0.35f, 0.6f, 1, 1}, DebugLine2D::Kind::Joint});
+    }
+    void DrawTransform(const b2Transform&) override {}
+    void DrawPoint(const b2Vec2& p, float, const b2Color& c) override {
+        DrawSegment(p - b2Vec2(0.05f, 0), p + b2Vec2(0.05f, 0), c);
+        DrawSegment(p - b2Vec2(0, 0.05f), p + b2Vec2(0, 0.05f), c);
+    }
+
+private:
+    std::vector<DebugLine2D>& out_;
+};
+
+}  // namespace
+
+void PhysicsWorld::debugLines(std::vector<DebugLine2D>& out) {
+    flush();
+    out.clear();
+    using Kind = DebugLine2D::Kind;
+    auto line = [&](b2Vec2 a, b2Vec2 b, Color c, Kind k) { out.push_back({toVec(a), toVec(b), c, k}); };
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+        const b2Transform& xf = body->GetTransform();
+        Color solid = body->GetType() == b2_staticBody ? Color{0.3f, 0.95f, 0.3f, 1}
+                      : body->IsAwake()                ? Color{1, 0.6f, 0.15f, 1}
+                                                       : Color{0.6f, 0.6f, 0.6f, 1};
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            Collider2D* c = colliderOf(f);
+            bool trigger = c && c->isTrigger;
+            Color col = trigger ? Color{0.2f, 0.9f, 1, 1} : solid;
+            Kind kind = trigger ? Kind::Trigger : Kind::Collider;
+            const b2Shape* s = f->GetShape();
+            switch (s->GetType()) {
+                case b2Shape::e_circle: {
+                    auto* cs = static_cast<const b2CircleShape*>(s);
+                    b2Vec2 centre = b2Mul(xf, cs->m_p);
+                    constexpr int kSides = 24;
+                    for (int i = 0; i < kSides; ++i) {
+                        float t0 = 2 * kPi * static_cast<float>(i) / kSides;
+                        float t1 = 2 * kPi * static_cast<float>(i + 1) / kSides;
+                        line(centre + cs->m_radius * b2Vec2(std::cos(t0), std::sin(t0)),
+                             centre + cs->m_radius * b2Vec2(std::cos(t1), std::sin(t1)), col, kind);
+                    }
+                    line(centre, centre + cs->m_radius * xf.q.GetXAxis(), col, kind);  // shows the spin
+                    break;
+                }
+                case b2Shape::e_polygon: {
+                    auto* ps = static_cast<const b2PolygonShape*>(s);
+                    for (int i = 0; i < ps->m_count; ++i)
+                        line(b2Mul(xf, ps->m_vertices[i]), b2Mul(xf, ps->m_vertices[(i + 1) % ps->m_count]), col,
+                             kind);
+                    break;
+                }
+                case b2Shape::e_edge: {
+                    auto* es = static_cast<const b2EdgeShape*>(s);
+                    line(b2Mul(xf, es->m_vertex1), b2Mul(xf, es->m_vertex2), col, kind);
+                    break;
+                }
+                case b2Shape::e_chain: {
+                    auto* ch = static_cast<const b2ChainShape*>(s);
+                    for (int i = 0; i + 1 < ch->m_count; ++i)
+                        line(b2Mul(xf, ch->m_vertices[i]), b2Mul(xf, ch->m_vertices[i + 1]), col, kind);
+                    Color ghost{col.x, col.y, col.z, 0.35f};
+                    line(b2Mul(xf, ch->m_prevVertex), b2Mul(xf, ch->m_vertices[0]), ghost, kind);
+                    line(b2Mul(xf, ch->m_vertices[ch->m_count - 1]), b2Mul(xf, ch->m_nextVertex), ghost, kind);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    JointStrokes joints(out);
+    world_->SetDebugDraw(&joints);
+    world_->DebugDraw();
+    world_->SetDebugDraw(nullptr);
+    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        for (int i = 0; i < c->GetManifold()->pointCount; ++i)
+            line(wm.points[i], wm.points[i] + wm.normal, {1, 0.15f, 0.15f, 1}, Kind::Contact);
+    }
+}
+
 // --- queries ----------------------------------------------------------------------------------------
 
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length,
