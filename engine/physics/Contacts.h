@@ -38,7 +38,8 @@ struct Trigger2D {
     Collider2D* otherCollider = nullptr;  ///< the other side's collider
 };
 
-/// One stroke of the physics debug view, in world coordinates (a contact: its point and 1 m along its normal).
+/// One stroke of the physics debug view, in world coordinates (a contact: its point and 1 m along its
+/// normal).
 struct DebugLine2D {
     enum class Kind { Collider, Trigger, Joint, Contact };
     Vec2 a, b;  ///< m, world

@@ -823,8 +823,8 @@ void PhysicsWorld::debugLines(std::vector<DebugLine2D>& out) {
                 case b2Shape::e_polygon: {
                     auto* ps = static_cast<const b2PolygonShape*>(s);
                     for (int i = 0; i < ps->m_count; ++i)
-                        line(b2Mul(xf, ps->m_vertices[i]), b2Mul(xf, ps->m_vertices[(i + 1) % ps->m_count]), col,
-                             kind);
+                        line(b2Mul(xf, ps->m_vertices[i]), b2Mul(xf, ps->m_vertices[(i + 1) % ps->m_count]),
+                             col, kind);
                     break;
                 }
                 case b2Shape::e_edge: {
@@ -838,7 +838,8 @@ void PhysicsWorld::debugLines(std::vector<DebugLine2D>& out) {
                         line(b2Mul(xf, ch->m_vertices[i]), b2Mul(xf, ch->m_vertices[i + 1]), col, kind);
                     Color ghost{col.x, col.y, col.z, 0.35f};
                     line(b2Mul(xf, ch->m_prevVertex), b2Mul(xf, ch->m_vertices[0]), ghost, kind);
-                    line(b2Mul(xf, ch->m_vertices[ch->m_count - 1]), b2Mul(xf, ch->m_nextVertex), ghost, kind);
+                    line(b2Mul(xf, ch->m_vertices[ch->m_count - 1]), b2Mul(xf, ch->m_nextVertex), ghost,
+                         kind);
                     break;
                 }
                 default:
