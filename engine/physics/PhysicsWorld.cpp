@@ -803,7 +803,8 @@ void PhysicsWorld::debugLines(std::vector<DebugLine2D>& out) {
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             Collider2D* c = colliderOf(f);
             bool trigger = c && c->isTrigger;
-            Color col = trigger ? Color{0.2f, 0.9f, 1, 1} : solid;
+            bool kinematic = c && c->rigidbody_ && c->rigidbody_->kinematicEmulated();
+            Color col = trigger ? Color{0.2f, 0.9f, 1, 1} : kinematic ? Color{0.8f, 0.45f, 1, 1} : solid;
             Kind kind = trigger ? Kind::Trigger : Kind::Collider;
             const b2Shape* s = f->GetShape();
             switch (s->GetType()) {

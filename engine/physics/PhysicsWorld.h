@@ -66,9 +66,9 @@ public:
     Collider2D* overlapPoint(Vec2 point, uint32_t layerMask = ~0u, bool includeTriggers = false);
 
     /// The debug view of what is simulated now, as world strokes: every collider's outline (ground green,
-    /// moving bodies orange, sleeping ones grey, triggers cyan, the ghost vertices of chains as dim
-    /// extensions), every joint (body to anchor to body, blue) and every touching contact point (red; a is
-    /// the point, b lies 1 m along the contact normal). Replaces the contents of out.
+    /// moving bodies orange, sleeping ones grey, kinematic ones violet, triggers cyan, the ghost vertices of
+    /// chains as dim extensions), every joint (body to anchor to body, blue) and every touching contact point
+    /// (red; a is the point, b lies 1 m along the contact normal). Replaces the contents of out.
     void debugLines(std::vector<DebugLine2D>& out);
 
     /// Builds bodies, colliders and joints that are pending (the step and the queries do it themselves).
