@@ -539,7 +539,10 @@ std::optional<Vec2> PhysicsWorld::ghostFor(const EdgeCollider2D& self, Vec2 worl
 void PhysicsWorld::syncBeforeStep(float dt) {
     for (RigidBody2D* rb : bodies_) {
         b2Body* b = rb->body_;
-        if (!b) continue;
+        if (!b) {
+            if (rb->refused_) pending_ = true;  // try again: code may have put its values right
+            continue;
+        }
         if (rb->bodyType != rb->builtType_) {
             rebuilding_ = true;
             destroyBody(*rb);

@@ -195,3 +195,23 @@ TEST_F(PhysicsTest, BadValuesGivenAtRunTimeAreIgnoredWithAnErrorLine) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, BodyLeftOutComesBackOnceCodePutsItsValuesRight) {
+    auto* rb = ball("ball", {0, 5}, 0.25f);
+    rb->mass = INFINITY;
+    eng::log::Capture cap;
+    run(0.5f);
+    EXPECT_EQ(cap.count(eng::log::Level::Error), 1u);
+    EXPECT_NEAR(rb->node().position().y, 5, 1e-6f);  // not simulated
+    rb->mass = 2;
+    run(0.5f);
+    EXPECT_LT(rb->position().y, 4);  // falls, with its collider
+    EXPECT_NEAR(rb->currentMass(), 2, 1e-4f);
+    EXPECT_EQ(cap.count(eng::log::Level::Error), 1u);
+}
+
+}  // namespace
+}  // namespace physics_test
