@@ -18,7 +18,8 @@ void PhysicsDebugView::render(Engine& engine) {
     if (lines_.empty()) return;
     Camera* cam = Camera::main(engine.scene());
     if (!cam && !Camera::all(engine.scene()).empty()) cam = Camera::all(engine.scene()).front();
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float w = static_cast<float>(cam ? cam->pixelWidth() : Screen::width());
+    float h = static_cast<float>(cam ? cam->pixelHeight() : Screen::height());
     Mat4 toClip;
     if (cam) {
         toClip = cam->viewProjection();
