@@ -21,6 +21,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     cli.add_option("--seconds", out.seconds, "Stop after S seconds of game time")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file and exit");
+    cli.add_flag("--physics-debug", out.physicsDebug, "Draw every collider, joint and contact point on top");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -15,6 +15,7 @@ struct RunOptions {
     int64_t frames = 0;            ///< stop after this many frames (0: no limit)
     double seconds = 0;            ///< stop after this much game time in s (0: no limit)
     std::string screenshot;        ///< PNG written after the last frame
+    bool physicsDebug = false;     ///< stroke every collider, joint and contact point over the picture
 };
 
 /// Parses argv. Returns an exit code when the program should stop now (help, version, bad options).

@@ -2,12 +2,14 @@
 // once through the engine (the scene's physics step: component walk, sync, Box2D, write-back, event dispatch)
 // and once on bare Box2D with the same settings. The motor reverses every 150 steps so the rig keeps rolling
 // over the terrain and never sleeps; every 600 steps it is put back at its start so that neither run drifts
-// into a different (cheaper or dearer) state.
+// into a different (cheaper or dearer) state. Both report the rig body's x after the same number of steps
+// (x_at_step_500, stepping on untimed if a run was shorter), so the report shows that they ran the same rig.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -25,6 +27,7 @@ constexpr int kReverseEvery = 150;
 constexpr int kResetEvery = 600;     // the rig is put back at the start, so both runs stay on the course
 constexpr float kMotorSpeed = 900;   // deg/s
 constexpr float kMotorTorque = 150;  // N·m
+constexpr int kReportStep = 500;     // the step after which both runs report the rig's x
 
 /// Ground height of the test course at world x (m): gentle waves.
 float groundHeight(float x) {
@@ -85,7 +88,8 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
     eng::Vec3 start[3];
     for (int i = 0; i < 3; ++i) start[i] = parts[i]->node().position();
     int step = 0;
-    for (auto _ : state) {
+    float reportedX = 0;
+    auto stepOnce = [&] {
         if (++step % kReverseEvery == 0)
             for (auto* h : hinges) h->motor.motorSpeed = -h->motor.motorSpeed;
         if (step % kResetEvery == 0)
@@ -96,8 +100,11 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
                 parts[i]->setAngularVelocity(0);
             }
         scene.physicsStep(kStep);
-    }
-    state.counters["x"] = rb->position().x;
+        if (step == kReportStep) reportedX = rb->position().x;
+    };
+    for (auto _ : state) stepOnce();
+    while (step < kReportStep) stepOnce();  // untimed: the report needs the same step in every run
+    state.counters["x_at_step_" + std::to_string(kReportStep)] = reportedX;
 }
 BENCHMARK(BM_PhysicsStepEngine);
 
@@ -159,7 +166,8 @@ void BM_PhysicsStepBareBox2D(benchmark::State& state) {
     b2Vec2 start[3];
     for (int i = 0; i < 3; ++i) start[i] = parts[i]->GetPosition();
     int step = 0;
-    for (auto _ : state) {
+    float reportedX = 0;
+    auto stepOnce = [&] {
         if (++step % kReverseEvery == 0)
             for (auto* h : hinges) h->SetMotorSpeed(-h->GetMotorSpeed());
         if (step % kResetEvery == 0)
@@ -169,8 +177,11 @@ void BM_PhysicsStepBareBox2D(benchmark::State& state) {
                 parts[i]->SetAngularVelocity(0);
             }
         world.Step(kStep, 8, 3);
-    }
-    state.counters["x"] = body->GetPosition().x;
+        if (step == kReportStep) reportedX = body->GetPosition().x;
+    };
+    for (auto _ : state) stepOnce();
+    while (step < kReportStep) stepOnce();  // untimed: the report needs the same step in every run
+    state.counters["x_at_step_" + std::to_string(kReportStep)] = reportedX;
 }
 BENCHMARK(BM_PhysicsStepBareBox2D);
 

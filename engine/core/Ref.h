@@ -43,6 +43,9 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    /// True when the reference was set to an object that is gone since (a reference never set, or reset
+    /// to none, is not expired): "was set, is gone", as opposed to "none".
+    bool expired() const { return ptr_ != nullptr && life_.expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A box collider, centred on the object's origin plus offset.
+// A box collider, centred on the object's origin plus offset. Both sides must be above 0.
 #include "engine/physics/Collider2D.h"
 
 namespace eng {
@@ -14,6 +14,7 @@ public:
     }
 
 protected:
+    void checkFields(physics_detail::FieldCheck& check) const override;
     void addShapes(ShapeSink& sink) override;
 };
 

@@ -6,7 +6,7 @@ namespace eng {
 
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;  ///< m, scaled by the larger of the object's x and y scales
+    float radius = 0.5f;  ///< m, above 0, scaled by the larger of the object's x and y scales
 
     static void describe(Fields<CircleCollider2D>& f) {
         describeBase(f);
@@ -14,6 +14,7 @@ public:
     }
 
 protected:
+    void checkFields(physics_detail::FieldCheck& check) const override;
     void addShapes(ShapeSink& sink) override;
 };
 

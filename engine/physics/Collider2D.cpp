@@ -7,7 +7,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 
@@ -51,14 +51,30 @@ void ShapeSink::add(const b2Shape& shape) {
     out->push_back(body->CreateFixture(&d));
 }
 
+bool ShapeSink::fits(b2Vec2 p) {
+    return std::abs(p.x) <= physics_detail::kMaxCoordinate && std::abs(p.y) <= physics_detail::kMaxCoordinate;
+}
+
 bool ShapeSink::addPolygon(const b2Vec2* v, int count) {
     if (count < 3 || count > b2_maxPolygonVertices) return false;
-    // Box2D replaces a hull it cannot build by a unit box: reject thin or tiny outlines first.
-    float area2 = 0;
-    for (int i = 0; i < count; ++i) area2 += b2Cross(v[i], v[(i + 1) % count]);
-    if (std::abs(area2) * 0.5f < b2_linearSlop * b2_linearSlop * 4) return false;
+    // Box2D asserts on a hull it cannot build: weld the points as it does, then ask for three of them that
+    // span a real area.
+    b2Vec2 w[b2_maxPolygonVertices];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        bool unique = true;
+        for (int k = 0; k < n && unique; ++k)
+            unique = b2DistanceSquared(v[i], w[k]) >= b2_linearSlop * b2_linearSlop;
+        if (unique) w[n++] = v[i];
+    }
+    float best = 0;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b)
+            for (int c = b + 1; c < n; ++c)
+                best = std::max(best, std::abs(b2Cross(w[b] - w[a], w[c] - w[a])));
+    if (n < 3 || best * 0.5f < b2_linearSlop * b2_linearSlop * 4) return false;
     b2PolygonShape shape;
-    shape.Set(v, count);
+    shape.Set(w, n);
     add(shape);
     return true;
 }

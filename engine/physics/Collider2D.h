@@ -6,6 +6,10 @@
 // A trigger never collides: touching it is a trigger event for both sides, never a collision.
 // The shape is built from the object's world transform (position, rotation and scale) relative to its body;
 // after changing the shape fields at run time call rebuild() (EdgeCollider2D::setPoints does).
+//
+// Values that are not finite, lie beyond ±1e6 m, sizes and radii not above 0 or beyond 1e5 m, densities
+// beyond 0..1e6 kg/m² and shapes without area are refused: one error line names the object and the field,
+// and the collider is left out until it is rebuilt or enabled again.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +27,9 @@ namespace eng {
 class PhysicsWorld;
 class RigidBody2D;
 class ShapeSink;
+namespace physics_detail {
+class FieldCheck;
+}
 
 class Collider2D : public Component {
 public:
@@ -53,7 +60,10 @@ public:
 protected:
     friend class PhysicsWorld;
     friend class RigidBody2D;
-    /// Adds the shape's fixtures through the sink (points are given in the object's local space).
+    /// Checks the shape's own fields before anything reaches Box2D (the world checks the common ones).
+    virtual void checkFields(physics_detail::FieldCheck&) const {}
+    /// Adds the shape's fixtures through the sink (points are given in the object's local space); refuses
+    /// through the sink what Box2D must not see.
     virtual void addShapes(ShapeSink& sink) = 0;
     virtual bool isEdge() const { return false; }
 

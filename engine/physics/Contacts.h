@@ -38,7 +38,16 @@ struct Trigger2D {
     Collider2D* otherCollider = nullptr;  ///< the other side's collider
 };
 
-/// The first non-trigger collider along a ray.
+/// One stroke of the physics debug view, in world coordinates (a contact: its point and 1 m along its
+/// normal).
+struct DebugLine2D {
+    enum class Kind { Collider, Trigger, Joint, Contact };
+    Vec2 a, b;  ///< m, world
+    Color color;
+    Kind kind = Kind::Collider;
+};
+
+/// The first collider along a ray (triggers only when the ray cast asks for them).
 struct RaycastHit2D {
     Vec2 point;            ///< m, world
     Vec2 normal;           ///< unit, the surface normal at the point

@@ -2,7 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 
@@ -20,16 +20,31 @@ std::vector<Vec2> EdgeCollider2D::worldPoints() const {
     return out;
 }
 
+std::optional<std::pair<Vec2, Vec2>> EdgeCollider2D::builtGhosts() const {
+    return built_ ? ghosts_ : std::nullopt;
+}
+
+void EdgeCollider2D::checkFields(physics_detail::FieldCheck& check) const {
+    if (points.size() < 2)
+        check.fail("points", "must have at least 2 points (got " + std::to_string(points.size()) + ")");
+    for (Vec2 p : points) check.coordinate("points", p);
+}
+
 void EdgeCollider2D::addShapes(ShapeSink& sink) {
     built_ = false;
+    ghosts_.reset();
     // Body-space points without the ones that Box2D would find too close together.
     std::vector<b2Vec2> v;
     for (Vec2 p : points) {
         b2Vec2 q = sink.point(p);
+        if (!ShapeSink::fits(q)) return sink.refuse("points", "scaled by the object reach beyond ±1000000 m");
         if (!v.empty() && b2DistanceSquared(v.back(), q) <= b2_linearSlop * b2_linearSlop) continue;
         v.push_back(q);
     }
-    if (v.size() < 2) return;
+    if (v.size() < 2) {
+        if (sink.radiusScale() > 0) sink.refuse("points", "must hold at least 2 points more than 5 mm apart");
+        return;
+    }
     auto wp = worldPoints();
     builtEnds_[0] = wp.front();
     builtEnds_[1] = wp.back();
@@ -52,6 +67,8 @@ void EdgeCollider2D::addShapes(ShapeSink& sink) {
     b2ChainShape chain;
     chain.CreateChain(v.data(), static_cast<int32>(n), prev, next);
     sink.add(chain);
+    b2Vec2 before = sink.body->GetWorldPoint(next), after = sink.body->GetWorldPoint(prev);
+    ghosts_ = std::make_pair(Vec2{before.x, before.y}, Vec2{after.x, after.y});
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Registry.h"
+#include "engine/physics/detail/FieldCheck.h"
 
 namespace eng {
 
@@ -14,9 +15,17 @@ b2Joint* HingeJoint2D::create(b2World& world, b2Body* a, b2Body* b, Vec2 localA,
     def.bodyB = b;
     def.localAnchorA.Set(localA.x, localA.y);
     def.localAnchorB.Set(localB.x, localB.y);
-    def.referenceAngle = b->GetAngle() - a->GetAngle();
+    def.referenceAngle = referenceAngle(a, b);
     def.collideConnected = enableCollision;
     return world.CreateJoint(&def);
+}
+
+void HingeJoint2D::checkFields(physics_detail::FieldCheck& check) const {
+    using namespace physics_detail;
+    check.range("motor", motor.motorSpeed, -kMaxTurnRate, kMaxTurnRate)
+        .range("motor", motor.maxMotorTorque, -kMaxForce, kMaxForce)
+        .range("limits", limits.min, -1e6f, 1e6f)
+        .range("limits", limits.max, -1e6f, 1e6f);
 }
 
 void HingeJoint2D::apply() {

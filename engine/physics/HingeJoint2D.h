@@ -17,7 +17,8 @@ public:
     bool useLimits = false;  ///< hold jointAngle within limits
     JointLimits2D limits;    ///< deg
 
-    /// deg, the connected body's rotation relative to this body since the joint was made (accumulated).
+    /// deg, the connected body's rotation relative to this body since the joint was first made (accumulated;
+    /// rebuilds of either body keep it).
     float jointAngle() const;
     float jointSpeed() const;           ///< deg/s
     float motorTorque(float dt) const;  ///< N·m the motor applied in the last step of dt s
@@ -31,6 +32,7 @@ public:
 protected:
     b2Joint* create(b2World& world, b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) override;
     void apply() override;
+    void checkFields(physics_detail::FieldCheck& check) const override;
 };
 
 }  // namespace eng

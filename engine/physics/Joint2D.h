@@ -2,6 +2,17 @@
 // The base of 2D joints. A joint sits on an object with a RigidBody2D (its own body) and ties it to
 // connectedBody, or to a fixed point of the world when connectedBody is none.
 // Settings written to the fields at run time (motor, limits, spring) take effect at the next step.
+//
+// When a body goes away:
+//   - its own body or the connected body switched off, or its object deactivated: the joint is out of the
+//     simulation (connected() is false) until both are back, then it is made again where it was (a hinge
+//     keeps its reference angle, so jointAngle() and the limits do not move);
+//   - the connected body destroyed (connectedBody.expired()): the joint is dropped for good and its own body
+//     moves freely; it is never tied to the world instead;
+//   - its own body destroyed: the joint is out of the simulation; it has nothing to hold.
+// A joint whose connectedBody is its own body is refused with an error line.
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
@@ -15,6 +26,9 @@ class b2World;
 namespace eng {
 
 class PhysicsWorld;
+namespace physics_detail {
+class FieldCheck;
+}
 
 /// A joint motor: the speed it drives toward and the most it may push with.
 struct JointMotor2D {
@@ -62,11 +76,20 @@ protected:
     virtual b2Joint* create(b2World& world, b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) = 0;
     /// Pushes the current settings (motor, limits, spring) into the Box2D joint.
     virtual void apply() {}
+    /// Checks the joint's own settings before they reach Box2D (the world checks the common fields).
+    virtual void checkFields(physics_detail::FieldCheck&) const {}
     b2Joint* joint() const;  // builds pending physics objects first
+    /// rad, the angle of b relative to a that the joint holds as its zero: the one it had when it was first
+    /// made between these two bodies; rebuilds of either body keep it.
+    float referenceAngle(b2Body* a, b2Body* b);
 
     b2Joint* joint_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     bool dirty_ = false;
+
+private:
+    std::optional<float> referenceAngle_;
+    const RigidBody2D* referenceFor_ = nullptr;  // the connected body the kept angle belongs to
 };
 
 }  // namespace eng

@@ -11,13 +11,17 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/RigidBody2D.h"
-#include "engine/physics/ShapeSink.h"
+#include "engine/physics/detail/FieldCheck.h"
+#include "engine/physics/detail/ShapeSink.h"
 
 namespace eng {
 
 namespace {
 
 constexpr float kJoinTolerance = 1e-3f;  // m: chain ends closer than this are joined
+// Steps within which a pair whose contact a rebuild ended may touch again without a new collision: ground
+// moved down by a hair leaves what rests on it in the air for a step or two.
+constexpr int kHoldSteps = 3;
 
 Collider2D* colliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
@@ -27,6 +31,21 @@ Joint2D* jointOf(b2Joint* j) {
 }
 Vec2 toVec(b2Vec2 v) {
     return {v.x, v.y};
+}
+
+using physics_detail::FieldCheck;
+
+/// The pose of an object as the physics world takes it.
+void checkPose(FieldCheck& check, const Node& n) {
+    check.coordinate("position", n.position().xy()).range("rotation", n.eulerAngles().z, -1e6f, 1e6f);
+}
+
+/// The settings of a body that Box2D takes as they are.
+void checkSettings(FieldCheck& check, const RigidBody2D& rb) {
+    check.range("mass", rb.mass, 0, physics_detail::kMaxMass)
+        .range("gravityScale", rb.gravityScale, -1e3f, 1e3f)
+        .range("linearDamping", rb.linearDamping, 0, 1e6f)
+        .range("angularDamping", rb.angularDamping, 0, 1e6f);
 }
 
 /// The body angle (rad) closest to `current` that shows the object's z angle: keeps whole turns.
@@ -117,13 +136,20 @@ size_t PhysicsWorld::bodyCount() const {
 void PhysicsWorld::add(RigidBody2D& rb) {
     if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end()) bodies_.push_back(&rb);
     rb.world_ = this;
+    rb.refused_ = false;
     pending_ = true;
     depthOrderDirty_ = true;
 }
 
 void PhysicsWorld::remove(RigidBody2D& rb) {
+    // Its colliders go on as static ground (or on a body further up): what they touch is no new contact.
+    rebuilding_ = true;
     destroyBody(rb);
+    rebuilding_ = false;
     std::erase(bodies_, &rb);
+    refusals_.erase(&rb);
+    rb.refused_ = false;
+    markSubtreeDirty(rb.node());  // colliders left out with it come back on a body further up, or as ground
 }
 
 void PhysicsWorld::add(Collider2D& c) {
@@ -147,6 +173,8 @@ void PhysicsWorld::remove(Collider2D& c) {
         e.built_ = false;
     }
     std::erase(colliders_, &c);
+    refusals_.erase(&c);
+    std::erase_if(held_, [&](const auto& h) { return h.first.first == &c || h.first.second == &c; });
     c.dirty_ = false;
 }
 
@@ -160,6 +188,7 @@ void PhysicsWorld::add(Joint2D& j) {
 void PhysicsWorld::remove(Joint2D& j) {
     destroyJoint(j);
     std::erase(joints_, &j);
+    refusals_.erase(&j);
     j.dirty_ = false;
 }
 
@@ -177,6 +206,13 @@ void PhysicsWorld::markDirty(Collider2D& c, bool propagate) {
     c.dirty_ = true;
     c.propagate_ = c.propagate_ || propagate;
     pending_ = true;
+}
+
+void PhysicsWorld::refuse(const Component& c, const std::string& problem, const char* outcome) {
+    std::string& last = refusals_[&c];
+    if (last == problem) return;
+    last = problem;
+    log::error("object \"" + c.node().path() + "\", " + c.typeName() + ": " + problem + "; " + outcome);
 }
 
 void PhysicsWorld::markSubtreeDirty(Node& root) {
@@ -214,11 +250,13 @@ void PhysicsWorld::flush() {
             markNeighbours(wp.back());
         }
     }
+    rebuilding_ = true;  // contacts that the rebuild ends are held, not forgotten
     for (Collider2D* c : colliders_) {
         if (!c->dirty_) continue;
         destroyFixtures(*c);
         buildCollider(*c);
     }
+    rebuilding_ = false;
     for (RigidBody2D* rb : bodies_)
         if (rb->massDirty_) applyMass(*rb);
     for (Joint2D* j : joints_)
@@ -228,11 +266,26 @@ void PhysicsWorld::flush() {
 
 void PhysicsWorld::createBody(RigidBody2D& rb) {
     Node& n = rb.node();
+    FieldCheck check;
+    checkPose(check, n);
+    checkSettings(check, rb);
+    check.range("velocity", rb.pendingVelocity_.x, -physics_detail::kMaxSpeed, physics_detail::kMaxSpeed)
+        .range("velocity", rb.pendingVelocity_.y, -physics_detail::kMaxSpeed, physics_detail::kMaxSpeed)
+        .range("angularVelocity", rb.pendingAngularVelocity_, -physics_detail::kMaxTurnRate,
+               physics_detail::kMaxTurnRate);
+    if (!check.ok()) {
+        if (!rb.refused_) markSubtreeDirty(n);  // its colliders are left out with it
+        rb.refused_ = true;
+        refuse(rb, check.problem(), "the body is left out, with its colliders");
+        return;
+    }
+    rb.refused_ = false;
+    refusals_.erase(&rb);
     b2BodyDef def;
     def.type = rb.bodyType == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
     Vec3 p = n.position();
     def.position.Set(p.x, p.y);
-    def.angle = accumulatedAngle(0, n.eulerAngles().z);
+    def.angle = accumulatedAngle(rb.keptAngle_, n.eulerAngles().z);  // whole turns survive a rebuild
     def.linearVelocity.Set(rb.pendingVelocity_.x, rb.pendingVelocity_.y);
     def.angularVelocity = rb.pendingAngularVelocity_ * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
@@ -263,6 +316,7 @@ void PhysicsWorld::destroyBody(RigidBody2D& rb) {
         markDirty(*c, false);
     }
     rb.colliders_.clear();
+    rb.keptAngle_ = rb.body_->GetAngle();
     if (rb.kinematicEmulated() || rb.bodyType == BodyType2D::Dynamic) {
         rb.pendingVelocity_ = toVec(rb.body_->GetLinearVelocity());
         rb.pendingAngularVelocity_ = rb.body_->GetAngularVelocity() * kRad2Deg;
@@ -316,10 +370,24 @@ void PhysicsWorld::buildCollider(Collider2D& c) {
     RigidBody2D* rb = nullptr;
     for (Node* p = &n; p; p = p->parent()) {
         RigidBody2D* r = p->getComponent<RigidBody2D>();
+        if (r && r->world_ == this && r->refused_) return;  // left out with its body (its line says why)
         if (r && r->world_ == this && r->body_) {
             rb = r;
             break;
         }
+    }
+    FieldCheck check;
+    checkPose(check, n);
+    Vec3 scale = n.lossyScale();
+    check.range("scale", scale.x, -physics_detail::kMaxCoordinate, physics_detail::kMaxCoordinate)
+        .range("scale", scale.y, -physics_detail::kMaxCoordinate, physics_detail::kMaxCoordinate)
+        .coordinate("offset", c.offset)
+        .range("density", c.density, 0, physics_detail::kMaxDensity);
+    c.checkFields(check);
+    if (!check.ok()) {
+        c.syncedVersion_ = n.transformVersion();
+        refuse(c, check.problem(), "the collider is left out");
+        return;
     }
     b2Body* body;
     if (rb) {
@@ -351,10 +419,19 @@ void PhysicsWorld::buildCollider(Collider2D& c) {
     const PhysicsMaterial2D* mat = c.material();
     sink.def.friction = mat ? mat->friction : 0.4f;
     sink.def.restitution = mat ? mat->bounciness : 0.0f;
-    sink.def.density = std::max(c.density, 0.0f);
+    sink.def.density = c.density;
     sink.def.isSensor = c.isTrigger || (rb && rb->kinematicEmulated());
     c.builtLayer_ = std::clamp(n.layer(), 0, LayerTable::kCount - 1);
     c.addShapes(sink);
+    if (!sink.check.ok()) {
+        destroyFixtures(c);
+        if (c.isEdge()) static_cast<EdgeCollider2D&>(c).built_ = false;
+        c.syncedVersion_ = n.transformVersion();
+        refuse(c, sink.check.problem(), "the collider is left out");
+        return;
+    }
+    refusals_.erase(&c);
+    if (rb) body->SetAwake(true);  // a sleeping body would not notice that its new fixtures still touch
     c.syncedVersion_ = n.transformVersion();
     c.builtScale_ = n.lossyScale();
     if (c.ownBody_) wakeTouching(c.ownBody_);
@@ -381,12 +458,25 @@ void PhysicsWorld::buildJoint(Joint2D& j) {
     if (!own || own->world_ != this || !own->body_) return;
     b2Body* a = own->body_;
     b2Body* b = ground_;
+    // A connected body that is gone drops the joint: it never falls back to pinning its body to the world.
+    if (j.connectedBody.expired()) return;
     RigidBody2D* other = j.connectedBody.get();
-    if (j.connectedBody.get() == nullptr && !(j.connectedBody == nullptr)) return;
+    if (other == own) {
+        refuse(j, "\"connectedBody\" is the joint's own body", "the joint is left out");
+        return;
+    }
     if (other) {
         if (other->world_ != this || !other->body_) return;
         b = other->body_;
     }
+    FieldCheck check;
+    check.coordinate("anchor", j.anchor).coordinate("connectedAnchor", j.connectedAnchor);
+    j.checkFields(check);
+    if (!check.ok()) {
+        refuse(j, check.problem(), "the joint is left out");
+        return;
+    }
+    refusals_.erase(&j);
     Vec3 wa = j.node().transformPoint({j.anchor.x, j.anchor.y, 0});
     Vec2 localA = toVec(a->GetLocalPoint({wa.x, wa.y}));
     Vec2 localB;
@@ -449,18 +539,37 @@ std::optional<Vec2> PhysicsWorld::ghostFor(const EdgeCollider2D& self, Vec2 worl
 void PhysicsWorld::syncBeforeStep(float dt) {
     for (RigidBody2D* rb : bodies_) {
         b2Body* b = rb->body_;
-        if (!b) continue;
+        if (!b) {
+            if (rb->refused_) pending_ = true;  // try again: code may have put its values right
+            continue;
+        }
         if (rb->bodyType != rb->builtType_) {
+            rebuilding_ = true;
             destroyBody(*rb);
+            rebuilding_ = false;
             createBody(*rb);
             continue;
         }
         if (rb->gravityScale != rb->builtGravity_ || rb->linearDamping != rb->builtLinDamp_ ||
             rb->angularDamping != rb->builtAngDamp_ || rb->fixedRotation != rb->builtFixed_ ||
-            rb->mass != rb->builtMass_)
-            applySettings(*rb);
+            rb->mass != rb->builtMass_) {
+            FieldCheck check;
+            checkSettings(check, *rb);
+            if (check.ok())
+                applySettings(*rb);
+            else
+                refuse(*rb, check.problem(), "the change is ignored");
+        }
         Node& n = rb->node();
         uint64_t v = n.transformVersion();
+        if (v != rb->syncedVersion_) {
+            FieldCheck pose;
+            checkPose(pose, n);
+            if (!pose.ok()) {
+                refuse(*rb, pose.problem(), "the move is ignored");
+                rb->syncedVersion_ = v;  // the body's own pose goes back to the object after the step
+            }
+        }
         if (v != rb->syncedVersion_) {
             Vec3 p = n.position();
             b->SetTransform({p.x, p.y}, accumulatedAngle(b->GetAngle(), n.eulerAngles().z));
@@ -486,9 +595,11 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         if (!c->ownBody_) continue;
         uint64_t v = n.transformVersion();
         if (v == c->syncedVersion_) continue;
+        FieldCheck pose;
+        checkPose(pose, n);
         if (c->isEdge()) {
             markDirty(*c, true);  // ghost vertices depend on where the neighbours are
-        } else if (n.lossyScale() != c->builtScale_) {
+        } else if (n.lossyScale() != c->builtScale_ || !pose.ok()) {  // the rebuild says what is wrong
             markDirty(*c, false);
         } else {
             Vec3 p = n.position();
@@ -498,8 +609,15 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         }
     }
     flush();
-    for (Joint2D* j : joints_)
-        if (j->joint_) j->apply();
+    for (Joint2D* j : joints_) {
+        if (!j->joint_) continue;
+        FieldCheck check;
+        j->checkFields(check);
+        if (check.ok())
+            j->apply();
+        else
+            refuse(*j, check.problem(), "the change is ignored");
+    }
 }
 
 void PhysicsWorld::writeBack() {
@@ -535,6 +653,9 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
     if (dt <= 0) return;
     syncBeforeStep(dt);
     world_->Step(dt, velocityIterations, positionIterations);
+    // Held pairs that have not touched again for a few steps have come apart.
+    for (auto it = held_.begin(); it != held_.end();)
+        it = --it->second <= 0 ? held_.erase(it) : std::next(it);
     writeBack();
     dispatch();
 }
@@ -549,6 +670,7 @@ void PhysicsWorld::beginContact(b2Contact* contact) {
     if (!a || !b) return;
     auto key = pairKey(a, b);
     if (++touching_[key] != 1) return;
+    if (held_.erase(key)) return;  // touching again right after a rebuild: the same contact goes on
     Event e;
     e.a.reset(a);
     e.b.reset(b);
@@ -581,10 +703,22 @@ void PhysicsWorld::endContact(b2Contact* contact) {
     if (!a || !b) return;
     auto key = pairKey(a, b);
     auto it = touching_.find(key);
-    if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+    if (it != touching_.end() && --it->second <= 0) {
+        touching_.erase(it);
+        if (rebuilding_) held_[key] = kHoldSteps;
+    }
 }
 
 namespace {
+
+/// True when the collider no longer takes part: destroyed, disabled, or its object (or an ancestor) destroyed
+/// or deactivated.
+bool gone(const Collider2D* c) {
+    if (!c || !c->isActiveAndEnabled()) return true;
+    for (const Node* n = &c->node(); n; n = n->parent())
+        if (n->destroying()) return true;
+    return false;
+}
 
 /// Calls fn on every enabled component of the collider's object and of its body's object.
 template <class Fn>
@@ -609,7 +743,8 @@ void PhysicsWorld::dispatch() {
         for (int side = 0; side < 2; ++side) {
             Collider2D* self = side == 0 ? e.a.get() : e.b.get();
             Collider2D* other = side == 0 ? e.b.get() : e.a.get();
-            if (!self || !other || self->node().destroying() || other->node().destroying()) break;
+            // An earlier callback of this dispatch may have switched either side off: its events are void.
+            if (gone(self) || gone(other)) break;
             if (e.trigger) {
                 Trigger2D t{&other->node(), other};
                 deliver(*self, self->attachedRigidbody(), [&](Component& c) { c.onTriggerEnter(t); });
@@ -629,26 +764,128 @@ void PhysicsWorld::dispatch() {
     }
 }
 
+// --- debug view -------------------------------------------------------------------------------------
+
+namespace {
+
+/// Box2D draws the joints; the world draws shapes and contacts itself.
+class JointStrokes : public b2Draw {
+public:
+    explicit JointStrokes(std::vector<DebugLine2D>& out) : out_(out) { SetFlags(e_jointBit); }
+    void DrawPolygon(const b2Vec2* v, int32 n, const b2Color& c) override {
+        for (int32 i = 0; i < n; ++i) DrawSegment(v[i], v[(i + 1) % n], c);
+    }
+    void DrawSolidPolygon(const b2Vec2* v, int32 n, const b2Color& c) override { DrawPolygon(v, n, c); }
+    void DrawCircle(const b2Vec2&, float, const b2Color&) override {}
+    void DrawSolidCircle(const b2Vec2&, float, const b2Vec2&, const b2Color&) override {}
+    void DrawSegment(const b2Vec2& a, const b2Vec2& b, const b2Color&) override {
+        out_.push_back({toVec(a), toVec(b), Color{0.35f, 0.6f, 1, 1}, DebugLine2D::Kind::Joint});
+    }
+    void DrawTransform(const b2Transform&) override {}
+    void DrawPoint(const b2Vec2& p, float, const b2Color& c) override {
+        DrawSegment(p - b2Vec2(0.05f, 0), p + b2Vec2(0.05f, 0), c);
+        DrawSegment(p - b2Vec2(0, 0.05f), p + b2Vec2(0, 0.05f), c);
+    }
+
+private:
+    std::vector<DebugLine2D>& out_;
+};
+
+}  // namespace
+
+void PhysicsWorld::debugLines(std::vector<DebugLine2D>& out) {
+    flush();
+    out.clear();
+    using Kind = DebugLine2D::Kind;
+    auto line = [&](b2Vec2 a, b2Vec2 b, Color c, Kind k) { out.push_back({toVec(a), toVec(b), c, k}); };
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+        const b2Transform& xf = body->GetTransform();
+        Color solid = body->GetType() == b2_staticBody ? Color{0.3f, 0.95f, 0.3f, 1}
+                      : body->IsAwake()                ? Color{1, 0.6f, 0.15f, 1}
+                                                       : Color{0.6f, 0.6f, 0.6f, 1};
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            Collider2D* c = colliderOf(f);
+            bool trigger = c && c->isTrigger;
+            bool kinematic = c && c->rigidbody_ && c->rigidbody_->kinematicEmulated();
+            Color col = trigger ? Color{0.2f, 0.9f, 1, 1} : kinematic ? Color{0.8f, 0.45f, 1, 1} : solid;
+            Kind kind = trigger ? Kind::Trigger : Kind::Collider;
+            const b2Shape* s = f->GetShape();
+            switch (s->GetType()) {
+                case b2Shape::e_circle: {
+                    auto* cs = static_cast<const b2CircleShape*>(s);
+                    b2Vec2 centre = b2Mul(xf, cs->m_p);
+                    constexpr int kSides = 24;
+                    for (int i = 0; i < kSides; ++i) {
+                        float t0 = 2 * kPi * static_cast<float>(i) / kSides;
+                        float t1 = 2 * kPi * static_cast<float>(i + 1) / kSides;
+                        line(centre + cs->m_radius * b2Vec2(std::cos(t0), std::sin(t0)),
+                             centre + cs->m_radius * b2Vec2(std::cos(t1), std::sin(t1)), col, kind);
+                    }
+                    line(centre, centre + cs->m_radius * xf.q.GetXAxis(), col, kind);  // shows the spin
+                    break;
+                }
+                case b2Shape::e_polygon: {
+                    auto* ps = static_cast<const b2PolygonShape*>(s);
+                    for (int i = 0; i < ps->m_count; ++i)
+                        line(b2Mul(xf, ps->m_vertices[i]), b2Mul(xf, ps->m_vertices[(i + 1) % ps->m_count]),
+                             col, kind);
+                    break;
+                }
+                case b2Shape::e_edge: {
+                    auto* es = static_cast<const b2EdgeShape*>(s);
+                    line(b2Mul(xf, es->m_vertex1), b2Mul(xf, es->m_vertex2), col, kind);
+                    break;
+                }
+                case b2Shape::e_chain: {
+                    auto* ch = static_cast<const b2ChainShape*>(s);
+                    for (int i = 0; i + 1 < ch->m_count; ++i)
+                        line(b2Mul(xf, ch->m_vertices[i]), b2Mul(xf, ch->m_vertices[i + 1]), col, kind);
+                    Color ghost{col.x, col.y, col.z, 0.35f};
+                    line(b2Mul(xf, ch->m_prevVertex), b2Mul(xf, ch->m_vertices[0]), ghost, kind);
+                    line(b2Mul(xf, ch->m_vertices[ch->m_count - 1]), b2Mul(xf, ch->m_nextVertex), ghost,
+                         kind);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    JointStrokes joints(out);
+    world_->SetDebugDraw(&joints);
+    world_->DebugDraw();
+    world_->SetDebugDraw(nullptr);
+    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        for (int i = 0; i < c->GetManifold()->pointCount; ++i)
+            line(wm.points[i], wm.points[i] + wm.normal, {1, 0.15f, 0.15f, 1}, Kind::Contact);
+    }
+}
+
 // --- queries ----------------------------------------------------------------------------------------
 
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length,
-                                                  uint32_t layerMask) {
+                                                  uint32_t layerMask, bool includeTriggers) {
     flush();
     Vec2 d = direction.normalized();
     if (!(length > 0) || d == Vec2{}) return std::nullopt;
     length = std::min(length, 1e5f);
     struct Callback : b2RayCastCallback {
         uint32_t mask;
+        bool triggers;
         std::optional<RaycastHit2D> hit;
         float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
                             float fraction) override {
             Collider2D* c = colliderOf(f);
-            if (!c || c->isTrigger || !((mask >> c->node().layer()) & 1u)) return -1;
+            if (!c || (c->isTrigger && !triggers) || !((mask >> c->node().layer()) & 1u)) return -1;
             hit = RaycastHit2D{toVec(point), toVec(normal), 0, fraction, &c->node(), c};
             return fraction;
         }
     } cb;
     cb.mask = layerMask;
+    cb.triggers = includeTriggers;
     b2Vec2 p1(origin.x, origin.y);
     b2Vec2 p2(origin.x + d.x * length, origin.y + d.y * length);
     world_->RayCast(&cb, p1, p2);

@@ -11,12 +11,21 @@
 //      both objects (the collider's object and, if different, its body's object), skipping objects that were
 //      destroyed or deactivated in the meantime.
 // Queries (raycast, overlapPoint) first build what is pending, so a collider made this frame is found.
+//
+// Nothing reaches Box2D unchecked: a body, collider or joint whose values are not finite or out of range
+// (see the components) is left out with one error line naming the object and the field; a move or a
+// setting given so at run time is ignored the same way.
+//
+// Contacts are counted per pair of colliders. A rebuild (a collider moved or changed, a body switched off
+// and on or given another type) ends the Box2D contacts of what it rebuilds; a pair that touches again
+// within a few steps of it is the same contact going on, not a new collision.
 // Call-time limits: none of the methods may be called from inside Box2D; events are never delivered from
 // there.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,11 +57,19 @@ public:
     Vec2 gravity() const;  ///< m/s²
     void setGravity(Vec2 g);
 
-    /// The first non-trigger collider on a layer of layerMask along the ray from origin (m) in direction
-    /// (any length, normalised here) within length m; nothing when the ray hits nothing.
-    std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask = ~0u);
+    /// The first collider on a layer of layerMask along the ray from origin (m) in direction (any length,
+    /// normalised here) within length m; nothing when the ray hits nothing. Triggers only if asked (the
+    /// wheels look for water, which is a trigger).
+    std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask = ~0u,
+                                        bool includeTriggers = false);
     /// A collider on a layer of layerMask whose shape holds the world point (m); triggers only if asked.
     Collider2D* overlapPoint(Vec2 point, uint32_t layerMask = ~0u, bool includeTriggers = false);
+
+    /// The debug view of what is simulated now, as world strokes: every collider's outline (ground green,
+    /// moving bodies orange, sleeping ones grey, kinematic ones violet, triggers cyan, the ghost vertices of
+    /// chains as dim extensions), every joint (body to anchor to body, blue) and every touching contact point
+    /// (red; a is the point, b lies 1 m along the contact normal). Replaces the contents of out.
+    void debugLines(std::vector<DebugLine2D>& out);
 
     /// Builds bodies, colliders and joints that are pending (the step and the queries do it themselves).
     void flush();
@@ -92,6 +109,8 @@ private:
     void applyMass(RigidBody2D& rb);
     void applySettings(RigidBody2D& rb);
     void markNeighbours(Vec2 end);
+    /// Logs why c is left out of the simulation (once for the same reason) and what becomes of it.
+    void refuse(const Component& c, const std::string& problem, const char* outcome);
     void wakeTouching(b2Body* staticBody);
 
     void syncBeforeStep(float dt);
@@ -111,7 +130,11 @@ private:
     bool pending_ = false;
     bool depthOrderDirty_ = true;
     std::vector<Event> events_;
-    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;  // contacts per collider pair
+    // Pairs whose contacts a rebuild ended, with the steps left in which touching again is no new collision.
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> held_;
+    bool rebuilding_ = false;
+    std::map<const Component*, std::string> refusals_;  // the last fault logged for each component
 };
 
 }  // namespace eng

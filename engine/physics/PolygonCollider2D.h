@@ -17,6 +17,7 @@ public:
     }
 
 protected:
+    void checkFields(physics_detail::FieldCheck& check) const override;
     void addShapes(ShapeSink& sink) override;
 };
 

@@ -2,12 +2,28 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/FieldCheck.h"
 
 namespace eng {
 
 DR_COMPONENT(RigidBody2D);
+
+bool RigidBody2D::accepts(const char* call, std::initializer_list<float> values, float limit) {
+    for (float v : values)
+        if (!(std::abs(v) <= limit)) {
+            if (world_)
+                world_->refuse(*this,
+                               std::string(call) + " was given " + physics_detail::FieldCheck::number(v) +
+                                   ", beyond ±" + physics_detail::FieldCheck::number(limit),
+                               "the call is ignored");
+            return false;
+        }
+    return true;
+}
 
 void RigidBody2D::onEnable() {
     scene().extension<PhysicsWorld>().add(*this);
@@ -29,7 +45,9 @@ Vec2 RigidBody2D::position() const {
 
 float RigidBody2D::rotation() const {
     if (b2Body* b = body()) return b->GetAngle() * kRad2Deg;
-    return node().eulerAngles().z;
+    // No body (switched off): the object's angle with the whole turns the last body had.
+    float shown = node().eulerAngles().z;
+    return keptAngle_ * kRad2Deg + std::remainder(shown - keptAngle_ * kRad2Deg, 360.0f);
 }
 
 Vec2 RigidBody2D::velocity() const {
@@ -38,6 +56,7 @@ Vec2 RigidBody2D::velocity() const {
 }
 
 void RigidBody2D::setVelocity(Vec2 v) {
+    if (!accepts("setVelocity", {v.x, v.y}, physics_detail::kMaxSpeed)) return;
     if (b2Body* b = body()) {
         b->SetLinearVelocity({v.x, v.y});
     } else {
@@ -51,6 +70,7 @@ float RigidBody2D::angularVelocity() const {
 }
 
 void RigidBody2D::setAngularVelocity(float degPerSecond) {
+    if (!accepts("setAngularVelocity", {degPerSecond}, physics_detail::kMaxTurnRate)) return;
     if (b2Body* b = body()) {
         b->SetAngularVelocity(degPerSecond * kDeg2Rad);
     } else {
@@ -78,6 +98,7 @@ void RigidBody2D::wakeUp() {
 }
 
 void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
+    if (!accepts("addForce", {force.x, force.y}, physics_detail::kMaxForce)) return;
     b2Body* b = body();
     if (!b || kinematicEmulated()) return;
     if (mode == ForceMode2D::Impulse) {
@@ -88,6 +109,9 @@ void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
 }
 
 void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
+    if (!accepts("addForceAtPosition", {force.x, force.y}, physics_detail::kMaxForce) ||
+        !accepts("addForceAtPosition", {point.x, point.y}, physics_detail::kMaxCoordinate))
+        return;
     b2Body* b = body();
     if (!b || kinematicEmulated()) return;
     if (mode == ForceMode2D::Impulse) {
@@ -98,6 +122,7 @@ void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
 }
 
 void RigidBody2D::addTorque(float torque, ForceMode2D mode) {
+    if (!accepts("addTorque", {torque}, physics_detail::kMaxForce)) return;
     b2Body* b = body();
     if (!b || kinematicEmulated()) return;
     if (mode == ForceMode2D::Impulse) {
@@ -108,11 +133,13 @@ void RigidBody2D::addTorque(float torque, ForceMode2D mode) {
 }
 
 void RigidBody2D::movePosition(Vec2 p) {
+    if (!accepts("movePosition", {p.x, p.y}, physics_detail::kMaxCoordinate)) return;
     movePos_ = p;
     wakeUp();
 }
 
 void RigidBody2D::moveRotation(float deg) {
+    if (!accepts("moveRotation", {deg}, 1e6f)) return;
     moveRot_ = deg;
     wakeUp();
 }

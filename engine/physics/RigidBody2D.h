@@ -5,10 +5,15 @@
 // The object's world pose drives the body when code moves the object (a teleport); otherwise the physics
 // world writes the body's pose back to the object after each step. A 2D body only turns about z.
 //
+// Values that Box2D cannot take (not finite or out of range: mass 0..1e9 kg, dampings 0..1e6, gravity scale
+// ±1e3, a pose beyond ±1e6 m) leave the body out, with its colliders, and one error line names the object
+// and the field; a setting, move, velocity or force given so at run time is ignored with an error line.
+//
 // Kinematic bodies (moved by code or by their velocity, never by forces) are simulated as dynamic bodies
 // with no gravity whose fixtures are sensors, so that they still report touching static ground and other
 // bodies (as collisions, unless a collider is a trigger) while pushing nothing.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -76,6 +81,8 @@ private:
     friend class Joint2D;
     b2Body* body() const;  // builds pending physics objects first; nullptr while inactive
     bool kinematicEmulated() const { return bodyType == BodyType2D::Kinematic; }
+    /// False (with an error line) when a value given to call is not finite or beyond ±limit.
+    bool accepts(const char* call, std::initializer_list<float> values, float limit);
 
     b2Body* body_ = nullptr;
     PhysicsWorld* world_ = nullptr;
@@ -83,12 +90,14 @@ private:
     uint64_t syncedVersion_ = 0;          // the object's transform version after the last write-back
     int depth_ = 0;                       // hierarchy depth (parents are written back first)
     bool massDirty_ = true;
+    bool refused_ = false;  // its values are out of range: no body, and its colliders are left out too
     // the settings as applied, to notice changes
     BodyType2D builtType_ = BodyType2D::Dynamic;
     float builtMass_ = -1, builtGravity_ = 1, builtLinDamp_ = 0, builtAngDamp_ = 0;
     bool builtFixed_ = false;
     std::optional<Vec2> movePos_;
     std::optional<float> moveRot_;
+    float keptAngle_ = 0;  // rad, accumulated, as the last body had it: a rebuilt body keeps its whole turns
     Vec2 pendingVelocity_;
     float pendingAngularVelocity_ = 0;
 };

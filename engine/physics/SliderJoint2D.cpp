@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Registry.h"
+#include "engine/physics/detail/FieldCheck.h"
 
 namespace eng {
 
@@ -19,9 +20,18 @@ b2Joint* SliderJoint2D::create(b2World& world, b2Body* a, b2Body* b, Vec2 localA
     b2Vec2 axis = a->GetLocalVector({w.x, w.y});
     axis.Normalize();
     def.localAxisA = axis;
-    def.referenceAngle = b->GetAngle() - a->GetAngle();
+    def.referenceAngle = referenceAngle(a, b);
     def.collideConnected = enableCollision;
     return world.CreateJoint(&def);
+}
+
+void SliderJoint2D::checkFields(physics_detail::FieldCheck& check) const {
+    using namespace physics_detail;
+    check.range("angle", angle, -1e6f, 1e6f)
+        .range("motor", motor.motorSpeed, -kMaxSpeed, kMaxSpeed)
+        .range("motor", motor.maxMotorTorque, -kMaxForce, kMaxForce)
+        .range("limits", limits.min, -kMaxCoordinate, kMaxCoordinate)
+        .range("limits", limits.max, -kMaxCoordinate, kMaxCoordinate);
 }
 
 void SliderJoint2D::apply() {

@@ -27,6 +27,7 @@ public:
 protected:
     b2Joint* create(b2World& world, b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) override;
     void apply() override;
+    void checkFields(physics_detail::FieldCheck& check) const override;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Registry.h"
+#include "engine/physics/detail/FieldCheck.h"
 
 namespace eng {
 
@@ -22,6 +23,13 @@ b2Joint* SpringJoint2D::create(b2World& world, b2Body* a, b2Body* b, Vec2 localA
     def.collideConnected = enableCollision;
     b2LinearStiffness(def.stiffness, def.damping, frequency, dampingRatio, a, b);
     return world.CreateJoint(&def);
+}
+
+void SpringJoint2D::checkFields(physics_detail::FieldCheck& check) const {
+    using namespace physics_detail;
+    check.range("distance", distance, 0, kMaxSize)
+        .range("frequency", frequency, 0, 1e4f)
+        .range("dampingRatio", dampingRatio, 0, 1e4f);
 }
 
 void SpringJoint2D::apply() {

@@ -39,12 +39,13 @@ public:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
-    PhysicsTest() : engine_(config()) {}
-
+public:
     static eng::EngineConfig config() {
         return test::testConfig(std::filesystem::temp_directory_path() / "dr_tests_physics");
     }
+
+protected:
+    PhysicsTest() : engine_(config()) {}
 
     eng::Scene& scene() { return engine_.scene(); }
     eng::PhysicsWorld& world() { return scene().extension<eng::PhysicsWorld>(); }

@@ -240,3 +240,26 @@ TEST_F(PhysicsTest, StaticTriggerMovedByCodeFindsARestingBody) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, RaycastSeesTriggersOnlyWhenAsked) {
+    // The wheels look for water, which is a trigger.
+    ground("ground", {{-5, 0}, {5, 0}});
+    auto* water = node("water", {0, 0.5f}, "water")->addComponent<eng::BoxCollider2D>();
+    water->isTrigger = true;  // top at y 1
+    auto plain = world().raycast({0, 3}, {0, -1}, 10);
+    auto wet = world().raycast({0, 3}, {0, -1}, 10, ~0u, true);
+    ASSERT_TRUE(plain && wet);
+    EXPECT_EQ(plain->node->name(), "ground");
+    EXPECT_EQ(wet->node->name(), "water");
+    EXPECT_NEAR(wet->distance, 2, 1e-3f);
+    EXPECT_NEAR(wet->normal.y, 1, 1e-4f);
+    auto masked = world().raycast({0, 3}, {0, -1}, 10, engine_.layers().mask({"地形"}), true);
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->node->name(), "ground");  // the layer mask still applies to triggers
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/PhysicsMaterial2D.h"
+
+namespace physics_test {
+namespace {
+
+using eng::Vec2;
+
+TEST_F(PhysicsTest, BodyMovedByCodeKeepsItsAccumulatedAngle) {
+    // Three turns and a bit, then still: respawns, resets and rebuilds must not drop the whole turns.
+    auto* rb = ball("spinner", {0, 0}, 0.5f);
+    rb->gravityScale = 0;
+    rb->angularDamping = 0;
+    rb->setAngularVelocity(720);
+    run(1.55f);
+    rb->setAngularVelocity(0);
+    run(0.1f);
+    float angle = rb->rotation();
+    ASSERT_GT(angle, 1000);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        float turn;  // deg the action adds
+    } cases[] = {
+        {"teleported",
+         [&] {
+             rb->node().setPosition({3, 1, 0});
+         },
+         0},
+        {"its object turned by 10 degrees",
+         [&] { rb->node().setRotation(eng::Quat::fromAngleZ(rb->node().eulerAngles().z + 10)); }, 10},
+        {"made kinematic", [&] { rb->bodyType = eng::BodyType2D::Kinematic; }, 0},
+        {"moveRotation by 10 degrees", [&] { rb->moveRotation(rb->rotation() + 10); }, 10},
+        {"made dynamic again", [&] { rb->bodyType = eng::BodyType2D::Dynamic; }, 0},
+        {"switched off", [&] { rb->setEnabled(false); }, 0},
+        {"switched on", [&] { rb->setEnabled(true); }, 0},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        run(0.1f);
+        rb->setAngularVelocity(0);
+        angle += c.turn;
+        EXPECT_NEAR(rb->rotation(), angle, 0.5f) << c.what;
+        angle = rb->rotation();
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodyNeitherPushesNorIsBlocked) {
+    // The rider's waist is such a body: it passes through what it meets and leaves it where it was.
+    ground("ground", {{-10, 0}, {10, 0}});
+    auto* crate = box("crate", {0, 0.25f}, {0.5f, 0.5f});
+    run(1);
+    auto* waist = box("waist", {-3, 0.4f}, {0.3f, 0.3f}, "Rider");
+    waist->bodyType = eng::BodyType2D::Kinematic;
+    waist->setVelocity({2, 0});
+    auto* falling = ball("falling", {3, 2}, 0.2f);
+    auto* shelf = box("shelf", {3, 1}, {1, 0.1f});
+    shelf->bodyType = eng::BodyType2D::Kinematic;
+    run(3);
+    EXPECT_NEAR(waist->position().x, 3, 0.05f);  // went on at its speed through the crate
+    EXPECT_NEAR(waist->velocity().x, 2, 1e-3f);
+    EXPECT_NEAR(waist->position().y, 0.4f, 1e-3f);
+    EXPECT_NEAR(crate->position().x, 0, 1e-3f);  // not pushed
+    EXPECT_NEAR(crate->position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(shelf->position().y, 1, 1e-3f);       // not pushed down by the ball
+    EXPECT_NEAR(falling->position().y, 0.2f, 0.02f);  // fell through the shelf onto the ground
+}
+
+TEST_F(PhysicsTest, MaterialFrictionReachesTheContact) {
+    // The same push on two surfaces: the box stops on mud and slides on over a slippery one.
+    auto mud = engine_.assets().load<eng::PhysicsMaterial2D>("Physics/泥地");
+    ASSERT_TRUE(mud);
+    auto slippery = std::make_shared<eng::PhysicsMaterial2D>();
+    slippery->friction = 0;
+    slippery->setName("冰");
+    struct Case {
+        std::shared_ptr<eng::PhysicsMaterial2D> ground, box;
+        float minTravel, maxTravel, speedAfter;
+    } cases[] = {
+        {mud, nullptr, 0.8f, 1.5f, 0},       // v² / (2 µ g) = 1.15 m at µ 0.4
+        {slippery, nullptr, 5.5f, 6.5f, 3},  // no friction: 3 m/s for 2 s
+        {nullptr, slippery, 5.5f, 6.5f, 3},  // the box's own material counts as well
+    };
+    float y = 0;
+    for (const Case& c : cases) {
+        auto* g = ground("ground", {{-20, y}, {20, y}});
+        if (c.ground) g->setMaterial(c.ground);
+        auto* b = box("box", {-10, y + 0.25f}, {0.5f, 0.5f});
+        if (c.box) b->node().getComponent<eng::BoxCollider2D>()->setMaterial(c.box);
+        run(0.5f);
+        b->setVelocity({3, 0});
+        run(2);
+        float travel = b->position().x + 10;
+        const char* name = c.ground ? c.ground->name().c_str() : "box material";
+        EXPECT_GT(travel, c.minTravel) << name;
+        EXPECT_LT(travel, c.maxTravel) << name;
+        EXPECT_NEAR(b->velocity().x, c.speedAfter, 0.05f) << name;
+        y += 10;
+    }
+}
+
+}  // namespace
+}  // namespace physics_test
