@@ -18,6 +18,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ass
 PIECES = 300
 X0 = -18  # first control point
 X1 = 4 * (PIECES - 1) - 16 + 2  # last control point: 1182
+HEIGHTS = {"fence": 1.08, "hayBale": 1.26, "brokenWall": 1.4, "barrel": 0.94}  # obstacles, m
 
 
 # --- the curve, as the game evaluates it ---------------------------------------------------------
@@ -78,6 +79,7 @@ class Course:
         self.mud = []  # (x from, x to)
         self.items = []  # item nodes
         self.later = []  # items placed once the ground is final (after the climb limit)
+        self.keepClear = []  # (x from, x to) where no tree stands: ponds, obstacles
         self.drops = set()  # control points after which the ground may fall steeply
 
     def h(self, x):
@@ -111,15 +113,19 @@ class Course:
         self._put(n, lambda k: walk[k])
 
     def jump(self, rise, run, drop, item=None):
-        """A kicker of `rise` over `run` units, its lip, then the ground falls `drop` over two units; an
-        obstacle (if given) stands below the flight path, three units past the lip."""
+        """A kicker of `rise` over `run` units, its lip, then the ground falls `drop` over two units. An
+        obstacle (if given) stands half a unit past the foot of the drop, its top just below the lip, so that a
+        bike leaving the lip at speed flies over it."""
         self.climb_by(run, rise)
         lip = self.x
         self.drops.update({lip, lip + 1})
+        if item:
+            drop = max(drop, HEIGHTS[item] + 0.05)
         self._put(2, lambda k: -drop * k / 2)
         if item:
-            self.flat(6)
-            self.later.append(lambda: self.obstacle(item, lip + 3.5))
+            self.flat(7)
+            self.later.append(lambda: self.obstacle(item, lip + 2.5))
+            self.keepClear.append((lip - 1, lip + 5))
         else:
             self.flat(4)
 
@@ -132,6 +138,7 @@ class Course:
         b = x0 + n - (a - x0)
         top = lambda: self.h(x0) - depth * (1 - fill)
         self.later.append(lambda: self.items.append(water(a - 0.3, b + 0.3, top(), depth)))
+        self.keepClear.append((x0 - 1, x0 + n + 1))
 
     def mud_stretch(self, n, amp):
         x0 = self.x
@@ -175,7 +182,8 @@ def water(xa, xb, top, depth):
     w = xb - xa
     return {"name": "water_%d" % round(xa), "layer": "water", "position": [round((xa + xb) / 2, 3), round(top, 4), 0],
             "components": [
-                {"type": "SpriteRenderer", "sprite": "Prefabs/texture/items/water", "sortingLayer": 1,
+                {"type": "SpriteRenderer", "sprite": "Prefabs/texture/items/water", "sortingLayer": -1,
+                 "orderInLayer": 1,
                  "drawMode": 1, "size": [round(w, 3), round(depth + 0.2, 3)]},
                 {"type": "BoxCollider2D", "isTrigger": True, "size": [round(w, 3), round(depth, 3)],
                  "offset": [0, round(-depth / 2, 3)]},
@@ -197,7 +205,7 @@ def farmland():
     c.mud_stretch(32, 0.15)          # a muddy field
     c.flat(10)
     c.roll(48, 1.0, 48)
-    c.jump(0.7, 3, 0.7, item="hayBale")
+    c.jump(1.1, 5, 0, item="hayBale")
     c.roll(36, 0.5, 18)
     c.jump(1.6, 7, 2.2)              # the big jump
     c.flat(10)
@@ -208,7 +216,7 @@ def farmland():
     c.bumps(20, 0.06)
     c.climb_by(26, -4.0)
     c.flat(12)
-    c.jump(0.8, 3, 0.8, item="fence")
+    c.jump(1.0, 5, 0, item="fence")
     c.roll(40, 0.7, 20)
     c.mud_stretch(28, 0.12)
     c.flat(8)
@@ -233,7 +241,7 @@ def village():
     c.bumps(24, 0.12)
     c.climb_by(10, 2.6)              # a steep rise into the village
     c.bumps(20, 0.14)
-    c.jump(0.8, 3, 0.9, item="barrel")
+    c.jump(1.0, 4, 0, item="barrel")
     c.bumps(20, 0.12)
     c.climb_by(16, -3.2)
     c.mud_stretch(26, 0.25)          # the flooded lane
@@ -243,10 +251,10 @@ def village():
     c.bumps(30, 0.14)
     c.climb_by(14, 3.8)
     c.bumps(16, 0.15)
-    c.jump(0.9, 3, 1.0, item="brokenWall")
+    c.jump(1.2, 4, 0, item="brokenWall")
     c.climb_by(20, -4.0)
     c.roll(40, 1.6, 20)
-    c.jump(0.8, 3, 0.9, item="barrel")
+    c.jump(1.0, 4, 0, item="barrel")
     c.bumps(30, 0.16)
     c.mud_stretch(30, 0.3)
     c.climb_by(12, 3.0)
@@ -257,11 +265,11 @@ def village():
     c.bumps(40, 0.16)
     c.pond(18, 1.0, 0.55)
     c.climb_by(16, 4.2)
-    c.jump(0.9, 3, 1.0, item="brokenWall")
+    c.jump(1.2, 4, 0, item="brokenWall")
     c.bumps(20, 0.14)
     c.climb_by(24, -4.5)
     c.roll(60, 1.5, 30)
-    c.jump(0.8, 3, 0.9, item="barrel")
+    c.jump(1.0, 4, 0, item="barrel")
     c.bumps(70, 0.16)
     c.climb_by(12, 2.8)
     c.climb_by(16, -2.8)
@@ -295,7 +303,8 @@ def place_items(c, trees, tree_gap, props_every):
     rng = c.rng
     x = X0 + 6.0
     while x < X1 - 20:
-        c.tree(rng.choice(trees), x)
+        if not any(a <= x <= b for a, b in c.keepClear):
+            c.tree(rng.choice(trees), x)
         x += rng.uniform(*tree_gap)
     # props: coins along the way, stars now and then, gems above the jump lips
     k = 0
