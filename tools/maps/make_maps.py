@@ -158,8 +158,13 @@ class Course:
                       self.ground(x) + above)
         if marked:  # an indicator floats above the rare gems
             node = {"name": node["name"], "layer": "Prop", "position": node["position"],
-                    "components": prop_components(value) + [
-                        {"type": "SceneItem", "indicate": "Prefabs/itemPrefab/indicator"}]}
+                    "components": [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.35},
+                                   {"type": "Animator", "controller": "Animations/prop", "relativeMotion": True},
+                                   {"type": "Prop"},
+                                   {"type": "SceneItem", "indicate": "Prefabs/itemPrefab/indicator"}],
+                    "children": [{"name": "icon", "components": [
+                        {"type": "SpriteRenderer", "sprite": "Prefabs/texture/items/prop%d" % value,
+                         "sortingLayer": 6}]}]}
         self.items.append(node)
 
     def tree(self, kind, x):
@@ -169,13 +174,6 @@ class Course:
 
 def nested(path, name, x, y):
     return {"template": path, "name": name, "position": [round(x, 3), round(y, 4), 0]}
-
-
-def prop_components(value):
-    return [{"type": "SpriteRenderer", "sprite": "Prefabs/texture/items/prop%d" % value, "sortingLayer": 6},
-            {"type": "CircleCollider2D", "isTrigger": True, "radius": 0.35},
-            {"type": "Animator", "controller": "Animations/prop", "relativeMotion": True},
-            {"type": "Prop"}]
 
 
 def water(xa, xb, top, depth):
