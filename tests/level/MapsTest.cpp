@@ -115,8 +115,25 @@ protected:
             EXPECT_EQ(layers.name(w->node().layer()), "water");
             EXPECT_TRUE(w->effect);
         }
-        for (eng::Collider2D* c : items->getComponentsInChildren<eng::Collider2D>(true))
-            if (layers.name(c->node().layer()) == "场景物体" && c->node().getComponent<SceneItem>()) ++out.obstacles;
+        // Obstacles stand behind a kicker whose lip reaches their top, so a bike leaving the lip clears them.
+        auto& physics = world().extension<eng::PhysicsWorld>();
+        for (eng::Collider2D* c : items->getComponentsInChildren<eng::Collider2D>(true)) {
+            if (layers.name(c->node().layer()) != "场景物体" || !c->node().getComponent<SceneItem>())
+                continue;
+            ++out.obstacles;
+            float x = c->node().position().x;
+            auto top = physics.raycast({x, 30}, {0, -1}, 60, layers.mask({"场景物体"}));
+            if (!top) {
+                ADD_FAILURE() << c->node().name() << " not found from above";
+                continue;
+            }
+            float lip = -100;
+            for (float lx = x - 4; lx <= x - 1.5f; lx += 0.25f)
+                if (auto g = physics.raycast({lx, 30}, {0, -1}, 60, layers.mask({"地形"})))
+                    lip = std::max(lip, g->point.y);
+            EXPECT_GE(lip, top->point.y) << c->node().name() << " stands above its kicker's lip";
+            EXPECT_LE(lip - top->point.y, 0.5f) << c->node().name() << " sits deep below the flight path";
+        }
         EXPECT_GE(out.obstacles, 2);
         auto flags = items->getComponentsInChildren<EndFlag>(true);
         EXPECT_EQ(flags.size(), 1u);
