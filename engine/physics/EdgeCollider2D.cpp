@@ -25,7 +25,8 @@ std::optional<std::pair<Vec2, Vec2>> EdgeCollider2D::builtGhosts() const {
 }
 
 void EdgeCollider2D::checkFields(physics_detail::FieldCheck& check) const {
-    if (points.size() < 2)
+    // No points at all is ground not laid yet (terrain pieces get theirs from code): it simply has no shape.
+    if (points.size() == 1)
         check.fail("points", "must have at least 2 points (got " + std::to_string(points.size()) + ")");
     for (Vec2 p : points) check.coordinate("points", p);
 }
@@ -42,7 +43,8 @@ void EdgeCollider2D::addShapes(ShapeSink& sink) {
         v.push_back(q);
     }
     if (v.size() < 2) {
-        if (sink.radiusScale() > 0) sink.refuse("points", "must hold at least 2 points more than 5 mm apart");
+        if (!points.empty() && sink.radiusScale() > 0)
+            sink.refuse("points", "must hold at least 2 points more than 5 mm apart");
         return;
     }
     auto wp = worldPoints();

@@ -14,8 +14,8 @@ namespace eng {
 
 class EdgeCollider2D : public Collider2D {
 public:
-    /// m, in the object's local space and scale; at least 2 distinct points (a point within 5 mm of the one
-    /// before it is dropped).
+    /// m, in the object's local space and scale; none (ground whose points code sets later: no shape yet) or
+    /// at least 2 distinct points (a point within 5 mm of the one before it is dropped).
     std::vector<Vec2> points;
     bool twoSided = false;  ///< collide from both sides
 

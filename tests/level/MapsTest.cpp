@@ -67,7 +67,9 @@ protected:
             EXPECT_EQ(t->node().position().x, static_cast<float>(4 * i - 16)) << i;
             if (edge->material() && edge->material()->name() == "泥地") ++mud;
             std::vector<Vec2> w = edge->worldPoints();
-            if (!ground.empty()) EXPECT_LT(distance(ground.back(), w.front()), 1e-3f) << "joint before " << i;
+            if (!ground.empty()) {
+                EXPECT_LT(distance(ground.back(), w.front()), 1e-3f) << "joint before " << i;
+            }
             ground.insert(ground.end(), w.begin() + (ground.empty() ? 0 : 1), w.end());
         }
         EXPECT_GE(mud, 8) << "a stretch of mud";

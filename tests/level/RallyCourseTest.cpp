@@ -55,7 +55,9 @@ TEST(RallyCourse, FullRoughnessWalksWithSharedJointsAndShortStraightRuns) {
         std::vector<float> h = heights(b);
         EXPECT_EQ(b.minHeight, *std::min_element(h.begin(), h.end()));
         EXPECT_EQ(b.maxHeight, *std::max_element(h.begin(), h.end()));
-        if (n > 0) EXPECT_EQ(b.point1.y, c.blocks[static_cast<size_t>(n - 1)]->point5.y) << "shared joint";
+        if (n > 0) {
+            EXPECT_EQ(b.point1.y, c.blocks[static_cast<size_t>(n - 1)]->point5.y) << "shared joint";
+        }
         float dx = c.trees[static_cast<size_t>(n)].x - b.position.x;
         EXPECT_TRUE(dx == -2 || dx == -1 || dx == 0 || dx == 1) << dx;
     }

@@ -152,13 +152,15 @@ TEST(PhysicsBadData, TheSameObjectsWithSaneValuesLoadWithoutALine) {
             {"type": "BoxCollider2D", "size": [1, 0.5], "density": 2, "offset": [0.1, 0]}]},
         {"name": "g", "components": [{"type": "EdgeCollider2D", "points": [[-5, 0], [0, 0], [5, 0]]},
             {"type": "PolygonCollider2D", "points": [[10, 0], [11, 0], [10.5, 1]]},
-            {"type": "BoxCollider2D", "size": [1, 1], "offset": [-10, 0]}]}])";
+            {"type": "BoxCollider2D", "size": [1, 1], "offset": [-10, 0]}]},
+        {"name": "laterGround", "components": [{"type": "EdgeCollider2D"}]}])";
     eng::Engine engine(PhysicsTest::config());
     eng::log::Capture cap;
     ASSERT_TRUE(eng::loadSceneFile(engine.scene(), sceneOf(good), "Scenes/Good"));
     for (int i = 0; i < 30; ++i) engine.frame(0);
     EXPECT_EQ(cap.count(eng::log::Level::Error), 0u);
-    EXPECT_EQ(engine.scene().extension<eng::PhysicsWorld>().bodyCount(), 6u);  // anchor, 2 bodies, 3 ground
+    EXPECT_EQ(engine.scene().extension<eng::PhysicsWorld>().bodyCount(),
+              7u);  // anchor, 2 bodies, 3 ground, ground not laid yet
     EXPECT_TRUE(engine.scene().find("j")->getComponent<eng::HingeJoint2D>()->connected());
 }
 
