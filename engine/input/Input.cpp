@@ -356,16 +356,14 @@ void Input::updateAxes(float dt) {
                 break;
             }
         }
-        if (a.invert) {
-            s.raw = -s.raw;
-            s.value = -s.value;
-        }
     }
 }
 
 float Input::bindingValue(size_t i, bool raw) const {
-    // Key axes keep their own sign in the state; invert was applied at update time.
-    return raw ? axisStates_[i].raw : axisStates_[i].value;
+    // The running state keeps the binding's own sign (the key smoothing steps from it each frame); the
+    // inversion applies only to what is read.
+    float v = raw ? axisStates_[i].raw : axisStates_[i].value;
+    return axes_[i].invert ? -v : v;
 }
 
 float Input::getAxis(std::string_view name) const {
