@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     if (!opt.headless) {
         eng::WindowConfig wc;
         wc.pollEvents = false;
-        window = &engine.addModule(std::make_unique<eng::Window>(wc));
+        window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
         if (!window->ok()) return 2;
         engine.addModule(std::make_unique<eng::Renderer>());
         engine.addModule(std::make_unique<eng::UiModule>(window));

@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
-#include "engine/render/Screen.h"
 
 namespace eng {
 
@@ -50,8 +50,14 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
     }
     SDL_AddEventWatch(&Window::eventWatch, this);
     refreshSize();
-    log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", OpenGL " + glVersion() +
-              " (video driver " + SDL_GetCurrentVideoDriver() + ")");
+    log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " px at scale " +
+              toText(scale_) + ", OpenGL " + glVersion() + " (video driver " + SDL_GetCurrentVideoDriver() +
+              ")");
+}
+
+Window::Window(Engine& engine, WindowConfig config) : Window(std::move(config)) {
+    engine_ = &engine;
+    refreshSize();
 }
 
 Window::~Window() {
@@ -83,7 +89,13 @@ void Window::setFullscreen(bool on) {
 void Window::refreshSize() {
     if (!window_) return;
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
-    Screen::setSize(drawW_, drawH_);
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    scale_ = winW > 0 && drawW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW) : 1;
+    if (engine_) {
+        engine_->screen().setSize(drawW_, drawH_);
+        engine_->screen().setScale(scale_);
+    }
 }
 
 int Window::eventWatch(void* self, SDL_Event* event) {
@@ -148,6 +160,7 @@ void Window::handle(const SDL_Event& e) {
 
 void Window::beginFrame(Engine& engine) {
     if (!window_) return;
+    engine_ = &engine;
     if (config_.pollEvents) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

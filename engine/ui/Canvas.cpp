@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -36,9 +37,8 @@ Camera* Canvas::camera() const {
 
 float Canvas::scaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return 1;
-    Camera* cam = camera();
-    float w = static_cast<float>(cam ? cam->pixelWidth() : 1920),
-          h = static_cast<float>(cam ? cam->pixelHeight() : 1080);
+    Vec2 screen = engine().screen().size();
+    float w = screen.x, h = screen.y;
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
 }

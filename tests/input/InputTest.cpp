@@ -192,7 +192,7 @@ TEST_F(InputFixture, UnknownAxisReadsZeroWithOneErrorLine) {
 }
 
 TEST_F(InputFixture, TouchPhasesFollowTheFingerEvents) {
-    input->setScreenSize({1000, 500});
+    engine->screen().setSize(1000, 500);
     input->injectTouch(77, TouchPhase::Began, {100, 50});
     frame();
     ASSERT_EQ(input->touchCount(), 1);
@@ -244,7 +244,7 @@ TEST_F(InputFixture, ATapWithinOneFrameIsSeenAsBeganThenEnded) {
 
 TEST_F(InputFixture, AFingerDownAndMovedWithinOneFrameStillBegins) {
     // A quick swipe onto a pad: down and moved before the frame reads them.
-    input->setScreenSize({1000, 500});
+    engine->screen().setSize(1000, 500);
     input->injectTouch(8, TouchPhase::Began, {100, 100});
     input->injectTouch(8, TouchPhase::Moved, {130, 140});
     frame();
