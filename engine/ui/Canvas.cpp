@@ -43,7 +43,29 @@ float Canvas::scaleFactor() const {
     return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
 }
 
+Canvas::Placement Canvas::placementNow() const {
+    Placement p;
+    p.camera = camera();
+    p.frame = engine().time().frameCount();
+    p.planeDistance = planeDistance;
+    p.width = engine().screen().width();
+    p.height = engine().screen().height();
+    if (p.camera) {
+        p.cameraPosition = p.camera->node().position();
+        Quat q = p.camera->node().rotation();
+        p.cameraRotation = {q.x, q.y, q.z, q.w};
+        p.orthographicSize = p.camera->orthographicSize;
+    }
+    return p;
+}
+
+void Canvas::layoutIfStale() {
+    if (placed_.camera && placementNow() == placed_) return;
+    layout();
+}
+
 void Canvas::layout() {
+    placed_ = placementNow();
     Camera* cam = camera();
     if (!cam) return;
     float sf = scaleFactor();

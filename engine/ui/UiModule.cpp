@@ -109,6 +109,8 @@ void UiModule::handle(Engine& engine, const PointerEvent& e) {
 }
 
 void UiModule::beginFrame(Engine& engine) {
+    // Every canvas stands where its camera is at the frame's start, drawn or not (headless runs too).
+    for (Canvas* cv : canvasesTopFirst(engine.scene())) cv->layout();
     std::vector<PointerEvent> events;
     events.swap(queue_);
     for (auto& e : events) handle(engine, e);

@@ -227,4 +227,46 @@ TEST(DisplayScale, MouseCameraAndCanvasAgreeAtScaleTwo) {
     EXPECT_EQ(ui->hitTest(e.scene(), input->getTouch(0).position), b);
 }
 
+// The touch panel tests its pads in update, headless and before anything draws: the canvas must already
+// stand in front of the camera where the camera is now, with or without the UI module.
+struct PadProbe : eng::Component {
+    eng::RectTransform* pad = nullptr;
+    eng::Camera* cam = nullptr;
+    float moveCameraBy = 0;
+    std::vector<bool> hits;
+    void update() override {
+        cam->node().setPosition(cam->node().position() + eng::Vec3{moveCameraBy, 0, 0});
+        // The screen centre, and a point just right of the pad.
+        hits.push_back(pad->containsScreenPoint({512, 256}, *cam, 100));
+        hits.push_back(pad->containsScreenPoint({640, 256}, *cam, 100));
+    }
+};
+
+TEST(CanvasLayout, AContainmentTestInUpdateSeesThisFramesPlacement) {
+    for (bool withUi : {false, true}) {
+        eng::Engine e{config()};
+        e.screen().setSize(1024, 512);
+        if (withUi) e.addModule(std::make_unique<eng::UiModule>());
+        auto* camNode = e.scene().createNode("Main Camera");
+        camNode->setTag("MainCamera");
+        camNode->setPosition({300, -40, -10});
+        auto* cam = camNode->addComponent<eng::Camera>();
+        cam->orthographicSize = 256;  // one world unit per px
+        auto* canvas = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();
+        canvas->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
+        auto* n = e.scene().createNode("pad", &canvas->node());
+        auto* rt = n->addComponent<eng::RectTransform>();
+        rt->sizeDelta = {200, 100};  // px [412, 612) x [206, 306)
+        auto* probe = e.scene().createNode("panel")->addComponent<PadProbe>();
+        probe->pad = rt;
+        probe->cam = cam;
+        e.frame(0);
+        probe->moveCameraBy = 75;  // the camera follows the bike within the frame, before the panel looks
+        e.frame(0);
+        e.frame(0);
+        EXPECT_EQ(probe->hits, (std::vector<bool>{true, false, true, false, true, false}))
+            << "UI module " << withUi;
+    }
+}
+
 }  // namespace
