@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -187,16 +191,39 @@ std::vector<uint8_t> Window::readPixels() const {
 }
 
 bool Window::writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba) {
+    // Encoded in memory, then written with every step checked: a full disk fails at the write or the
+    // close, which the encoder's own file writing never reports. No folder is created.
+    std::vector<uint8_t> png;
+    auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(), bytes,
+                                                        bytes + size);
+    };
     stbi_flip_vertically_on_write(1);
-    if (file.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = w > 0 && h > 0 && rgba.size() >= static_cast<size_t>(w) * static_cast<size_t>(h) * 4 &&
+              stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) && !png.empty();
+    std::string why = ok ? "" : "the picture could not be encoded";
+    if (ok) {
+        std::FILE* f = std::fopen(file.string().c_str(), "wb");
+        if (!f) {
+            ok = false;
+            why = std::strerror(errno);
+        } else {
+            bool wrote = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
+            int err = errno;
+            bool closed = std::fclose(f) == 0;
+            if (!closed && wrote) err = errno;
+            ok = wrote && closed;
+            if (!ok) {
+                why = std::strerror(err);
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(file, ec))
+                    std::filesystem::remove(file, ec);  // no torn file
+            }
+        }
     }
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
-        log::error("Screenshot could not be written: " + file.string());
-        return false;
-    }
-    return true;
+    if (!ok) log::error("Screenshot could not be written: " + file.string() + " (" + why + ")");
+    return ok;
 }
 
 std::array<uint8_t, 4> Window::capturedPixel(int x, int y) const {

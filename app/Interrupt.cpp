@@ -1,0 +1,90 @@
+#include "app/Interrupt.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace app::interrupt {
+
+namespace {
+
+std::atomic<int> caught{0};  // the first signal
+std::atomic<int> count{0};   // signals so far
+std::atomic<int> stage{static_cast<int>(Stage::Starting)};
+// The line for the handler to write: set while the stage says the handler will not read it.
+std::string exitLine;
+std::atomic<bool> lineReady{false};
+
+void writeAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w <= 0) return;
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+const char* staticName(int sig) {
+    return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "a signal";
+}
+
+extern "C" void onSignal(int sig) {
+    int expected = 0;
+    caught.compare_exchange_strong(expected, sig);
+    count.fetch_add(1);
+    if (stage.load() == static_cast<int>(Stage::Running)) return;  // the frame loop stops itself
+    // Only async-signal-safe calls from here on.
+    const char* during = stage.load() == static_cast<int>(Stage::TearingDown) ? " during teardown"
+                         : stage.load() == static_cast<int>(Stage::Loading)   ? " while loading"
+                                                                              : " while starting";
+    const char* head = "dirtridge: interrupted by ";
+    writeAll(2, head, std::strlen(head));
+    writeAll(2, staticName(sig), std::strlen(staticName(sig)));
+    writeAll(2, during, std::strlen(during));
+    writeAll(2, "\n", 1);
+    if (lineReady.load() && !exitLine.empty()) {
+        writeAll(1, exitLine.data(), exitLine.size());
+        writeAll(1, "\n", 1);
+    }
+    ::_exit(128 + sig);
+}
+
+}  // namespace
+
+void install() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+int signal() {
+    return caught.load();
+}
+
+std::string signalName(int sig) {
+    if (sig == SIGTERM || sig == SIGINT) return staticName(sig);
+    return "signal " + std::to_string(sig);
+}
+
+void setStage(Stage s, std::string line) {
+    // Park the handler on "running" (it then only records) while the line changes.
+    int before = count.load();
+    stage.store(static_cast<int>(Stage::Running));
+    lineReady.store(false);
+    exitLine = std::move(line);
+    lineReady.store(true);
+    stage.store(static_cast<int>(s));
+    // A signal that came while parked still ends a stage that nothing polls.
+    if (s != Stage::Running && count.load() != before) onSignal(caught.load());
+}
+
+void InterruptWatch::beginFrame(eng::Engine& engine) {
+    if (signal() != 0) engine.quit();
+}
+
+}  // namespace app::interrupt
