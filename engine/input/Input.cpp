@@ -67,6 +67,10 @@ const char* toString(TouchPhase phase) {
     return "?";
 }
 
+struct Input::PlatformEvent {
+    const SDL_Event& sdl;
+};
+
 struct Input::Pad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID instance = -1;
@@ -119,8 +123,7 @@ void Input::beginFrame(Engine& engine) {
     if (eventsInit_) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            for (auto& h : hooks_) h(e);
-            handle(e, engine);
+            handle(PlatformEvent{e}, engine);
         }
     }
 
@@ -138,7 +141,8 @@ void Input::beginFrame(Engine& engine) {
     updateAxes(dt);
 }
 
-void Input::handle(const SDL_Event& e, Engine& engine) {
+void Input::handle(const PlatformEvent& event, Engine& engine) {
+    const SDL_Event& e = event.sdl;
     switch (e.type) {
         case SDL_QUIT:
             engine.quit();
@@ -180,7 +184,7 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            handleFinger(e);
+            handleFinger(event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -404,7 +408,8 @@ void Input::beginTouchFrame() {
     }
 }
 
-void Input::handleFinger(const SDL_Event& e) {
+void Input::handleFinger(const PlatformEvent& event) {
+    const SDL_Event& e = event.sdl;
     const SDL_TouchFingerEvent& f = e.tfinger;
     Vec2 s = engine_.screen().size();  // fingers come as fractions of the window
     Vec2 pos{f.x * s.x, (1.0f - f.y) * s.y};

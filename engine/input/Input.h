@@ -15,7 +15,6 @@
 // Tests and replays drive it with the inject* calls: they push the same platform events the devices would
 // and are read at the next frame's start.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,8 +27,6 @@
 #include "engine/core/Math.h"
 #include "engine/input/InputAxis.h"
 #include "engine/input/Touch.h"
-
-union SDL_Event;
 
 namespace eng {
 
@@ -93,10 +90,6 @@ public:
     /// Stick or trigger of pad `pad` (-1: the largest magnitude over all pads): -1..1, triggers 0..1.
     float gamepadAxis(int pad, std::string_view axis) const;
 
-    // --- other modules' access to the raw events ---------------------------------------------------
-    /// fn sees every platform event of the frame before the input state takes it (a GUI, a window).
-    void addEventHook(std::function<void(const SDL_Event&)> fn) { hooks_.push_back(std::move(fn)); }
-
     // --- injection (tests, replays) ---------------------------------------------------------------
     void injectKey(std::string_view name, bool down);
     /// Moves the mouse by delta px (y up) from where it is.
@@ -122,8 +115,9 @@ private:
     };
     struct Pad;
 
-    void handle(const SDL_Event& e, Engine& engine);
-    void handleFinger(const SDL_Event& e);
+    struct PlatformEvent;  // one of the platform's events (Input.cpp); the platform stays out of this header
+    void handle(const PlatformEvent& event, Engine& engine);
+    void handleFinger(const PlatformEvent& event);
     void beginTouchFrame();
     void updateAxes(float dt);
     float bindingValue(size_t i, bool raw) const;
@@ -138,7 +132,6 @@ private:
     bool eventsInit_ = false;
     bool padsInit_ = false;
     uint32_t cancelEvent_ = 0;
-    std::vector<std::function<void(const SDL_Event&)>> hooks_;
 
     std::set<int64_t> held_, down_, up_;
     mutable std::unordered_map<std::string, int64_t> keyIds_;

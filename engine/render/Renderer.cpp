@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/render/Camera.h"
-#include "engine/render/Gl.h"
 #include "engine/render/ShaderParams.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/Gl.h"
 
 namespace eng {
 

@@ -9,9 +9,18 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/render/Gl.h"
+#include "engine/render/detail/Gl.h"
 
 namespace eng {
+
+struct Window::PlatformEvent {
+    const SDL_Event& sdl;
+    /// SDL calls it for every event as it is queued.
+    static int watch(void* self, SDL_Event* event) {
+        static_cast<Window*>(self)->handle(PlatformEvent{*event});
+        return 0;
+    }
+};
 
 Window::Window(WindowConfig config) : config_(std::move(config)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -52,7 +61,7 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
     } else {
         SDL_GL_SetSwapInterval(0);
     }
-    SDL_AddEventWatch(&Window::eventWatch, this);
+    SDL_AddEventWatch(&PlatformEvent::watch, this);
     refreshSize();
     log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " px at scale " +
               toText(scale_) + ", OpenGL " + glVersion() + " (video driver " + SDL_GetCurrentVideoDriver() +
@@ -66,7 +75,7 @@ Window::Window(Engine& engine, WindowConfig config) : Window(std::move(config)) 
 
 Window::~Window() {
     if (!window_) return;
-    SDL_DelEventWatch(&Window::eventWatch, this);
+    SDL_DelEventWatch(&PlatformEvent::watch, this);
     SDL_GL_DeleteContext(gl_);
     ++gl::contextGeneration();
     SDL_DestroyWindow(window_);
@@ -102,12 +111,8 @@ void Window::refreshSize() {
     }
 }
 
-int Window::eventWatch(void* self, SDL_Event* event) {
-    static_cast<Window*>(self)->handle(*event);
-    return 0;
-}
-
-void Window::handle(const SDL_Event& e) {
+void Window::handle(const PlatformEvent& event) {
+    const SDL_Event& e = event.sdl;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
     auto fromWindow = [&](int x, int y) {

@@ -15,7 +15,6 @@
 #include "engine/render/PointerEvent.h"
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace eng {
 
@@ -80,8 +79,8 @@ public:
     static bool writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba);
 
 private:
-    static int eventWatch(void* self, SDL_Event* event);
-    void handle(const SDL_Event& event);
+    struct PlatformEvent;  // one of the platform's events (Window.cpp); the platform stays out of this header
+    void handle(const PlatformEvent& event);
     void refreshSize();
 
     WindowConfig config_;
