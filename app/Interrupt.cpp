@@ -1,5 +1,6 @@
 #include "app/Interrupt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -13,8 +14,10 @@ namespace {
 std::atomic<int> caught{0};  // the first signal
 std::atomic<int> count{0};   // signals so far
 std::atomic<int> stage{static_cast<int>(Stage::Starting)};
-// The line for the handler to write: set while the stage says the handler will not read it.
-std::string exitLine;
+// The line for the handler to write: set while the stage says the handler will not read it. A plain buffer,
+// so that it is still there for a signal that comes while static objects are being destroyed.
+char exitLine[1 << 16];
+std::atomic<size_t> exitLineLength{0};
 std::atomic<bool> lineReady{false};
 
 void writeAll(int fd, const char* data, size_t n) {
@@ -44,8 +47,8 @@ extern "C" void onSignal(int sig) {
     writeAll(2, staticName(sig), std::strlen(staticName(sig)));
     writeAll(2, during, std::strlen(during));
     writeAll(2, "\n", 1);
-    if (lineReady.load() && !exitLine.empty()) {
-        writeAll(1, exitLine.data(), exitLine.size());
+    if (lineReady.load() && exitLineLength.load() > 0) {
+        writeAll(1, exitLine, exitLineLength.load());
         writeAll(1, "\n", 1);
     }
     ::_exit(128 + sig);
@@ -76,7 +79,9 @@ void setStage(Stage s, std::string line) {
     int before = count.load();
     stage.store(static_cast<int>(Stage::Running));
     lineReady.store(false);
-    exitLine = std::move(line);
+    size_t n = std::min(line.size(), sizeof exitLine);
+    std::memcpy(exitLine, line.data(), n);
+    exitLineLength.store(n);
     lineReady.store(true);
     stage.store(static_cast<int>(s));
     // A signal that came while parked still ends a stage that nothing polls.
