@@ -138,6 +138,9 @@ TEST(CommandLine, AGoodRunEndsWithItsSummary) {
 
 TEST(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Mesa's software GL driver leaks a few bytes per context (see GlSanitizerOptions.cpp): under the address
+    // sanitizer the windowed runs go without the leak check, whose report would change their exit code.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     test::TempDir dir;
     std::string data = (dir.path() / "data").string();
     GameRun full =
