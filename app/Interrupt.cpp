@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<int> caught{0};  // the first signal
 std::atomic<int> count{0};   // signals so far
+constexpr int kParked = -1;  // the handler only records while the stage changes
 std::atomic<int> stage{static_cast<int>(Stage::Starting)};
 // The line for the handler to write: set while the stage says the handler will not read it. A plain buffer,
 // so that it is still there for a signal that comes while static objects are being destroyed.
@@ -36,12 +37,15 @@ const char* staticName(int sig) {
 extern "C" void onSignal(int sig) {
     int expected = 0;
     caught.compare_exchange_strong(expected, sig);
-    count.fetch_add(1);
-    if (stage.load() == static_cast<int>(Stage::Running)) return;  // the frame loop stops itself
+    int before = count.fetch_add(1);
+    int now = stage.load();
+    if (now == kParked) return;
+    if (now == static_cast<int>(Stage::Running) && before == 0) return;  // the frame loop stops itself
     // Only async-signal-safe calls from here on.
-    const char* during = stage.load() == static_cast<int>(Stage::TearingDown) ? " during teardown"
-                         : stage.load() == static_cast<int>(Stage::Loading)   ? " while loading"
-                                                                              : " while starting";
+    const char* during = now == static_cast<int>(Stage::TearingDown) ? " during teardown"
+                         : now == static_cast<int>(Stage::Loading)   ? " while loading"
+                         : now == static_cast<int>(Stage::Running)   ? " again: stopping at once"
+                                                                     : " while starting";
     const char* head = "dirtridge: interrupted by ";
     writeAll(2, head, std::strlen(head));
     writeAll(2, staticName(sig), std::strlen(staticName(sig)));
@@ -75,9 +79,9 @@ std::string signalName(int sig) {
 }
 
 void setStage(Stage s, std::string line) {
-    // Park the handler on "running" (it then only records) while the line changes.
+    // Park the handler (it then only records) while the line changes.
     int before = count.load();
-    stage.store(static_cast<int>(Stage::Running));
+    stage.store(kParked);
     lineReady.store(false);
     size_t n = std::min(line.size(), sizeof exitLine);
     std::memcpy(exitLine, line.data(), n);

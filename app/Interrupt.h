@@ -1,8 +1,9 @@
 #pragma once
 // Stopping a run on SIGTERM or SIGINT. In the frame loop the signal ends the run after the current frame
 // (InterruptWatch quits the engine), and the run exits with 128 + the signal's number and a summary that
-// says it was interrupted. While nothing polls (starting, loading a scene, tearing down) the handler ends
-// the process at once, writing the summary line prepared for that moment.
+// says it was interrupted; a second signal before that ends the process at once. While nothing polls
+// (starting, loading a scene, tearing down) the handler ends the process at once, writing the summary line
+// prepared for that moment.
 #include <string>
 
 #include "engine/core/Engine.h"

@@ -44,14 +44,25 @@ TEST(InterruptDeathTest, TheFrameLoopOnlyRecordsTheSignalAndQuitsTheEngineAtTheN
             engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
             engine.frame(0);
             if (!engine.quitting()) std::exit(5);
-            // A second signal while the run winds down is recorded too; the first one is the one reported.
-            std::raise(SIGINT);
-            if (app::interrupt::signal() != SIGTERM) std::exit(4);
             // Entering teardown after that signal does not end the process: only a new one would.
             app::interrupt::setStage(Stage::TearingDown, "{}");
             std::exit(7);
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+TEST(InterruptDeathTest, ASecondSignalInTheFrameLoopEndsAtOnce) {
+    // A frame that never ends (a hang) still gives way to the second SIGTERM.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            app::interrupt::install();
+            app::interrupt::setStage(Stage::Running);
+            std::raise(SIGTERM);
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "interrupted by SIGINT again: stopping at once");
 }
 
 }  // namespace
