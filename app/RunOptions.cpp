@@ -2,25 +2,114 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A whole number of frames, 0..kMaxFrames; an error text otherwise.
+std::string readFrames(const std::string& text, int64_t& out) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range ||
+        (ec == std::errc{} && end == text.data() + text.size() && (v < 0 || v > kMaxFrames)))
+        return "--frames " + text + ": must be from 0 to " + std::to_string(kMaxFrames);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        return "--frames " + text + ": not a whole number of frames";
+    out = v;
+    return {};
+}
+
+/// Seconds of game time, a finite number 0..kMaxSeconds; an error text otherwise.
+std::string readSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size()) return "--seconds " + text + ": not a number";
+    if (!std::isfinite(v) || v < 0 || v > kMaxSeconds)
+        return "--seconds " + text + ": must be a finite number from 0 to " +
+               std::to_string(static_cast<int64_t>(kMaxSeconds));
+    out = v;
+    return {};
+}
+
+/// A scene name is a path below Scenes/ without its extension.
+std::string checkScene(const std::string& name) {
+    if (name.empty()) return "--scene: the scene name is empty";
+    fs::path p(name);
+    if (p.is_absolute()) return "--scene " + name + ": a scene name, not a path (Scenes/<name>.json)";
+    for (const auto& part : p)
+        if (part == "..") return "--scene " + name + ": a scene name may not leave the Scenes folder";
+    return {};
+}
+
+/// The data folder exists (or is created) and takes a file.
+std::string checkDataDir(const std::string& dir) {
+    if (dir.empty()) return "--data-dir: the folder name is empty";
+    std::error_code ec;
+    fs::path p(dir);
+    if (fs::exists(p, ec) && !fs::is_directory(p, ec)) return "--data-dir " + dir + ": not a folder";
+    if (!fs::exists(p, ec)) {
+        fs::create_directories(p, ec);
+        if (ec || !fs::is_directory(p))
+            return "--data-dir " + dir + ": the folder could not be created (" +
+                   (ec ? ec.message() : std::string("not a folder")) + ")";
+    }
+    fs::path probe = p / (".dirtridge-write-check-" + std::to_string(::getpid()));
+    bool written = false;
+    {
+        std::ofstream f(probe, std::ios::binary | std::ios::trunc);
+        written = f && (f << "ok") && f.flush();
+    }
+    fs::remove(probe, ec);
+    if (!written) return "--data-dir " + dir + ": the folder cannot be written";
+    return {};
+}
+
+/// The screenshot goes into a folder that exists; none is created for it.
+std::string checkScreenshot(const std::string& file) {
+    if (file.empty()) return "--screenshot: the file name is empty";
+    fs::path p(file);
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) return "--screenshot " + file + ": is a folder";
+    fs::path folder = p.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        return "--screenshot " + file + ": the folder " + folder.string() + " does not exist";
+    return {};
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     CLI::App cli{"Dirt Ridge: a side-view motorbike game", "dirtridge"};
     cli.set_version_flag("--version", std::string("dirtridge ") + DR_VERSION);
-    cli.add_option("--scene", out.scene, "Scene to start in (default: the menu, UIScene)");
-    cli.add_option("--data-dir", out.dataDir, "Folder for saves and the log, instead of the per-user folder");
+    auto* sceneOpt = cli.add_option("--scene", out.scene, "Scene to start in (default: the menu, UIScene)");
+    auto* dataOpt = cli.add_option("--data-dir", out.dataDir,
+                                   "Folder for saves and the log, instead of the per-user folder");
     cli.add_option("--platform", out.platform,
                    "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
     uint64_t seed = 0;
     auto* seedOpt =
         cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");
     cli.add_flag("--headless", out.headless, "No window or sound; fixed frame time; prints a JSON summary");
-    cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", out.seconds, "Stop after S seconds of game time")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file and exit");
+    std::string frames, seconds;
+    auto* framesOpt = cli.add_option("--frames", frames,
+                                     "Stop after N frames (at most " + std::to_string(kMaxFrames) + ")");
+    auto* secondsOpt = cli.add_option("--seconds", seconds,
+                                      "Stop after S seconds of game time (at most " +
+                                          std::to_string(static_cast<int64_t>(kMaxSeconds)) + ")");
+    auto* shotOpt = cli.add_option("--screenshot", out.screenshot,
+                                   "Save the last frame to this PNG file (its folder must exist) and exit");
     cli.add_flag("--physics-debug", out.physicsDebug, "Draw every collider, joint and contact point on top");
     try {
         cli.parse(argc, argv);
@@ -28,6 +117,16 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
         return cli.exit(e);
     }
     if (*seedOpt) out.seed = seed;
+    std::string why;
+    if (*framesOpt) why = readFrames(frames, out.frames);
+    if (why.empty() && *secondsOpt) why = readSeconds(seconds, out.seconds);
+    if (why.empty() && *sceneOpt) why = checkScene(out.scene);
+    if (why.empty() && *shotOpt) why = checkScreenshot(out.screenshot);
+    if (why.empty() && *dataOpt) why = checkDataDir(out.dataDir);
+    if (!why.empty()) {
+        std::cerr << "dirtridge: " << why << "\n";
+        return 2;
+    }
     return std::nullopt;
 }
 

@@ -6,19 +6,25 @@
 
 namespace app {
 
+/// The longest run the command line may ask for: --frames and --seconds beyond these are refused.
+constexpr int64_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
+constexpr double kMaxSeconds = 1'000'000;    // about 11.5 days of game time
+
 struct RunOptions {
     std::string scene;             ///< first scene (empty: the menu, or the gallery while there is no menu)
     std::string dataDir;           ///< replaces the per-user data folder
     std::string platform;          ///< platform name override ("Android" runs the touch panel)
     std::optional<uint64_t> seed;  ///< seed of the game's random numbers
     bool headless = false;         ///< no window; deterministic frames; summary line at the end
-    int64_t frames = 0;            ///< stop after this many frames (0: no limit)
-    double seconds = 0;            ///< stop after this much game time in s (0: no limit)
+    int64_t frames = 0;            ///< stop after this many frames (0: no limit), at most kMaxFrames
+    double seconds = 0;            ///< stop after this much game time in s (0: no limit), at most kMaxSeconds
     std::string screenshot;        ///< PNG written after the last frame
     bool physicsDebug = false;     ///< stroke every collider, joint and contact point over the picture
 };
 
-/// Parses argv. Returns an exit code when the program should stop now (help, version, bad options).
+/// Parses argv and checks what it names: the numbers, the scene name, the data folder (created if
+/// missing, and it must be writable) and the screenshot's folder (which must exist). Returns an exit code
+/// when the program should stop now (help, version, bad options; an error line on stderr says why).
 std::optional<int> parseOptions(int argc, char** argv, RunOptions& out);
 
 }  // namespace app

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
+#include "app/Interrupt.h"
 #include "app/RunOptions.h"
+#include "app/Summary.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -17,17 +20,6 @@
 
 namespace {
 
-/// The last line of a headless run: what ran and the figures the scene reported.
-eng::Json summary(eng::Engine& engine, double wallSeconds) {
-    eng::Json s = eng::Json::object();
-    s["scene"] = engine.sceneName();
-    s["frames"] = engine.time().frameCount();
-    s["sim_seconds"] = engine.time().time();
-    s["wall_seconds"] = wallSeconds;
-    for (auto& [key, value] : engine.reportValues().members()) s[key] = value;
-    return s;
-}
-
 bool haveDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return true;
@@ -39,6 +31,7 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::interrupt::install();  // before the platform layer starts, so SIGTERM stays ours
     app::RunOptions opt;
     if (auto code = app::parseOptions(argc, argv, opt)) return *code;
 
@@ -56,7 +49,9 @@ int main(int argc, char** argv) {
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
     cfg.deterministic = opt.headless || !opt.screenshot.empty();
-    eng::Engine engine(cfg);
+    std::optional<eng::Engine> holder;  // torn down before the summary line is printed
+    eng::Engine& engine = holder.emplace(cfg);
+    engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
 
@@ -69,7 +64,7 @@ int main(int argc, char** argv) {
     if (!opt.headless) {
         eng::WindowConfig wc;
         wc.pollEvents = false;
-        window = &engine.addModule(std::make_unique<eng::Window>(wc));
+        window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
         if (!window->ok()) return 2;
         engine.addModule(std::make_unique<eng::Renderer>());
         engine.addModule(std::make_unique<eng::UiModule>(window));
@@ -90,24 +85,49 @@ int main(int argc, char** argv) {
         eng::log::warning(
             "--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
     auto wallStart = std::chrono::steady_clock::now();
+    eng::Json early = eng::Json::object();  // what a run stopped while loading reports
+    early["scene"] = opt.scene;
+    early["frames"] = 0;
+    early["sim_seconds"] = 0;
+    early["interrupted"] = true;
+    app::interrupt::setStage(app::interrupt::Stage::Loading, opt.headless ? early.dump() : "");
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
         return 1;
     }
+    app::interrupt::setStage(app::interrupt::Stage::Running);
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
+    int code = 0;
     if (window && !opt.screenshot.empty()) {
         // The last frame is the one saved.
         if (frames <= 0 && opt.seconds <= 0) frames = 1;
         if (frames != 1) engine.run(frames > 0 ? frames - 1 : 0, opt.seconds);  // run(0, 0) would never end
-        window->requestScreenshot(opt.screenshot);
-        engine.frame(0);
-        if (!window->screenshotSaved()) return 1;
+        if (app::interrupt::signal() == 0) {
+            window->requestScreenshot(opt.screenshot);
+            engine.frame(0);
+            if (!window->screenshotSaved()) code = 1;
+        }
     } else {
         engine.run(frames, opt.seconds);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    if (opt.headless) std::cout << summary(engine, wall).dump() << std::endl;
-    return 0;
+    eng::Json s = app::summary(engine, wall);
+    if (int sig = app::interrupt::signal()) {
+        std::cerr << "dirtridge: interrupted by " << app::interrupt::signalName(sig) << " after "
+                  << engine.time().frameCount() << " frames\n";
+        s["interrupted"] = true;
+        code = 128 + sig;
+    }
+    for (const std::string& field : app::replaceNonFinite(s)) {
+        eng::log::error("The run's summary field \"" + field + "\" is not a finite number");
+        if (code == 0) code = 1;
+    }
+    eng::Json stopped = s;  // what a run stopped during teardown reports
+    stopped["interrupted"] = true;
+    app::interrupt::setStage(app::interrupt::Stage::TearingDown, opt.headless ? stopped.dump() : "");
+    holder.reset();
+    if (opt.headless) std::cout << s.dump() << std::endl;
+    return code;
 }

@@ -26,6 +26,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -68,6 +69,9 @@ public:
     LayerTable& layers() { return layers_; }
     const Platform& platform() const { return platform_; }
     Scene& scene() { return *scene_; }
+    /// The screen's size in drawable px and the display scale (kept current by the window).
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     bool headless() const { return config_.headless; }
 
     // --- modules --------------------------------------------------------------------------------
@@ -112,6 +116,7 @@ private:
     Time time_;
     Random random_;
     LayerTable layers_;
+    Screen screen_;
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;

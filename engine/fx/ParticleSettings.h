@@ -60,7 +60,8 @@ struct ParticleSettings {
     int maxParticles = 1000;                     ///< particles alive at most; emission waits while full
     ParticleSpace simulationSpace = ParticleSpace::World;  ///< frame of the particles' positions
     // --- emission ---
-    MinMax rateOverTime = MinMax::constant(10);  ///< particles per s (a random rate is drawn per cycle)
+    MinMax rateOverTime = MinMax::constant(10);  ///< particles per s, read every step (a random one keeps its
+                                                 ///< place between the bounds for a cycle)
     // --- shape: emitted in the object's frame; the axis is local +y ---
     ParticleShape shape = ParticleShape::Cone;
     float angle = 25;         ///< cone: half-angle of the spread, deg

@@ -13,7 +13,7 @@ void ParticleSimulation::play() {
     if (!emitting_) {
         time_ = 0;
         owed_ = 0;
-        cycleRate_ = -1;
+        cycleRateAt_ = -1;
     }
     emitting_ = true;
     wasPlaying_ = true;
@@ -122,10 +122,14 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& e
     if (emitting_) {
         float left = dt;
         while (left > 0 && emitting_) {
-            if (cycleRate_ < 0) cycleRate_ = std::max(0.0f, s.rateOverTime.sample(rng));
+            // A random rate draws where it lies between its bounds once a cycle; the bounds themselves are
+            // read every step, so a rate the game sets takes effect at once.
+            if (cycleRateAt_ < 0) cycleRateAt_ = s.rateOverTime.random ? rng.value() : 0;
+            const MinMax& r = s.rateOverTime;
+            float rate = std::max(0.0f, r.random ? r.min + (r.max - r.min) * cycleRateAt_ : r.min);
             float span = s.duration > 0 ? std::min(left, s.duration - time_) : left;
             if (span < 0) span = 0;
-            owed_ += cycleRate_ * span;
+            owed_ += rate * span;
             int n = static_cast<int>(owed_ + 1e-4f);  // the tolerance absorbs float drift of the sums
             owed_ -= static_cast<float>(n);
             for (int i = 0; i < n; ++i) spawn(s, pose, rng);
@@ -134,7 +138,7 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& e
             if (s.duration > 0 && time_ >= s.duration - 1e-6f) {
                 if (s.looping) {
                     time_ = 0;
-                    cycleRate_ = -1;
+                    cycleRateAt_ = -1;
                 } else {
                     emitting_ = false;
                 }

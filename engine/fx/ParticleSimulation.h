@@ -68,8 +68,8 @@ private:
     bool emitting_ = false;
     bool wasPlaying_ = false;
     float time_ = 0;
-    float owed_ = 0;        // fractional particles carried to the next step
-    float cycleRate_ = -1;  // rate drawn for this cycle, < 0: not drawn yet
+    float owed_ = 0;          // fractional particles carried to the next step
+    float cycleRateAt_ = -1;  // where this cycle's random rate lies between its bounds, < 0: not drawn yet
 };
 
 }  // namespace eng

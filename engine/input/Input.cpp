@@ -67,12 +67,16 @@ const char* toString(TouchPhase phase) {
     return "?";
 }
 
+struct Input::PlatformEvent {
+    const SDL_Event& sdl;
+};
+
 struct Input::Pad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID instance = -1;
 };
 
-Input::Input(Engine& engine, InputOptions options) : options_(options), screen_(options.screenSize) {
+Input::Input(Engine& engine, InputOptions options) : engine_(engine), options_(options) {
     if (options_.mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
         eventsInit_ = true;
@@ -119,8 +123,7 @@ void Input::beginFrame(Engine& engine) {
     if (eventsInit_) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            for (auto& h : hooks_) h(e);
-            handle(e, engine);
+            handle(PlatformEvent{e}, engine);
         }
     }
 
@@ -138,7 +141,8 @@ void Input::beginFrame(Engine& engine) {
     updateAxes(dt);
 }
 
-void Input::handle(const SDL_Event& e, Engine& engine) {
+void Input::handle(const PlatformEvent& event, Engine& engine) {
+    const SDL_Event& e = event.sdl;
     switch (e.type) {
         case SDL_QUIT:
             engine.quit();
@@ -152,17 +156,18 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID)
                 break;  // fingers work the mouse through our own emulation
-            Vec2 s = screenOf(e.motion.windowID);
-            mousePos_ = {static_cast<float>(e.motion.x), s.y - static_cast<float>(e.motion.y)};
-            mouseDelta_ += Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
+            const Screen& s = engine.screen();
+            mousePos_ = s.fromWindowPoint({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            mouseDelta_ +=
+                Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)} * s.scale();
             mousePresent_ = true;
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            Vec2 s = screenOf(e.button.windowID);
-            mousePos_ = {static_cast<float>(e.button.x), s.y - static_cast<float>(e.button.y)};
+            mousePos_ = engine.screen().fromWindowPoint(
+                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
             int64_t id = kMouseKind | mouseButtonIndex(e.button.button);
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 press(id);
@@ -179,7 +184,7 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            handleFinger(e);
+            handleFinger(event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -207,10 +212,8 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
             release(kPadKind | e.cbutton.button);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                screen_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                cancelAllTouches();
+            // The window keeps the engine's screen at its drawable size (its events carry points).
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAllTouches();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             cancelAllTouches();
@@ -229,17 +232,6 @@ void Input::handle(const SDL_Event& e, Engine& engine) {
             }
             break;
     }
-}
-
-Vec2 Input::screenOf(uint32_t windowId) const {
-    if (windowId != 0) {
-        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(w, &width, &height);
-            if (width > 0 && height > 0) return {static_cast<float>(width), static_cast<float>(height)};
-        }
-    }
-    return screen_;
 }
 
 // --- keys ----------------------------------------------------------------------------------------
@@ -356,16 +348,14 @@ void Input::updateAxes(float dt) {
                 break;
             }
         }
-        if (a.invert) {
-            s.raw = -s.raw;
-            s.value = -s.value;
-        }
     }
 }
 
 float Input::bindingValue(size_t i, bool raw) const {
-    // Key axes keep their own sign in the state; invert was applied at update time.
-    return raw ? axisStates_[i].raw : axisStates_[i].value;
+    // The running state keeps the binding's own sign (the key smoothing steps from it each frame); the
+    // inversion applies only to what is read.
+    float v = raw ? axisStates_[i].raw : axisStates_[i].value;
+    return axes_[i].invert ? -v : v;
 }
 
 float Input::getAxis(std::string_view name) const {
@@ -418,9 +408,10 @@ void Input::beginTouchFrame() {
     }
 }
 
-void Input::handleFinger(const SDL_Event& e) {
+void Input::handleFinger(const PlatformEvent& event) {
+    const SDL_Event& e = event.sdl;
     const SDL_TouchFingerEvent& f = e.tfinger;
-    Vec2 s = screenOf(f.windowID);
+    Vec2 s = engine_.screen().size();  // fingers come as fractions of the window
     Vec2 pos{f.x * s.x, (1.0f - f.y) * s.y};
     auto found = std::find_if(fingers_.begin(), fingers_.end(),
                               [&](const Finger& g) { return g.device == f.touchId && g.id == f.fingerId; });
@@ -523,15 +514,21 @@ void Input::injectKey(std::string_view name, bool down) {
 
 void Input::injectMouseMove(Vec2 delta) {
     if (!eventsInit_) return;
+    // The platform speaks whole window points: the event carries the rounded points of both ends.
+    const Screen& s = engine_.screen();
+    Vec2 from = s.toWindowPoint(injectAt_), to = s.toWindowPoint(injectAt_ + delta);
+    injectAt_ += delta;
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
-    Vec2 to = injectAt_ + delta;
-    injectAt_ = to;
     e.motion.x = static_cast<int>(std::lround(to.x));
-    e.motion.y = static_cast<int>(std::lround(screen_.y - to.y));
-    e.motion.xrel = static_cast<int>(std::lround(delta.x));
-    e.motion.yrel = static_cast<int>(std::lround(-delta.y));
+    e.motion.y = static_cast<int>(std::lround(to.y));
+    e.motion.xrel = e.motion.x - static_cast<int>(std::lround(from.x));
+    e.motion.yrel = e.motion.y - static_cast<int>(std::lround(from.y));
     SDL_PushEvent(&e);
+}
+
+void Input::injectMouseAtWindowPoint(Vec2 point) {
+    injectMousePosition(engine_.screen().fromWindowPoint(point));
 }
 
 void Input::injectMousePosition(Vec2 position) {
@@ -545,8 +542,9 @@ void Input::injectMouseButton(int button, bool down) {
     e.button.button = sdlMouseButton(button);
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = static_cast<int>(std::lround(injectAt_.x));
-    e.button.y = static_cast<int>(std::lround(screen_.y - injectAt_.y));
+    Vec2 at = engine_.screen().toWindowPoint(injectAt_);
+    e.button.x = static_cast<int>(std::lround(at.x));
+    e.button.y = static_cast<int>(std::lround(at.y));
     SDL_PushEvent(&e);
 }
 
@@ -578,8 +576,9 @@ void Input::injectTouch(int64_t finger, TouchPhase phase, Vec2 position) {
                                           : SDL_FINGERUP;
     e.tfinger.touchId = kInjectedTouchDevice;
     e.tfinger.fingerId = finger;
-    e.tfinger.x = screen_.x > 0 ? position.x / screen_.x : 0;
-    e.tfinger.y = screen_.y > 0 ? 1.0f - position.y / screen_.y : 0;
+    Vec2 s = engine_.screen().size();
+    e.tfinger.x = position.x / s.x;
+    e.tfinger.y = 1.0f - position.y / s.y;
     e.tfinger.pressure = phase == TouchPhase::Ended ? 0.0f : 1.0f;
     SDL_PushEvent(&e);
 }

@@ -8,12 +8,13 @@
 // Key names are the platform's own names, case-insensitive: "space", "1".."5", "a", "left shift",
 // "escape", "up", "return"; mouse buttons are "mouse 0" (left), "mouse 1" (right), "mouse 2" (middle);
 // gamepad buttons "gamepad a", "gamepad b", "gamepad start", "gamepad dpup", "gamepad leftshoulder", ...
-// Screen positions are px from the bottom-left corner. Named axes come from Config/input.json (InputAxis.h).
+// Screen positions are drawable px from the bottom-left corner, the engine's screen (engine.screen()) that
+// cameras and canvases use too; the platform's window points are scaled by the display scale. Named axes come
+// from Config/input.json (InputAxis.h).
 //
 // Tests and replays drive it with the inject* calls: they push the same platform events the devices would
 // and are read at the next frame's start.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,14 +28,11 @@
 #include "engine/input/InputAxis.h"
 #include "engine/input/Touch.h"
 
-union SDL_Event;
-
 namespace eng {
 
 struct InputOptions {
-    bool mouseAsTouch = false;    ///< the mouse also acts as a finger (a phone run on a desktop)
-    bool loadConfig = true;       ///< read the axes from Config/input.json
-    Vec2 screenSize{1920, 1080};  ///< px, until a window reports its own size
+    bool mouseAsTouch = false;  ///< the mouse also acts as a finger (a phone run on a desktop)
+    bool loadConfig = true;     ///< read the axes from Config/input.json
 };
 
 class Input : public EngineModule {
@@ -92,20 +90,15 @@ public:
     /// Stick or trigger of pad `pad` (-1: the largest magnitude over all pads): -1..1, triggers 0..1.
     float gamepadAxis(int pad, std::string_view axis) const;
 
-    // --- screen -----------------------------------------------------------------------------------
-    Vec2 screenSize() const { return screen_; }  ///< px
-    void setScreenSize(Vec2 px) { screen_ = px; }
-
-    // --- other modules' access to the raw events ---------------------------------------------------
-    /// fn sees every platform event of the frame before the input state takes it (a GUI, a window).
-    void addEventHook(std::function<void(const SDL_Event&)> fn) { hooks_.push_back(std::move(fn)); }
-
     // --- injection (tests, replays) ---------------------------------------------------------------
     void injectKey(std::string_view name, bool down);
     /// Moves the mouse by delta px (y up) from where it is.
     void injectMouseMove(Vec2 delta);
     /// Puts the mouse at px from the bottom-left corner.
     void injectMousePosition(Vec2 position);
+    /// Puts the mouse at a window point as the platform reports one: points from the window's top left,
+    /// y down (a recorded platform event; px are points times the display scale).
+    void injectMouseAtWindowPoint(Vec2 point);
     void injectMouseButton(int button, bool down);
     void injectMouseWheel(Vec2 notches);
     /// A finger event: Began puts finger down at position px, Moved moves it there, Ended lifts it there,
@@ -122,24 +115,23 @@ private:
     };
     struct Pad;
 
-    void handle(const SDL_Event& e, Engine& engine);
-    void handleFinger(const SDL_Event& e);
+    struct PlatformEvent;  // one of the platform's events (Input.cpp); the platform stays out of this header
+    void handle(const PlatformEvent& event, Engine& engine);
+    void handleFinger(const PlatformEvent& event);
     void beginTouchFrame();
     void updateAxes(float dt);
     float bindingValue(size_t i, bool raw) const;
-    Vec2 screenOf(uint32_t windowId) const;
     int64_t keyId(std::string_view name) const;
     void press(int64_t id);
     void release(int64_t id);
     void emulateMouse(size_t touchIndex);
     void cancelAllTouches();
 
+    Engine& engine_;
     InputOptions options_;
     bool eventsInit_ = false;
     bool padsInit_ = false;
     uint32_t cancelEvent_ = 0;
-    Vec2 screen_;
-    std::vector<std::function<void(const SDL_Event&)>> hooks_;
 
     std::set<int64_t> held_, down_, up_;
     mutable std::unordered_map<std::string, int64_t> keyIds_;

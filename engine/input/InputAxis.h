@@ -32,7 +32,7 @@ struct InputAxis {
     float gravity = 3;              ///< Key: units/s back toward 0 while no key is held
     float deadZone = 0.001f;        ///< Gamepad: stick values with a smaller magnitude read 0
     bool snap = false;              ///< Key: jump to 0 first when the opposite key is pressed
-    bool invert = false;            ///< negate the value
+    bool invert = false;            ///< negate the value as it is read (the smoothing runs unnegated)
     int axis = 0;                   ///< Mouse / Wheel: 0 horizontal, 1 vertical
     std::string gamepadAxis;        ///< Gamepad: "leftx", "lefty", "rightx", "righty", "lefttrigger",
                                     ///< "righttrigger" (stick y is + downward, as the pads report it)

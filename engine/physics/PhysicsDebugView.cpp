@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Screen.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
 
 namespace eng {
 
@@ -18,8 +18,8 @@ void PhysicsDebugView::render(Engine& engine) {
     if (lines_.empty()) return;
     Camera* cam = Camera::main(engine.scene());
     if (!cam && !Camera::all(engine.scene()).empty()) cam = Camera::all(engine.scene()).front();
-    float w = static_cast<float>(cam ? cam->pixelWidth() : Screen::width());
-    float h = static_cast<float>(cam ? cam->pixelHeight() : Screen::height());
+    float w = static_cast<float>(cam ? cam->pixelWidth() : engine.screen().width());
+    float h = static_cast<float>(cam ? cam->pixelHeight() : engine.screen().height());
     Mat4 toClip;
     if (cam) {
         toClip = cam->viewProjection();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Screen.h"
 
 namespace eng {
 
@@ -39,10 +39,10 @@ void Camera::onDisable() {
 }
 
 int Camera::pixelWidth() const {
-    return Screen::width();
+    return engine().screen().width();
 }
 int Camera::pixelHeight() const {
-    return Screen::height();
+    return engine().screen().height();
 }
 
 Mat4 Camera::cameraToWorld() const {

@@ -26,8 +26,8 @@ public:
     /// The scene's enabled cameras, in the order they were enabled.
     static const std::vector<Camera*>& all(Scene& scene);
 
-    int pixelWidth() const;   ///< px of the screen
-    int pixelHeight() const;  ///< px of the screen
+    int pixelWidth() const;   ///< drawable px of the screen (engine().screen())
+    int pixelHeight() const;  ///< drawable px of the screen
     float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
     /// A screen point (px from bottom left, z = units in front of the camera) as a world point.

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "engine/render/Camera.h"
-#include "engine/render/Gl.h"
-#include "engine/render/Screen.h"
 #include "engine/render/ShaderParams.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/Gl.h"
 
 namespace eng {
 
@@ -23,7 +22,7 @@ Renderer::~Renderer() {
 
 void Renderer::drawScreen(Engine& engine, DrawList& list) {
     ensureGl(engine);
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float w = static_cast<float>(engine.screen().width()), h = static_cast<float>(engine.screen().height());
     Mat4 px;
     px.m[0] = 2.0f / w;
     px.m[5] = 2.0f / h;
@@ -62,7 +61,7 @@ void Renderer::render(Engine& engine) {
     ensureGl(engine);
     drawCalls_ = 0;
     quads_ = 0;
-    int w = Screen::width(), h = Screen::height();
+    int w = engine.screen().width(), h = engine.screen().height();
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

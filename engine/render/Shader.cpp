@@ -4,7 +4,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/render/Gl.h"
+#include "engine/render/detail/Gl.h"
 
 namespace eng {
 

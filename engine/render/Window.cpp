@@ -3,11 +3,24 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/render/Gl.h"
-#include "engine/render/Screen.h"
+#include "engine/render/detail/Gl.h"
 
 namespace eng {
+
+struct Window::PlatformEvent {
+    const SDL_Event& sdl;
+    /// SDL calls it for every event as it is queued.
+    static int watch(void* self, SDL_Event* event) {
+        static_cast<Window*>(self)->handle(PlatformEvent{*event});
+        return 0;
+    }
+};
 
 Window::Window(WindowConfig config) : config_(std::move(config)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -48,15 +61,21 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
     } else {
         SDL_GL_SetSwapInterval(0);
     }
-    SDL_AddEventWatch(&Window::eventWatch, this);
+    SDL_AddEventWatch(&PlatformEvent::watch, this);
     refreshSize();
-    log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", OpenGL " + glVersion() +
-              " (video driver " + SDL_GetCurrentVideoDriver() + ")");
+    log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " px at scale " +
+              toText(scale_) + ", OpenGL " + glVersion() + " (video driver " + SDL_GetCurrentVideoDriver() +
+              ")");
+}
+
+Window::Window(Engine& engine, WindowConfig config) : Window(std::move(config)) {
+    engine_ = &engine;
+    refreshSize();
 }
 
 Window::~Window() {
     if (!window_) return;
-    SDL_DelEventWatch(&Window::eventWatch, this);
+    SDL_DelEventWatch(&PlatformEvent::watch, this);
     SDL_GL_DeleteContext(gl_);
     ++gl::contextGeneration();
     SDL_DestroyWindow(window_);
@@ -83,15 +102,17 @@ void Window::setFullscreen(bool on) {
 void Window::refreshSize() {
     if (!window_) return;
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
-    Screen::setSize(drawW_, drawH_);
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    scale_ = winW > 0 && drawW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW) : 1;
+    if (engine_) {
+        engine_->screen().setSize(drawW_, drawH_);
+        engine_->screen().setScale(scale_);
+    }
 }
 
-int Window::eventWatch(void* self, SDL_Event* event) {
-    static_cast<Window*>(self)->handle(*event);
-    return 0;
-}
-
-void Window::handle(const SDL_Event& e) {
+void Window::handle(const PlatformEvent& event) {
+    const SDL_Event& e = event.sdl;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
     auto fromWindow = [&](int x, int y) {
@@ -148,6 +169,7 @@ void Window::handle(const SDL_Event& e) {
 
 void Window::beginFrame(Engine& engine) {
     if (!window_) return;
+    engine_ = &engine;
     if (config_.pollEvents) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -174,16 +196,39 @@ std::vector<uint8_t> Window::readPixels() const {
 }
 
 bool Window::writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba) {
+    // Encoded in memory, then written with every step checked: a full disk fails at the write or the
+    // close, which the encoder's own file writing never reports. No folder is created.
+    std::vector<uint8_t> png;
+    auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(), bytes,
+                                                        bytes + size);
+    };
     stbi_flip_vertically_on_write(1);
-    if (file.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = w > 0 && h > 0 && rgba.size() >= static_cast<size_t>(w) * static_cast<size_t>(h) * 4 &&
+              stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) && !png.empty();
+    std::string why = ok ? "" : "the picture could not be encoded";
+    if (ok) {
+        std::FILE* f = std::fopen(file.string().c_str(), "wb");
+        if (!f) {
+            ok = false;
+            why = std::strerror(errno);
+        } else {
+            bool wrote = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
+            int err = errno;
+            bool closed = std::fclose(f) == 0;
+            if (!closed && wrote) err = errno;
+            ok = wrote && closed;
+            if (!ok) {
+                why = std::strerror(err);
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(file, ec))
+                    std::filesystem::remove(file, ec);  // no torn file
+            }
+        }
     }
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
-        log::error("Screenshot could not be written: " + file.string());
-        return false;
-    }
-    return true;
+    if (!ok) log::error("Screenshot could not be written: " + file.string() + " (" + why + ")");
+    return ok;
 }
 
 std::array<uint8_t, 4> Window::capturedPixel(int x, int y) const {

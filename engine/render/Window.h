@@ -1,8 +1,9 @@
 #pragma once
 // The game window: an SDL2 window with an OpenGL 3.3 core context (vsync where available), resizable,
-// high-DPI aware, F11 or Alt+Enter toggles desktop fullscreen. Keeps Screen's size equal to the drawable
-// size in px. Presents in endFrame, after saving a requested screenshot (PNG) or capture.
-// Works without a display under SDL_VIDEODRIVER=offscreen (EGL). A headless run adds no Window.
+// high-DPI aware, F11 or Alt+Enter toggles desktop fullscreen. Keeps the engine's screen (engine.screen())
+// at the drawable size in px and the display scale (drawable px per window point). Presents in endFrame,
+// after saving a requested screenshot (PNG) or capture. Works without a display under
+// SDL_VIDEODRIVER=offscreen (EGL). A headless run adds no Window.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include "engine/render/PointerEvent.h"
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace eng {
 
@@ -35,13 +35,17 @@ public:
     /// Opens the window and makes its GL context current; ok() tells whether that worked (an error line
     /// names the failure otherwise).
     explicit Window(WindowConfig config = {});
+    /// The same, keeping engine's screen current from the start (the other form does it from the first
+    /// beginFrame on).
+    explicit Window(Engine& engine, WindowConfig config = {});
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     bool ok() const { return gl_ != nullptr; }
-    int width() const { return drawW_; }   ///< drawable px
-    int height() const { return drawH_; }  ///< drawable px
+    int width() const { return drawW_; }    ///< drawable px
+    int height() const { return drawH_; }   ///< drawable px
+    float scale() const { return scale_; }  ///< drawable px per window point
     bool fullscreen() const;
     void setFullscreen(bool on);
     /// "4.5 (Core Profile) Mesa ..." once open.
@@ -75,14 +79,16 @@ public:
     static bool writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba);
 
 private:
-    static int eventWatch(void* self, SDL_Event* event);
-    void handle(const SDL_Event& event);
+    struct PlatformEvent;  // one of the platform's events (Window.cpp); the platform stays out of this header
+    void handle(const PlatformEvent& event);
     void refreshSize();
 
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
+    Engine* engine_ = nullptr;
     int drawW_ = 0, drawH_ = 0;
+    float scale_ = 1;
     bool quitRequested_ = false;
     std::filesystem::path shotFile_;
     bool shotSaved_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -36,14 +37,35 @@ Camera* Canvas::camera() const {
 
 float Canvas::scaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return 1;
-    Camera* cam = camera();
-    float w = static_cast<float>(cam ? cam->pixelWidth() : 1920),
-          h = static_cast<float>(cam ? cam->pixelHeight() : 1080);
+    Vec2 screen = engine().screen().size();
+    float w = screen.x, h = screen.y;
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
 }
 
+Canvas::Placement Canvas::placementNow() const {
+    Placement p;
+    p.camera = camera();
+    p.frame = engine().time().frameCount();
+    p.planeDistance = planeDistance;
+    p.width = engine().screen().width();
+    p.height = engine().screen().height();
+    if (p.camera) {
+        p.cameraPosition = p.camera->node().position();
+        Quat q = p.camera->node().rotation();
+        p.cameraRotation = {q.x, q.y, q.z, q.w};
+        p.orthographicSize = p.camera->orthographicSize;
+    }
+    return p;
+}
+
+void Canvas::layoutIfStale() {
+    if (placed_.camera && placementNow() == placed_) return;
+    layout();
+}
+
 void Canvas::layout() {
+    placed_ = placementNow();
     Camera* cam = camera();
     if (!cam) return;
     float sf = scaleFactor();

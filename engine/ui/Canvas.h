@@ -4,6 +4,11 @@
 // laid out for referenceResolution: with ScaleWithScreenSize one canvas unit is scaleFactor() screen px
 // (matching the screen's width, height or a blend of both); with ConstantPixelSize one unit is one px.
 // Elements (children with a RectTransform) draw in hierarchy order, later ones on top, after the world.
+//
+// Placement is laid out at the start of each frame by the UI module, and on demand: an element's
+// containsScreenPoint and worldCorners first lay out its canvas again when the camera, the view or the screen
+// changed since (or the frame did), so a test in update sees where the canvas stands now, headless or not.
+// Changes to elements' own rect fields take effect at the next frame or after layout().
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -35,6 +40,8 @@ public:
     Camera* camera() const;
     /// Places the canvas in front of its camera and lays out every element below it.
     void layout();
+    /// layout() unless the last one still holds: same frame, same camera pose, view and screen size.
+    void layoutIfStale();
     /// The enabled buttons below the canvas, in draw order (the last is on top).
     std::vector<Button*> buttonsInDrawOrder() const;
 
@@ -46,6 +53,20 @@ public:
             "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("planeDistance", &Canvas::planeDistance)(
             "sortingOrder", &Canvas::sortingOrder)("worldCamera", &Canvas::worldCamera);
     }
+
+private:
+    /// What the last layout was made for.
+    struct Placement {
+        const Camera* camera = nullptr;
+        int64_t frame = -1;
+        Vec3 cameraPosition;
+        Vec4 cameraRotation;
+        float orthographicSize = 0, planeDistance = 0;
+        int width = 0, height = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement placementNow() const;
+    Placement placed_;
 };
 
 }  // namespace eng

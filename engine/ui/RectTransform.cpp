@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 
 namespace eng {
 
@@ -28,7 +29,12 @@ Vec2 RectTransform::localPivotPosition() const {
             boxMin.y + boxSize.y * pivot.y + anchoredPosition.y};
 }
 
+void RectTransform::placeCanvas() const {
+    if (Canvas* c = node().getComponentInParent<Canvas>(); c && c->isActiveAndEnabled()) c->layoutIfStale();
+}
+
 std::array<Vec3, 4> RectTransform::worldCorners() const {
+    placeCanvas();
     Rect r = rect();
     const Mat4& m = node().localToWorld();
     return {m.transformPoint({r.x, r.y, 0}), m.transformPoint({r.x, r.yMax(), 0}),
@@ -44,6 +50,7 @@ bool RectTransform::applyLayout() {
 }
 
 bool RectTransform::containsScreenPoint(Vec2 screen, const Camera& cam, float depth) const {
+    placeCanvas();
     Vec3 world = cam.screenToWorldPoint({screen.x, screen.y, depth});
     Vec3 local = node().inverseTransformPoint(world);
     return rect().contains(local.xy());

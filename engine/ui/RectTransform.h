@@ -29,12 +29,12 @@ public:
     Rect parentRect() const;
     /// Where the pivot lands in the parent's local units.
     Vec2 localPivotPosition() const;
-    /// World corners: bottom left, top left, top right, bottom right.
+    /// World corners: bottom left, top left, top right, bottom right (its canvas laid out first if stale).
     std::array<Vec3, 4> worldCorners() const;
     /// Moves the object to its laid-out local x, y (z kept). Returns true if it moved.
     bool applyLayout();
     /// True when the screen point (px from bottom left), seen at depth units in front of cam, lies inside
-    /// rect(): left and bottom edges inside, right and top outside.
+    /// rect(): left and bottom edges inside, right and top outside. Its canvas is laid out first if stale.
     bool containsScreenPoint(Vec2 screen, const class Camera& cam, float depth) const;
 
     static void describe(Fields<RectTransform>& f) {
@@ -42,6 +42,9 @@ public:
             "pivot", &RectTransform::pivot)("anchoredPosition", &RectTransform::anchoredPosition)(
             "sizeDelta", &RectTransform::sizeDelta);
     }
+
+private:
+    void placeCanvas() const;
 };
 
 }  // namespace eng

@@ -4,7 +4,6 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -110,6 +109,8 @@ void UiModule::handle(Engine& engine, const PointerEvent& e) {
 }
 
 void UiModule::beginFrame(Engine& engine) {
+    // Every canvas stands where its camera is at the frame's start, drawn or not (headless runs too).
+    for (Canvas* cv : canvasesTopFirst(engine.scene())) cv->layout();
     std::vector<PointerEvent> events;
     events.swap(queue_);
     for (auto& e : events) handle(engine, e);
@@ -122,7 +123,7 @@ void UiModule::render(Engine& engine) {
     labels_.clear();
     std::vector<std::shared_ptr<Texture>> keep;
     auto shader = engine.assets().load<Shader>("Shaders/Text");
-    float h = static_cast<float>(Screen::height());
+    float h = static_cast<float>(engine.screen().height());
     int order = 0;
     for (auto& l : queued) {
         auto tex = FontCache::instance().get(l.text, l.style.fontSize);

@@ -41,6 +41,31 @@ TEST_F(FxFixture, CountFollowsRateLifetimeAndSimulationSpeed) {
     EXPECT_EQ(fast->particleCount(), 10);
 }
 
+TEST_F(FxFixture, ARateChangedMidCycleTakesEffectAtOnce) {
+    // The rear wheel's clods: a rate that follows the wheel slip, set every step inside a 5 s cycle.
+    ParticleSystem* p = emitter(scene());
+    p->rateOverTime = MinMax::constant(0);
+    p->startLifetime = MinMax::constant(10);
+    frames(10);
+    EXPECT_EQ(p->particleCount(), 0);
+    p->rateOverTime = MinMax::constant(50);
+    frames(10);  // 0.2 s at 50 per s
+    EXPECT_EQ(p->particleCount(), 10);
+    p->rateOverTime = MinMax::constant(0);
+    frames(10);
+    EXPECT_EQ(p->particleCount(), 10);
+
+    // A random rate keeps its draw for the cycle, but scaling its bounds scales it now.
+    ParticleSystem* r = emitter(scene(), "random");
+    r->rateOverTime = MinMax::between(0, 0);
+    r->startLifetime = MinMax::constant(10);
+    frames(10);
+    r->rateOverTime = MinMax::between(100, 100);
+    frames(10);
+    EXPECT_EQ(r->particleCount(), 20);
+    EXPECT_LT(p->time(), p->duration);  // all of it inside the first cycle
+}
+
 TEST_F(FxFixture, StopEmittingLetsParticlesLiveOutThenNotifiesOnce) {
     ParticleSystem* p = emitter(scene());
     auto* probe = p->node().addComponent<StopProbe>();

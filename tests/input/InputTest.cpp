@@ -106,6 +106,47 @@ TEST_F(InputFixture, SnapJumpsToZeroWhenTheOppositeKeyIsPressed) {
     EXPECT_NEAR(input->getAxis("lean"), -0.06f, 1e-5);
 }
 
+TEST_F(InputFixture, AnInvertedKeyAxisRampsToMinusOneAndBack) {
+    // Inverted, the positive key drives the axis toward -1 at the sensitivity, and gravity brings it back.
+    InputAxis a = keyAxis("clutch", "q", "e", 3, 3);
+    a.invert = true;
+    input->setAxes({a});
+    input->injectKey("q", true);
+    frame();
+    EXPECT_NEAR(input->getAxis("clutch"), -0.06f, 1e-5);
+    EXPECT_FLOAT_EQ(input->getAxisRaw("clutch"), -1.0f);
+    frame();
+    EXPECT_NEAR(input->getAxis("clutch"), -0.12f, 1e-5);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_FLOAT_EQ(input->getAxis("clutch"), -1.0f);
+    input->injectKey("q", false);
+    frame();
+    EXPECT_NEAR(input->getAxis("clutch"), -0.94f, 1e-5);
+    EXPECT_FLOAT_EQ(input->getAxisRaw("clutch"), 0.0f);
+}
+
+TEST_F(InputFixture, WithoutSnapAReversedAxisMovesSmoothlyThroughZero) {
+    // The clutch: no snap, so reversing walks back through 0 one step a frame, never jumping.
+    for (bool invert : {false, true}) {
+        InputAxis a = keyAxis("clutch", "q", "e", 5, 5);
+        a.invert = invert;
+        input->setAxes({a});
+        float sign = invert ? -1.0f : 1.0f;
+        input->injectKey("q", true);
+        for (int i = 0; i < 4; ++i) frame();  // 4 x 0.1
+        EXPECT_NEAR(input->getAxis("clutch"), 0.4f * sign, 1e-5);
+        input->injectKey("q", false);
+        input->injectKey("e", true);
+        float expect[] = {0.3f, 0.2f, 0.1f, 0.0f, -0.1f, -0.2f};
+        for (float v : expect) {
+            frame();
+            EXPECT_NEAR(input->getAxis("clutch"), v * sign, 1e-5) << "invert " << invert;
+        }
+        input->injectKey("e", false);
+        for (int i = 0; i < 10; ++i) frame();
+    }
+}
+
 TEST_F(InputFixture, MouseAndWheelAxesScaleThisFramesMovement) {
     InputAxis mx, my, wheel;
     mx.name = "Mouse X", mx.type = eng::AxisType::Mouse, mx.axis = 0, mx.sensitivity = 0.1f;
@@ -151,7 +192,7 @@ TEST_F(InputFixture, UnknownAxisReadsZeroWithOneErrorLine) {
 }
 
 TEST_F(InputFixture, TouchPhasesFollowTheFingerEvents) {
-    input->setScreenSize({1000, 500});
+    engine->screen().setSize(1000, 500);
     input->injectTouch(77, TouchPhase::Began, {100, 50});
     frame();
     ASSERT_EQ(input->touchCount(), 1);
@@ -199,6 +240,24 @@ TEST_F(InputFixture, ATapWithinOneFrameIsSeenAsBeganThenEnded) {
     EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Ended);
     frame();
     EXPECT_EQ(input->touchCount(), 0);
+}
+
+TEST_F(InputFixture, AFingerDownAndMovedWithinOneFrameStillBegins) {
+    // A quick swipe onto a pad: down and moved before the frame reads them.
+    engine->screen().setSize(1000, 500);
+    input->injectTouch(8, TouchPhase::Began, {100, 100});
+    input->injectTouch(8, TouchPhase::Moved, {130, 140});
+    frame();
+    ASSERT_EQ(input->touchCount(), 1);
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(input->getTouch(0).position.x, 130, 1e-3);
+    EXPECT_NEAR(input->getTouch(0).position.y, 140, 1e-3);
+    EXPECT_NEAR(input->getTouch(0).rawPosition.x, 100, 1e-3);
+    EXPECT_TRUE(input->getMouseButtonDown(0));
+    input->injectTouch(8, TouchPhase::Moved, {150, 140});
+    frame();
+    EXPECT_EQ(input->getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(input->getTouch(0).deltaPosition.x, 20, 1e-3);
 }
 
 TEST_F(InputFixture, TheFirstFingerWorksTheMouseWhileEmulationIsOn) {

@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
 
 namespace {
 
@@ -20,14 +19,12 @@ eng::EngineConfig config() {
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Screen::setSize(1920, 1080);
         node = e.scene().createNode("cam");
         node->setTag("MainCamera");
         node->setPosition({3, 2, -10});
         cam = node->addComponent<eng::Camera>();
         cam->orthographicSize = 5;
     }
-    void TearDown() override { eng::Screen::setSize(1920, 1080); }
     eng::Engine e{config()};
     eng::Node* node = nullptr;
     eng::Camera* cam = nullptr;
@@ -59,7 +56,7 @@ TEST_F(CameraTest, FollowsItsObjectAndZoom) {
     node->setPosition({-4, 1, -10});
     cam->orthographicSize = 2.5f;
     expectNear(cam->screenToWorldPoint({960, 1080, 10}), {-4, 3.5f, 0});
-    eng::Screen::setSize(1280, 720);  // same aspect, fewer pixels: same world view
+    e.screen().setSize(1280, 720);  // same aspect, fewer pixels: same world view
     expectNear(cam->screenToWorldPoint({640, 720, 10}), {-4, 3.5f, 0});
 }
 

@@ -37,9 +37,13 @@ protected:
         wc.height = 360;
         wc.hidden = true;
         wc.vsync = false;
-        window = &e.addModule(std::make_unique<eng::Window>(wc));
+        window = &e.addModule(std::make_unique<eng::Window>(e, wc));
         ASSERT_TRUE(window->ok());
         ASSERT_EQ(window->width(), 640);
+        // The window keeps the engine's screen at its drawable size (the offscreen driver has no high DPI).
+        ASSERT_EQ(e.screen().width(), 640);
+        ASSERT_EQ(e.screen().height(), 360);
+        ASSERT_EQ(e.screen().scale(), 1);
         renderer = &e.addModule(std::make_unique<eng::Renderer>());
         ui = &e.addModule(std::make_unique<eng::UiModule>(window));
         auto* n = e.scene().createNode("Main Camera");

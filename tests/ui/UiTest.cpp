@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -29,7 +29,7 @@ eng::EngineConfig config() {
 class Ui : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Screen::setSize(1024, 512);
+        e.screen().setSize(1024, 512);
         auto* camNode = e.scene().createNode("Main Camera");
         camNode->setTag("MainCamera");
         camNode->setPosition({0, 0, -10});
@@ -39,7 +39,6 @@ protected:
         canvas->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
         ui = &e.addModule(std::make_unique<eng::UiModule>());
     }
-    void TearDown() override { eng::Screen::setSize(1920, 1080); }
 
     eng::Button* button(const char* name, Vec2 pos, Vec2 size, eng::Node* parent = nullptr) {
         auto* n = e.scene().createNode(name, parent ? parent : &canvas->node());
@@ -173,11 +172,101 @@ TEST(CanvasScale, MatchesWidthHeightOrABlend) {
         {2400, 1080, 1, 1},    {2400, 1080, 0, 1.25f},   {3840, 1080, 0.5f, 1.4142135f},
     };
     for (auto& k : cases) {
-        eng::Screen::setSize(k.w, k.h);
+        e.screen().setSize(k.w, k.h);
         c->matchWidthOrHeight = k.match;
         EXPECT_NEAR(c->scaleFactor(), k.factor, 1e-5f) << k.w << "x" << k.h << " match " << k.match;
     }
-    eng::Screen::setSize(1920, 1080);
+}
+
+// A high-DPI display: the window is 1280 x 720 points, drawn at 2560 x 1440 px. The platform reports the
+// mouse in points; input, camera and canvas must all speak drawable px.
+TEST(DisplayScale, MouseCameraAndCanvasAgreeAtScaleTwo) {
+    eng::Engine e{config()};
+    e.screen().setSize(2560, 1440);
+    e.screen().setScale(2);
+    auto* input = &e.addModule(std::make_unique<eng::Input>(e));
+    auto* ui = &e.addModule(std::make_unique<eng::UiModule>());
+    auto* camNode = e.scene().createNode("Main Camera");
+    camNode->setTag("MainCamera");
+    camNode->setPosition({5, 1, -10});
+    auto* cam = camNode->addComponent<eng::Camera>();
+    cam->orthographicSize = 3;
+    auto* canvas = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();  // 1920 x 1080 reference
+    auto* n = e.scene().createNode("centre", &canvas->node());
+    n->addComponent<eng::RectTransform>()->sizeDelta = {100, 100};  // 133 px square at the centre
+    n->addComponent<eng::Image>();
+    auto* b = n->addComponent<eng::Button>();
+
+    input->injectMouseAtWindowPoint({640, 360});  // the window's centre
+    e.frame(0);
+    EXPECT_EQ(input->mousePosition(), (Vec2{1280, 720}));
+    eng::Vec3 w = cam->screenToWorldPoint({input->mousePosition().x, input->mousePosition().y, 10});
+    EXPECT_NEAR(w.x, 5, 1e-4);
+    EXPECT_NEAR(w.y, 1, 1e-4);
+    EXPECT_EQ(ui->hitTest(e.scene(), input->mousePosition()), b);
+
+    input->injectMouseAtWindowPoint({680, 360});  // 40 points right: 80 px, outside the 133 px square
+    e.frame(0);
+    EXPECT_EQ(input->mousePosition(), (Vec2{1360, 720}));
+    EXPECT_EQ(input->mouseDelta(), (Vec2{80, 0}));
+    EXPECT_EQ(ui->hitTest(e.scene(), input->mousePosition()), nullptr);
+    input->injectMouseAtWindowPoint({0, 720});  // the bottom-left corner
+    e.frame(0);
+    EXPECT_EQ(input->mousePosition(), (Vec2{0, 0}));
+    EXPECT_EQ(ui->hitTest(e.scene(), input->mousePosition()), nullptr);
+
+    // Positions given in px come back as the same px, and a finger lands where the mouse would.
+    input->injectMousePosition({2000, 1000});
+    e.frame(0);
+    EXPECT_EQ(input->mousePosition(), (Vec2{2000, 1000}));
+    input->injectTouch(4, eng::TouchPhase::Began, {1280, 720});
+    e.frame(0);
+    ASSERT_EQ(input->touchCount(), 1);
+    EXPECT_NEAR(input->getTouch(0).position.x, 1280, 1e-2);
+    EXPECT_NEAR(input->getTouch(0).position.y, 720, 1e-2);
+    EXPECT_EQ(ui->hitTest(e.scene(), input->getTouch(0).position), b);
+}
+
+// The touch panel tests its pads in update, headless and before anything draws: the canvas must already
+// stand in front of the camera where the camera is now, with or without the UI module.
+struct PadProbe : eng::Component {
+    eng::RectTransform* pad = nullptr;
+    eng::Camera* cam = nullptr;
+    float moveCameraBy = 0;
+    std::vector<bool> hits;
+    void update() override {
+        cam->node().setPosition(cam->node().position() + eng::Vec3{moveCameraBy, 0, 0});
+        // The screen centre, and a point just right of the pad.
+        hits.push_back(pad->containsScreenPoint({512, 256}, *cam, 100));
+        hits.push_back(pad->containsScreenPoint({640, 256}, *cam, 100));
+    }
+};
+
+TEST(CanvasLayout, AContainmentTestInUpdateSeesThisFramesPlacement) {
+    for (bool withUi : {false, true}) {
+        eng::Engine e{config()};
+        e.screen().setSize(1024, 512);
+        if (withUi) e.addModule(std::make_unique<eng::UiModule>());
+        auto* camNode = e.scene().createNode("Main Camera");
+        camNode->setTag("MainCamera");
+        camNode->setPosition({300, -40, -10});
+        auto* cam = camNode->addComponent<eng::Camera>();
+        cam->orthographicSize = 256;  // one world unit per px
+        auto* canvas = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();
+        canvas->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
+        auto* n = e.scene().createNode("pad", &canvas->node());
+        auto* rt = n->addComponent<eng::RectTransform>();
+        rt->sizeDelta = {200, 100};  // px [412, 612) x [206, 306)
+        auto* probe = e.scene().createNode("panel")->addComponent<PadProbe>();
+        probe->pad = rt;
+        probe->cam = cam;
+        e.frame(0);
+        probe->moveCameraBy = 75;  // the camera follows the bike within the frame, before the panel looks
+        e.frame(0);
+        e.frame(0);
+        EXPECT_EQ(probe->hits, (std::vector<bool>{true, false, true, false, true, false}))
+            << "UI module " << withUi;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The GL entry points (libepoxy), for engine/render and engine/ui sources only.
+// The GL entry points (libepoxy): internal to the engine, for its render and UI sources only (detail/ headers
+// are never included from outside engine/).
 #include <epoxy/gl.h>
 
 namespace eng::gl {

@@ -1,0 +1,178 @@
+// The game executable started as a player or a script would: bad command lines are refused with a clear
+// line and a non-zero exit, failures are not reported as success, and SIGTERM ends a run promptly.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int code = -1;  ///< exit code, or 128 + the signal that ended it
+    std::string out, err;
+    /// The last line written to stdout.
+    std::string lastLine() const {
+        std::string s = out;
+        while (!s.empty() && s.back() == '\n') s.pop_back();
+        auto nl = s.rfind('\n');
+        return nl == std::string::npos ? s : s.substr(nl + 1);
+    }
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+/// Starts the game with args (stdout and stderr into files under dir); returns its pid.
+pid_t start(const test::TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> all{DR_GAME_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    std::string out = (dir.path() / "out.txt").string(), err = (dir.path() / "err.txt").string();
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+/// Waits for the game to end; one still running after a minute (a run that would never end) is killed and
+/// reported with code -1.
+GameRun finish(const test::TempDir& dir, pid_t pid) {
+    GameRun r;
+    int status = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t done = 0;
+    while (pid > 0 && (done = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (pid > 0 && done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else if (done == pid) {
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    r.out = slurp(dir.path() / "out.txt");
+    r.err = slurp(dir.path() / "err.txt");
+    return r;
+}
+
+GameRun game(const test::TempDir& dir, const std::vector<std::string>& args) {
+    return finish(dir, start(dir, args));
+}
+
+TEST(CommandLine, BadValuesAreRefusedWithALineSayingWhy) {
+    test::TempDir dir;
+    std::string data = (dir.path() / "data").string();
+    std::string file = dir.write("a-file.txt", "not a folder").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--seconds", "nan"}, "--seconds nan: must be a finite number"},
+        {{"--seconds", "-nan"}, "--seconds -nan: must be a finite number"},
+        {{"--seconds", "inf"}, "--seconds inf: must be a finite number"},
+        {{"--seconds", "1e30"}, "--seconds 1e30: must be a finite number from 0 to 1000000"},
+        {{"--seconds", "-1"}, "must be a finite number"},
+        {{"--seconds", "soon"}, "--seconds soon: not a number"},
+        {{"--frames", "99999999999999999999"}, "--frames 99999999999999999999: must be from 0 to 100000000"},
+        {{"--frames", "100000001"}, "must be from 0 to 100000000"},
+        {{"--frames", "-5"}, "must be from 0 to 100000000"},
+        {{"--frames", "1e3"}, "--frames 1e3: not a whole number"},
+        {{"--scene", ""}, "--scene: the scene name is empty"},
+        {{"--scene", "../../etc/passwd"}, "may not leave the Scenes folder"},
+        {{"--data-dir", file}, "not a folder"},
+        {{"--data-dir", "/dev/null"}, "--data-dir /dev/null: not a folder"},
+        {{"--data-dir", "/proc"}, "--data-dir /proc: the folder cannot be written"},
+        {{"--data-dir", "/proc/dirtridge/saves"}, "the folder could not be created"},
+        {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
+        {{"--screenshot", (dir.path() / "no" / "such" / "shot.png").string()}, "does not exist"},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> args{"--headless"};
+        if (c.args[0] != "--scene") args.insert(args.end(), {"--scene", "BoxDrop"});
+        if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        GameRun r = game(dir, args);
+        EXPECT_EQ(r.code, 2) << c.args[0] << " " << c.args[1] << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args[0] << " " << c.args[1] << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << "no run, no summary";
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "no")) << "no folder is made for a screenshot";
+}
+
+TEST(CommandLine, AGoodRunEndsWithItsSummary) {
+    test::TempDir dir;
+    GameRun r = game(dir, {"--headless", "--scene", "BoxDrop", "--frames", "30", "--data-dir",
+                           (dir.path() / "new" / "data").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lastLine().rfind(R"({"scene":"BoxDrop","frames":30,)", 0), 0u) << r.out;
+    EXPECT_EQ(r.lastLine().find("interrupted"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.path() / "new" / "data" / "dirtridge.log"));  // the data folder was made
+}
+
+TEST(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Mesa's software GL driver leaks a few bytes per context (see GlSanitizerOptions.cpp): under the address
+    // sanitizer the windowed runs go without the leak check, whose report would change their exit code.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    test::TempDir dir;
+    std::string data = (dir.path() / "data").string();
+    GameRun full =
+        game(dir, {"--scene", "BoxDrop", "--frames", "2", "--data-dir", data, "--screenshot", "/dev/full"});
+    EXPECT_EQ(full.code, 1) << full.err;
+    EXPECT_NE(full.err.find("Screenshot could not be written: /dev/full"), std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find("Screenshot saved"), std::string::npos);
+
+    std::string shot = (dir.path() / "shot.png").string();
+    GameRun ok = game(dir, {"--scene", "BoxDrop", "--frames", "2", "--data-dir", data, "--screenshot", shot});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+TEST(CommandLine, SigtermInTheFrameLoopStopsTheRunAndSaysSo) {
+    test::TempDir dir;
+    pid_t pid = start(dir, {"--headless", "--scene", "BoxDrop", "--frames", "100000000", "--data-dir",
+                            (dir.path() / "data").string()});
+    ASSERT_GT(pid, 0);
+    // Once the first frames have run (the log says the scene is up), ask it to stop.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (slurp(dir.path() / "err.txt").find("Dirt Ridge") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    GameRun r = finish(dir, pid);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << r.err;
+    EXPECT_NE(r.err.find("dirtridge: interrupted by SIGTERM"), std::string::npos) << r.err;
+    std::string last = r.lastLine();
+    EXPECT_EQ(last.rfind(R"({"scene":"BoxDrop",)", 0), 0u) << r.out;
+    EXPECT_NE(last.find(R"("interrupted":true)"), std::string::npos) << r.out;
+}
+
+}  // namespace
