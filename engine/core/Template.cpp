@@ -1,5 +1,8 @@
 #include "engine/core/Template.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LayerTable.h"
@@ -11,18 +14,37 @@ namespace eng {
 
 namespace {
 
+/// What one load (a scene or a template with everything nested in it) may still ask for.
+struct LoadBudget {
+    std::vector<std::string> templates;  ///< the nested templates being built, outermost first
+    int depth = 0;                       ///< objects and nested templates open around the current one
+    size_t objects = 0;
+    size_t components = 0;
+};
+
 /// Builds nodes in two passes: the hierarchy with its components first, then every field, so that
 /// references can point anywhere in the file.
 class Builder {
 public:
-    Builder(Scene& scene, std::string file, std::function<Node*(std::string_view)> resolve)
-        : scene_(scene), file_(std::move(file)) {
+    Builder(Scene& scene, std::string file, std::function<Node*(std::string_view)> resolve,
+            LoadBudget& budget)
+        : scene_(scene), file_(std::move(file)), budget_(budget) {
         ctx_.file = file_;
         ctx_.assets = &scene.engine().assets();
         ctx_.resolve = std::move(resolve);
     }
 
     Node* build(const Json& j, Node* parent) {
+        if (budget_.depth >= kMaxTemplateDepth)
+            return fail("objects and nested templates open more than " + std::to_string(kMaxTemplateDepth) +
+                        " levels deep");
+        ++budget_.depth;
+        Node* n = buildObject(j, parent);
+        --budget_.depth;
+        return n;
+    }
+
+    Node* buildObject(const Json& j, Node* parent) {
         if (!j.isObject()) return fail("an object entry is not a JSON object");
         if (const Json* t = j.get("template")) return buildNested(j, *t, parent);
         std::string name = "Node";
@@ -30,6 +52,8 @@ public:
             if (!n->isString()) return fail("\"name\" must be a string");
             name = n->asString();
         }
+        if (++budget_.objects > kMaxObjectsPerLoad)
+            return fail("more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load");
         Node* node = scene_.createNode(name, parent);
         created_.push_back(node);
         if (!applyNodeFields(*node, j)) return nullptr;
@@ -60,11 +84,12 @@ public:
     }
 
     bool failed() const { return failed_; }
-    /// Removes what was built (no hooks ran yet, so none run now).
+    /// Removes what was built now, also during a walk: no hook ran on it, so none runs now.
     void discard() {
         std::vector<Ref<Node>> refs(created_.begin(), created_.end());
         for (auto& r : refs)
-            if (Node* n = r.get()) scene_.destroyImmediate(n);
+            if (Node* n = r.get()) scene_.discardUnbuilt(n);
+        created_.clear();
     }
 
 private:
@@ -114,7 +139,7 @@ private:
                 key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 e;
-                if (v.isNumber()) {
+                if (v.isNumber() && fitsFloat(v.asNumber())) {
                     e.z = static_cast<float>(v.asNumber());
                 } else if (!readVec3(v, e)) {
                     return failed("\"rotation\" of \"" + node.path() +
@@ -129,11 +154,14 @@ private:
         return true;
     }
 
+    static bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= 1e30; }
+
+    /// Finite and within the world's sane range (a float can hold more than a transform can use).
     static bool readVec3(const Json& v, Vec3& out) {
         if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3) return false;
         float f[3] = {out.x, out.y, out.z};
         for (size_t i = 0; i < v.items().size(); ++i) {
-            if (!v.items()[i].isNumber()) return false;
+            if (!v.items()[i].isNumber() || !fitsFloat(v.items()[i].asNumber())) return false;
             f[i] = static_cast<float>(v.items()[i].asNumber());
         }
         out = {f[0], f[1], f[2]};
@@ -144,12 +172,18 @@ private:
         const Json* type = cj.isObject() ? cj.get("type") : nullptr;
         if (!type || !type->isString())
             return failed("a component of \"" + node.path() + "\" has no \"type\"");
+        if (++budget_.components > kMaxComponentsPerLoad)
+            return failed("more than " + std::to_string(kMaxComponentsPerLoad) + " components in one load");
         const TypeInfo* info = ComponentRegistry::instance().find(type->asString());
         if (!info || !info->create)
             return failed("object \"" + node.path() + "\": unknown component type \"" + type->asString() +
                           "\"");
+        const Json* en = cj.get("enabled");
+        if (en && !en->isBool())
+            return failed("object \"" + node.path() + "\", component " + info->name +
+                          ": field \"enabled\" must be true or false, found " + en->typeName());
         Component* c = node.addComponent(info->create());
-        if (const Json* en = cj.get("enabled"); en && en->isBool()) c->setEnabled(en->asBool());
+        if (en) c->setEnabled(en->asBool());
         pending_.push_back({c, info, &cj});
         return true;
     }
@@ -159,10 +193,19 @@ private:
         // One error line in all: a missing template is named here; a broken one by its own loader.
         if (!scene_.engine().assets().resolve(path.asString(), {".json"}))
             return fail("nested template \"" + path.asString() + "\" not found");
+        auto& chain = budget_.templates;
+        if (std::find(chain.begin(), chain.end(), path.asString()) != chain.end()) {
+            std::string cycle;
+            for (auto it = std::find(chain.begin(), chain.end(), path.asString()); it != chain.end(); ++it)
+                cycle += *it + " -> ";
+            return fail("template cycle: " + cycle + path.asString());
+        }
         auto t = scene_.engine().assets().load<Template>(path.asString());
         if (!t) return quietFail();
-        Builder inner(scene_, t->file(), nullptr);
-        Node* root = inner.build(t->json(), parent);
+        chain.push_back(path.asString());
+        Builder inner(scene_, t->file(), nullptr, budget_);
+        Node* root = inner.buildObject(t->json(), parent);
+        chain.pop_back();
         inner.ctx_.resolve = [root](std::string_view p) { return root ? root->find(p) : nullptr; };
         if (!root || !inner.loadFields()) {
             inner.discard();
@@ -176,6 +219,7 @@ private:
 
     Scene& scene_;
     std::string file_;
+    LoadBudget& budget_;
     LoadContext ctx_;
     std::vector<PendingFields> pending_;
     std::vector<Node*> created_;
@@ -220,7 +264,9 @@ std::shared_ptr<Template> Template::load(AssetSource& src) {
 
 Node* Template::instantiate(Scene& scene, Node* parent) const {
     Scene::CreationBatch batch(scene);
-    Builder b(scene, file_, nullptr);
+    LoadBudget budget;
+    if (!resourcePath().empty()) budget.templates.push_back(resourcePath());
+    Builder b(scene, file_, nullptr, budget);
     Node* root = b.build(json_, parent);
     b.setResolver([root](std::string_view p) { return root ? root->find(p) : nullptr; });
     if (!root || !b.loadFields()) {
@@ -237,7 +283,9 @@ bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file)
         return false;
     }
     Scene::CreationBatch batch(scene);
-    Builder b(scene, file, [&scene](std::string_view p) { return scene.find(p); });
+    LoadBudget budget;
+    Builder b(
+        scene, file, [&scene](std::string_view p) { return scene.find(p); }, budget);
     for (const Json& o : objects->items()) {
         if (!b.build(o, nullptr)) {
             b.discard();
