@@ -319,3 +319,50 @@ TEST_F(Templates, ButtonBindingCallsTheMethodByName) {
     auto wrong = Json::parse(R"({"target": "target", "component": "Probe", "method": "nope"})");
     EXPECT_FALSE(Codec<Binding>::load(*wrong, b, ctx));
 }
+
+TEST_F(Templates, SceneChangeAskedForDuringAFrameSaysWhetherItIsQueuedAndReportsAFailedBuild) {
+    class Asker : public Component {
+    public:
+        std::string scene;
+        bool answer = false;
+        void update() override {
+            if (!scene.empty()) answer = engine().loadScene(scene);
+            scene.clear();
+        }
+    };
+    struct Case {
+        const char* scene;
+        bool queued;  // the answer in the frame
+        bool loaded;  // after the frame
+        const char* endsIn;
+        const char* mentions;
+    };
+    for (const Case& c :
+         {Case{"Second", true, true, "Second", nullptr},
+          Case{"Torn", false, true, "First", "Torn.json: malformed JSON"},
+          Case{"Missing", false, true, "First", "Scene \"Missing\" not found"},
+          Case{"Broken", true, false, "Broken", "Broken.json: object \"A\": unknown component type"}}) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(engine->loadScene("First"));
+        auto* asker = engine->scene().createNode("asker")->addComponent<Asker>();
+        asker->scene = c.scene;
+        log::Capture cap;
+        engine->frame(0);
+        EXPECT_EQ(asker->answer, c.queued);
+        EXPECT_EQ(engine->sceneName(), c.endsIn);
+        EXPECT_EQ(engine->sceneLoaded(), c.loaded);
+        EXPECT_EQ(cap.count(log::Level::Error), c.mentions ? 1u : 0u);
+        if (c.mentions) EXPECT_TRUE(cap.contains(c.mentions)) << cap.texts().front();
+    }
+}
+
+TEST(ComponentRegistry, ASecondClassUnderATakenNameIsRefusedWithAnErrorLine) {
+    class Impostor : public Component {};
+    log::Capture cap;
+    EXPECT_FALSE(ComponentRegistry::instance().add<Impostor>("Probe", "tests/core/Impostor.cpp"));
+    ASSERT_EQ(cap.count(log::Level::Error), 1u);
+    EXPECT_TRUE(cap.contains("tests/core/Impostor.cpp: component class name \"Probe\" is already taken"));
+    EXPECT_TRUE(cap.contains("Probe.cpp")) << "names the first registration too: " << cap.texts().front();
+    auto made = ComponentRegistry::instance().create("Probe");
+    EXPECT_NE(dynamic_cast<Probe*>(made.get()), nullptr) << "the first class keeps the name";
+}
