@@ -47,7 +47,7 @@ struct LoadContext {
 
 /// State while values are written: how object references become paths.
 struct SaveContext {
-    std::function<std::string(const Node*)> pathOf;
+    std::function<std::string(const Node*)> pathOf;  ///< "" writes the reference as none
 };
 
 struct FieldInfo {
@@ -167,6 +167,8 @@ struct Codec<bool> {
     static Json save(const bool& v, SaveContext&) { return v; }
 };
 
+/// A float as the shortest decimal that reads back as the same float (0.1f is written 0.1).
+Json floatJson(float v);
 /// Reads a whole number into an int64; a fraction, a non-finite value or one beyond int64 fails.
 bool loadWholeNumber(const Json& j, int64_t& out, LoadContext& c);
 /// Reads a number into a double, or within a float's range when asFloat.
@@ -200,6 +202,8 @@ requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) struct Codec<N> {
     static Json save(const N& v, SaveContext&) {
         if constexpr (std::is_integral_v<N>) {
             return Json(static_cast<int64_t>(v));
+        } else if constexpr (std::is_same_v<N, float>) {
+            return floatJson(v);
         } else {
             return Json(static_cast<double>(v));
         }

@@ -140,9 +140,18 @@ bool loadFloats(const Json& j, float* out, size_t n, LoadContext& c) {
     return true;
 }
 
+Json floatJson(float v) {
+    if (!std::isfinite(v)) return Json(static_cast<double>(v));
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return Json(d);
+}
+
 Json saveFloats(const float* in, size_t n) {
     Json a = Json::array();
-    for (size_t i = 0; i < n; ++i) a.push(Json(static_cast<double>(in[i])));
+    for (size_t i = 0; i < n; ++i) a.push(floatJson(in[i]));
     return a;
 }
 
@@ -160,7 +169,9 @@ Node* resolveRefPath(const Json& j, LoadContext& c, bool& ok) {
 
 Json savePath(const Node* n, SaveContext& s) {
     if (!n) return Json{};
-    return s.pathOf ? Json(s.pathOf(n)) : Json(n->name());
+    if (!s.pathOf) return Json(n->name());
+    std::string path = s.pathOf(n);
+    return path.empty() ? Json{} : Json(path);
 }
 
 void Binding::invoke() const {

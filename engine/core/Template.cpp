@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/LayerTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -297,6 +298,102 @@ bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file)
         return false;
     }
     return true;
+}
+
+// --- saving ---------------------------------------------------------------------------------------
+
+namespace {
+
+/// Angles are written to a ten-thousandth of a degree, so that reading and writing again gives the same text.
+double savedAngle(float deg) {
+    double d = std::round(static_cast<double>(deg) * 1e4) / 1e4;
+    return d == 360.0 || d == -0.0 ? 0.0 : d;
+}
+
+class Saver {
+public:
+    explicit Saver(const Node& root) : root_(root) {
+        ctx_.pathOf = [this](const Node* n) { return pathOf(n); };
+    }
+
+    Json node(const Node& n) {
+        Json j = Json::object();
+        j["name"] = n.name();
+        if (!n.activeSelf()) j["active"] = false;
+        if (n.tag() != "Untagged") j["tag"] = n.tag();
+        if (n.layer() != 0) {
+            const std::string& layer = n.scene().engine().layers().name(n.layer());
+            j["layer"] = layer.empty() ? Json(n.layer()) : Json(layer);
+        }
+        Vec3 p = n.localPosition();
+        const float position[3] = {p.x, p.y, p.z};
+        j["position"] = saveFloats(position, 3);
+        Vec3 e = n.localEulerAngles();
+        double ex = savedAngle(e.x), ey = savedAngle(e.y), ez = savedAngle(e.z);
+        if (ex != 0 || ey != 0)
+            j["rotation"] = Json::array({ex, ey, ez});
+        else if (ez != 0)
+            j["rotation"] = ez;
+        Vec3 sc = n.localScale();
+        const float scale[3] = {sc.x, sc.y, sc.z};
+        if (sc.x != 1 || sc.y != 1 || sc.z != 1) j["scale"] = saveFloats(scale, 3);
+        Json comps = Json::array();
+        for (auto& c : n.components()) {
+            if (!c->alive()) continue;
+            const TypeInfo* info = ComponentRegistry::instance().of(*c);
+            if (!info) {
+                log::warning("Saving \"" + n.path() + "\": a component of an unregistered class is left out");
+                continue;
+            }
+            Json cj = Json::object();
+            cj["type"] = info->name;
+            if (!c->enabled()) cj["enabled"] = false;
+            Json fields = info->saveFields(info->self(c.get()), ctx_);
+            for (auto& [key, value] : fields.members()) cj[key] = std::move(value);
+            comps.push(std::move(cj));
+        }
+        if (!comps.items().empty()) j["components"] = std::move(comps);
+        if (n.childCount() > 0) {
+            Json kids = Json::array();
+            for (Node* k : n.children())
+                if (k->alive() && !k->destroying()) kids.push(node(*k));
+            j["children"] = std::move(kids);
+        }
+        return j;
+    }
+
+private:
+    std::string pathOf(const Node* n) {
+        if (n == &root_) return ".";
+        if (!n->isChildOf(&root_)) {
+            log::warning("Saving \"" + root_.path() + "\": a reference to \"" + n->path() +
+                         "\", outside the saved objects, is written as none");
+            return {};
+        }
+        std::string path = n->name();
+        for (const Node* p = n->parent(); p && p != &root_; p = p->parent()) path = p->name() + "/" + path;
+        if (root_.find(path) != n) {
+            log::warning("Saving \"" + root_.path() + "\": \"" + path +
+                         "\" names an earlier object of the same name; the reference is written as none");
+            return {};
+        }
+        return path;
+    }
+
+    const Node& root_;
+    SaveContext ctx_;
+};
+
+}  // namespace
+
+Json saveTemplate(const Node& root) {
+    Saver s(root);
+    Json j = s.node(root);
+    return j;
+}
+
+bool writeTemplateFile(const Node& root, const std::filesystem::path& file) {
+    return files::writeTextAtomic(file, saveTemplate(root).dump(2) + "\n");
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@
 // Limits that a file cannot exceed: JSON nesting (Json::kMaxDepth), objects and nested templates opened
 // inside each other (kMaxTemplateDepth), objects and components in one load (nested templates included).
 // A template that includes itself, directly or through others, fails with the cycle named.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,5 +60,16 @@ private:
 
 /// Fills scene with the objects of a scene file; false (and nothing added) when the file fails to load.
 bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file);
+
+/// Writes root and everything under it as one template node (the format above): each object's name,
+/// activation, tag, layer and local transform, each registered component's "enabled" and fields from its
+/// field table, and the children. References to objects of the hierarchy become paths from root ("." for
+/// root itself); references outside it, or paths that would find another object of the same name first, are
+/// written as null with a warning line. Nested templates are written out in full. Components of
+/// unregistered classes are left out with a warning line. Instantiating the result builds the same
+/// hierarchy: saving that again gives the same JSON.
+Json saveTemplate(const Node& root);
+/// saveTemplate written atomically to file, indented; false with an error line when the write fails.
+bool writeTemplateFile(const Node& root, const std::filesystem::path& file);
 
 }  // namespace eng
