@@ -1,9 +1,13 @@
 #pragma once
-// Field tables: each component class (and each plain record) lists its serialised fields once,
-//   static void describe(Fields<WaistScript>& f) { f("Waist", &WaistScript::Waist)("driver",
-//   &WaistScript::driver); }
+// Field tables: each component class (and each plain record) lists its serialised fields once, one entry
+// to a line,
+//   static void describe(Fields<WaistScript>& f) {
+//       f("Waist", &WaistScript::Waist);
+//       f("driver", &WaistScript::driver);
+//       f.method("rallyButtonFunction", &WaistScript::rallyButtonFunction);
+//   }
 // and the same table loads templates and scenes, saves what the editor builds, writes save files, and
-// binds buttons to methods by name (f.method("rallyButtonFunction", &GameUIControl::rallyButtonFunction)).
+// binds buttons to methods by name.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -86,8 +90,10 @@ class Fields {
 public:
     explicit Fields(TypeInfo& info) : info_(info) {}
 
+    /// One field; entries are statements of their own (no chaining), one to a line.
     template <class F, class C>
-    requires std::is_base_of_v<C, T> Fields& operator()(const char* name, F C::*member) {
+    requires std::is_base_of_v<C, T>
+    void operator()(const char* name, F C::*member) {
         info_.fields.push_back({name,
                                 [member](void* o, const Json& j, LoadContext& c) {
                                     return Codec<F>::load(j, static_cast<T*>(o)->*member, c);
@@ -95,13 +101,13 @@ public:
                                 [member](const void* o, SaveContext& s) {
                                     return Codec<F>::save(static_cast<const T*>(o)->*member, s);
                                 }});
-        return *this;
     }
 
+    /// A method that buttons can bind to by name.
     template <class C>
-    requires std::is_base_of_v<C, T> Fields& method(const char* name, void (C::*m)()) {
+    requires std::is_base_of_v<C, T>
+    void method(const char* name, void (C::*m)()) {
         info_.methods.push_back({name, [m](void* o) { (static_cast<T*>(o)->*m)(); }});
-        return *this;
     }
 
 private:

@@ -78,22 +78,29 @@ struct ParticleSettings {
 
     template <class T>
     static void describe(Fields<T>& f) {
-        f("duration", &ParticleSettings::duration)("looping", &ParticleSettings::looping)(
-            "startLifetime", &ParticleSettings::startLifetime)("startSpeed", &ParticleSettings::startSpeed)(
-            "startSize", &ParticleSettings::startSize)("startRotation", &ParticleSettings::startRotation)(
-            "startColor", &ParticleSettings::startColor)(
-            "gravityModifier", &ParticleSettings::gravityModifier)("simulationSpeed",
-                                                                   &ParticleSettings::simulationSpeed)(
-            "maxParticles", &ParticleSettings::maxParticles)("simulationSpace",
-                                                             &ParticleSettings::simulationSpace)(
-            "rateOverTime", &ParticleSettings::rateOverTime)("shape", &ParticleSettings::shape)(
-            "angle", &ParticleSettings::angle)("radius", &ParticleSettings::radius)(
-            "boxSize", &ParticleSettings::boxSize)("shapeRotation", &ParticleSettings::shapeRotation)(
-            "colorStart", &ParticleSettings::colorStart)("colorEnd", &ParticleSettings::colorEnd)(
-            "sizeOverLifetime", &ParticleSettings::sizeOverLifetime)("textureSheetMode",
-                                                                     &ParticleSettings::textureSheetMode)(
-            "randomStartFrame", &ParticleSettings::randomStartFrame)("frameCycles",
-                                                                     &ParticleSettings::frameCycles);
+        f("duration", &ParticleSettings::duration);
+        f("looping", &ParticleSettings::looping);
+        f("startLifetime", &ParticleSettings::startLifetime);
+        f("startSpeed", &ParticleSettings::startSpeed);
+        f("startSize", &ParticleSettings::startSize);
+        f("startRotation", &ParticleSettings::startRotation);
+        f("startColor", &ParticleSettings::startColor);
+        f("gravityModifier", &ParticleSettings::gravityModifier);
+        f("simulationSpeed", &ParticleSettings::simulationSpeed);
+        f("maxParticles", &ParticleSettings::maxParticles);
+        f("simulationSpace", &ParticleSettings::simulationSpace);
+        f("rateOverTime", &ParticleSettings::rateOverTime);
+        f("shape", &ParticleSettings::shape);
+        f("angle", &ParticleSettings::angle);
+        f("radius", &ParticleSettings::radius);
+        f("boxSize", &ParticleSettings::boxSize);
+        f("shapeRotation", &ParticleSettings::shapeRotation);
+        f("colorStart", &ParticleSettings::colorStart);
+        f("colorEnd", &ParticleSettings::colorEnd);
+        f("sizeOverLifetime", &ParticleSettings::sizeOverLifetime);
+        f("textureSheetMode", &ParticleSettings::textureSheetMode);
+        f("randomStartFrame", &ParticleSettings::randomStartFrame);
+        f("frameCycles", &ParticleSettings::frameCycles);
     }
 };
 

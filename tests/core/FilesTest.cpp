@@ -96,8 +96,10 @@ struct Save {
     std::vector<std::string> owned{"J125"};
     float volume = 0.5f;
     static void describe(Fields<Save>& f) {
-        f("currectMoto", &Save::currectMoto)("gold", &Save::gold)("owned", &Save::owned)("volume",
-                                                                                         &Save::volume);
+        f("currectMoto", &Save::currectMoto);
+        f("gold", &Save::gold);
+        f("owned", &Save::owned);
+        f("volume", &Save::volume);
     }
 };
 }  // namespace
