@@ -122,7 +122,11 @@ TEST(SoundLevels, OneShotsStartAndEndInSilenceAndHaveDiedAwayByTheEnd) {
     }
 }
 
-TEST(SoundLevels, EverySoundIsTheSameOnEveryBuild) {
+// The generators draw their noise from fixed seeds and keep no state between calls, so one build makes the
+// same samples every time. Builds by different compilers or optimisation levels may differ in the last bit of
+// a sample (the crash sound does between GCC -O0 and clang -O2), so this does not compare against stored
+// hashes.
+TEST(SoundFiles, MakingASoundAgainGivesTheSameSamples) {
     for (const sfx::SoundFile& f : sfx::soundFiles()) {
         EXPECT_EQ(f.make(), made(f.path)) << f.path;
     }
