@@ -128,8 +128,11 @@ private:
                 if (!v.isString()) return failed("\"tag\" of \"" + node.path() + "\" must be a string");
                 node.setTag(v.asString());
             } else if (key == "layer") {
-                int l = v.isString() ? scene_.engine().layers().layer(v.asString())
-                                     : (v.isInt() ? static_cast<int>(v.asInt()) : -1);
+                int l = -1;
+                if (v.isString())
+                    l = scene_.engine().layers().layer(v.asString());
+                else if (v.isInt() && v.asInt() >= 0 && v.asInt() < LayerTable::kCount)
+                    l = static_cast<int>(v.asInt());
                 if (l < 0 || l >= LayerTable::kCount)
                     return failed("\"layer\" of \"" + node.path() + "\": unknown layer " + v.dump());
                 node.setLayer(l);

@@ -46,6 +46,9 @@ enum class SheetMode { Grid, Sprites };
 /// move, turn and scale with the object).
 enum class ParticleSpace { World, Local };
 
+/// What one emitter may hold, whatever its file asks for.
+inline constexpr int kMaxParticlesPerSystem = 100'000;
+
 struct ParticleSettings {
     // --- main ---
     float duration = 5;                          ///< s of one emission cycle
@@ -57,7 +60,8 @@ struct ParticleSettings {
     MinMaxColor startColor;                      ///< colour at birth
     float gravityModifier = 0;                   ///< multiple of 9.81 units/s² pulling toward -y
     float simulationSpeed = 1;                   ///< factor on the frame time (2: twice as fast), >= 0
-    int maxParticles = 1000;                     ///< particles alive at most; emission waits while full
+    int maxParticles =
+        1000;  ///< particles alive at most (held to kMaxParticlesPerSystem); emission waits while full
     ParticleSpace simulationSpace = ParticleSpace::World;  ///< frame of the particles' positions
     // --- emission ---
     MinMax rateOverTime = MinMax::constant(10);  ///< particles per s (a random rate is drawn per cycle)

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
+#include "engine/fx/ParticleSystem.h"
 
 using namespace eng;
 using test::Probe;
@@ -365,4 +366,29 @@ TEST(ComponentRegistry, ASecondClassUnderATakenNameIsRefusedWithAnErrorLine) {
     EXPECT_TRUE(cap.contains("Probe.cpp")) << "names the first registration too: " << cap.texts().front();
     auto made = ComponentRegistry::instance().create("Probe");
     EXPECT_NE(dynamic_cast<Probe*>(made.get()), nullptr) << "the first class keeps the name";
+}
+
+TEST_F(Templates, AFileCannotAskForMoreParticlesThanAnEmitterHolds) {
+    // A huge rate fills the emitter at once and no further; a cycle far shorter than a frame still ends
+    // each frame.
+    for (const char* duration : {"5", "1e-30"}) {
+        SCOPED_TRACE(duration);
+        dir.write("res/Fx/flood.json",
+                  std::string(R"({"name": "flood", "components": [{"type": "ParticleSystem",
+            "rateOverTime": 1e30, "maxParticles": 2000000000, "startLifetime": 100, "duration": )") +
+                      duration + "}]}");
+        engine->assets().unloadUnused();
+        auto t = engine->assets().load<Template>("Fx/flood");
+        ASSERT_TRUE(t);
+        Node* made = t->instantiate(engine->scene());
+        ASSERT_NE(made, nullptr);
+        engine->frame(0);
+        auto* ps = made->getComponent<ParticleSystem>();
+        EXPECT_GT(ps->particleCount(), 0);
+        EXPECT_LE(ps->particleCount(), kMaxParticlesPerSystem);
+        if (std::string(duration) == "5") EXPECT_EQ(ps->particleCount(), kMaxParticlesPerSystem);
+        engine->frame(0);
+        EXPECT_LE(ps->particleCount(), kMaxParticlesPerSystem);
+        engine->scene().destroyImmediate(made);
+    }
 }
