@@ -1,6 +1,7 @@
 #include "tools/sfx/Sounds.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ TEST(SoundFiles, TheGameFindsEverySoundUnderItsPath) {
 }
 
 TEST(SoundFiles, WritesValidSixteenBitMonoFilesOfTheDesignedLength) {
-    const fs::path root = fs::temp_directory_path() / "dr_sfx_all";
+    const fs::path root = fs::temp_directory_path() / ("dr_sfx_all_" + std::to_string(::getpid()));
     fs::remove_all(root);
     std::string error, log;
     ASSERT_TRUE(sfx::writeAllSounds(root, &error, &log)) << error;
@@ -82,7 +83,7 @@ TEST(SoundFiles, WritesValidSixteenBitMonoFilesOfTheDesignedLength) {
 }
 
 TEST(SoundFiles, ReportsARootThatCannotBeCreated) {
-    const fs::path blocker = fs::temp_directory_path() / "dr_sfx_blocker";
+    const fs::path blocker = fs::temp_directory_path() / ("dr_sfx_blocker_" + std::to_string(::getpid()));
     fs::remove_all(blocker);
     { std::ofstream(blocker) << "a file, not a folder"; }
     std::string error;
