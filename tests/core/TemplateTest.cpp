@@ -325,9 +325,9 @@ TEST_F(Templates, SceneChangeAskedForDuringAFrameSaysWhetherItIsQueuedAndReports
     class Asker : public Component {
     public:
         std::string scene;
-        bool answer = false;
+        bool* answer = nullptr;  // outlives the asker, which goes with its scene
         void update() override {
-            if (!scene.empty()) answer = engine().loadScene(scene);
+            if (!scene.empty()) *answer = engine().loadScene(scene);
             scene.clear();
         }
     };
@@ -346,10 +346,12 @@ TEST_F(Templates, SceneChangeAskedForDuringAFrameSaysWhetherItIsQueuedAndReports
         SCOPED_TRACE(c.scene);
         ASSERT_TRUE(engine->loadScene("First"));
         auto* asker = engine->scene().createNode("asker")->addComponent<Asker>();
+        bool answer = !c.queued;
         asker->scene = c.scene;
+        asker->answer = &answer;
         log::Capture cap;
         engine->frame(0);
-        EXPECT_EQ(asker->answer, c.queued);
+        EXPECT_EQ(answer, c.queued);
         EXPECT_EQ(engine->sceneName(), c.endsIn);
         EXPECT_EQ(engine->sceneLoaded(), c.loaded);
         EXPECT_EQ(cap.count(log::Level::Error), c.mentions ? 1u : 0u);
