@@ -33,8 +33,8 @@ const Fixture kFixtures[] = {
      R"([{"name": "j", "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"},
          {"type": "HingeJoint2D", "connectedBody": "//j//"}]}])",
      "j", "connectedBody", 2},
-    {"body beyond float range",
-     R"([{"name": "b", "position": [1e39, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]}])",
+    {"body beyond the world",
+     R"([{"name": "b", "position": [1e20, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]}])",
      "b", "position", 1},
     {"ground too far away",
      R"([{"name": "g", "position": [0, -2e6], "components": [{"type": "BoxCollider2D"}]}])", "g", "position",
@@ -123,15 +123,22 @@ TEST(PhysicsBadData, EachBadValueIsRefusedWithAnErrorLineNamingTheObjectAndField
     for (const Fixture& f : kFixtures) {
         eng::Engine engine(PhysicsTest::config());
         eng::log::Capture cap;
-        ASSERT_TRUE(eng::loadSceneFile(engine.scene(), sceneOf(f.objects), "Scenes/Bad")) << f.what;
-        for (int i = 0; i < 30; ++i) engine.frame(0);
-        auto& world = engine.scene().extension<eng::PhysicsWorld>();
+        // A number beyond float range is already a format fault of the file: the load fails there, with the
+        // same one line naming the object and the field. Anything the file can hold reaches the physics
+        // checks.
+        bool loaded = eng::loadSceneFile(engine.scene(), sceneOf(f.objects), "Scenes/Bad");
+        for (int i = 0; loaded && i < 30; ++i) engine.frame(0);
         auto errors = cap.texts(eng::log::Level::Error);
         ASSERT_EQ(errors.size(), 1u) << f.what;  // one line, not one a step
         EXPECT_NE(errors[0].find(std::string("object \"") + f.object + "\""), std::string::npos)
             << f.what << ": " << errors[0];
-        EXPECT_NE(errors[0].find(std::string("\"") + f.field + "\""), std::string::npos)
+        EXPECT_NE(errors[0].find(std::string("\"") + f.field), std::string::npos)  // "limits" or "limits.min"
             << f.what << ": " << errors[0];
+        if (!loaded) {
+            EXPECT_NE(errors[0].find("out of range"), std::string::npos) << f.what << ": " << errors[0];
+            continue;
+        }
+        auto& world = engine.scene().extension<eng::PhysicsWorld>();
         EXPECT_EQ(world.bodyCount(), f.bodies) << f.what;
         eng::Node* n = engine.scene().find(f.object);
         ASSERT_TRUE(n) << f.what;
