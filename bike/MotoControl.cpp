@@ -65,7 +65,8 @@ std::string MotoControl::templateProblem() const {
         return "GearRatios: " + std::to_string(GearRatios.size()) + " entries, 5 needed";
     for (size_t i = 0; i < 5; ++i)
         if (!std::isfinite(GearRatios[i]) || GearRatios[i] <= 0)
-            return "GearRatios[" + std::to_string(i) + "]: " + eng::toText(GearRatios[i]) + ", must be positive";
+            return "GearRatios[" + std::to_string(i) + "]: " + eng::toText(GearRatios[i]) +
+                   ", must be positive";
     if (GearRatios[4] == GearRatios[0]) return "GearRatios: the fifth ratio equals the first";
     if (!std::isfinite(CTR) || CTR <= 0) return "CTR: " + eng::toText(CTR) + ", must be positive";
     if (!std::isfinite(ClutchTR) || ClutchTR <= 0)
@@ -267,9 +268,8 @@ void MotoControl::UpdateRPM(float throttle, int gear) {
     float ratio = gearRatios[static_cast<size_t>(gear - 1)];
     float wheel = (rpmTire + 0.001f) / ratio;
     if (wheel < 0) wheel = 0.01f;
-    float load = conductRpmEngine == 0
-                     ? 0
-                     : std::clamp((wheel + 1) / (conductRpmEngine + 1) - 0.505f, -0.5f, 0.5f);
+    float load =
+        conductRpmEngine == 0 ? 0 : std::clamp((wheel + 1) / (conductRpmEngine + 1) - 0.505f, -0.5f, 0.5f);
     if (Clutch < 0.1f) {
         rpmEngine = rpmEngine + (target - rpmEngine) * eng::clamp01(5 * dt);
         conductRpmEngine = 0;

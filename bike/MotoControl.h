@@ -32,28 +32,28 @@ struct MotoInformation {
 class MotoControl : public eng::Component {
 public:
     // --- rider's lean region, in the waist's parent frame (handed to the rider) --------------------
-    float maxL = 0;      ///< m, left bound (x)
-    float maxR = 0;      ///< m, right bound (x)
-    float maxT = 0;      ///< m, top bound (y)
-    float maxB = 0;      ///< m, bottom bound (y)
-    eng::Vec2 center;    ///< m, the seat centre: rest position of the waist
-    float WheelSize = 0;  ///< template: twentieths of a unit; after assembly the wheel radius in m
+    float maxL = 0;                ///< m, left bound (x)
+    float maxR = 0;                ///< m, right bound (x)
+    float maxT = 0;                ///< m, top bound (y)
+    float maxB = 0;                ///< m, bottom bound (y)
+    eng::Vec2 center;              ///< m, the seat centre: rest position of the waist
+    float WheelSize = 0;           ///< template: twentieths of a unit; after assembly the wheel radius in m
     float compressionDamping = 0;  ///< carried with the template; nothing reads it
     float ReboundDamping = 0;      ///< carried with the template; nothing reads it
     // --- control state ---------------------------------------------------------------------------
     float Throttle = 0;  ///< percent 0..100, moved in steps of 10
     int Gear = 1;        ///< 0 neutral, 1..5
     // --- drivetrain tuning -----------------------------------------------------------------------
-    float CTR = 0.2f;      ///< chain drive ratio: first factor of the effective ratios
+    float CTR = 0.2f;       ///< chain drive ratio: first factor of the effective ratios
     float ClutchTR = 0.5f;  ///< second factor of the effective ratios
     std::vector<float> GearRatios{0.15f, 0.2f, 0.25f, 0.35f, 0.45f};  ///< gears 1..5; 5 entries, 5th > 1st
-    float BrakeTorque = 500;     ///< N·m at a full brake level, front and rear; > 0
-    float rotationlSpeed = 0;    ///< carried with the template; nothing reads it
-    float RpmRange = 0;          ///< carried with the template; nothing reads it
-    int MaxRPM = 0;              ///< rpm, engine speed limit; raised to at least 7500 by the engine step
-    float speed = 0;             ///< carried with the template; nothing reads it
-    float TorqueMax = 0;         ///< N·m, peak engine torque (0 becomes 100); ×100 is the holding torque
-    float Torque = 0;            ///< N·m the rear motor may use in the next physics step
+    float BrakeTorque = 500;        ///< N·m at a full brake level, front and rear; > 0
+    float rotationlSpeed = 0;       ///< carried with the template; nothing reads it
+    float RpmRange = 0;             ///< carried with the template; nothing reads it
+    int MaxRPM = 0;                 ///< rpm, engine speed limit; raised to at least 7500 by the engine step
+    float speed = 0;                ///< carried with the template; nothing reads it
+    float TorqueMax = 0;            ///< N·m, peak engine torque (0 becomes 100); ×100 is the holding torque
+    float Torque = 0;               ///< N·m the rear motor may use in the next physics step
     int TorqueRotationalSpeed = 0;  ///< rpm of peak torque; carried with the template
     eng::AnimationCurve powerCurve;  ///< torque fraction over normalised engine speed 0..1; required
     float speedEffect = 0.5f;        ///< carried with the template; nothing reads it
@@ -78,8 +78,8 @@ public:
     eng::Ref<eng::Node> backSplash;
     eng::Ref<eng::AudioSource> motoAudioSoure;  ///< engine sound; the template keeps it looping
     int DoorState = 0;                          ///< nothing reads it
-    eng::JointMotor2D jointHJMotor;   ///< deg/s and N·m written into the rear hinge
-    eng::JointMotor2D jointFHJMotor;  ///< deg/s and N·m written into the front hinge
+    eng::JointMotor2D jointHJMotor;             ///< deg/s and N·m written into the rear hinge
+    eng::JointMotor2D jointFHJMotor;            ///< deg/s and N·m written into the front hinge
     // --- motion state ------------------------------------------------------------------------------
     eng::Vec2 lastPos;     ///< m, body position at the end of the previous frame step
     eng::Vec2 currPos;     ///< m, body position at the start of this frame step
@@ -94,8 +94,8 @@ public:
     float rpmTire = 0;     ///< rpm of the rear wheel: measured, then replaced by the drive target
     float lastAngle = 0;   ///< deg, rear wheel rotation at the previous physics step
     std::vector<float> gearRatios{0, 0, 5, 0, 0};  ///< effective ratios, filled at assembly
-    eng::Vec2 last;        ///< m, body position at the previous physics step
-    eng::Vec2 curr;        ///< m, body position at this physics step
+    eng::Vec2 last;                                ///< m, body position at the previous physics step
+    eng::Vec2 curr;                                ///< m, body position at this physics step
     int lastGear = 1;
     float conductRpmEngine = 0;  ///< rpm the clutch passes to the drivetrain
 
@@ -104,8 +104,8 @@ public:
     /// line naming the bike and the field, nothing assembled) when the template's tuning is unusable.
     bool InitFunction(eng::Node& father);
     /// One frame of control input; gear -1 keeps the current gear.
-    void ControlFunction(float mouseXT, float mouseYT, float throttle, float bbrake, float fbrake, float clutch,
-                         int gear);
+    void ControlFunction(float mouseXT, float mouseYT, float throttle, float bbrake, float fbrake,
+                         float clutch, int gear);
     MotoInformation getInformation() const { return {rpmEngine, speedP, Gear}; }
     /// Stops the drive (the rear wheel held by the holding torque) and clears the inputs.
     void MotoRestData();

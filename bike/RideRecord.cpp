@@ -41,8 +41,9 @@ bool RideRecord::openTelemetry(const std::string& file) {
         telemetry_.reset();
         return false;
     }
-    *telemetry_ << "time,x,y,speed_kmh,rpm_engine,rpm_wheel,gear,throttle,clutch,rear_brake,front_brake,torque,"
-                   "pitch,lean_x,lean_y,lean_in_x,lean_in_y\n";
+    *telemetry_
+        << "time,x,y,speed_kmh,rpm_engine,rpm_wheel,gear,throttle,clutch,rear_brake,front_brake,torque,"
+           "pitch,lean_x,lean_y,lean_in_x,lean_in_y\n";
     return true;
 }
 
@@ -54,8 +55,8 @@ void RideRecord::closeTelemetry() {
 void RideRecord::writeRow(const TelemetryRow& r) {
     if (!telemetryOpen()) return;
     std::ofstream& o = *telemetry_;
-    o << r.time << ',' << r.position.x << ',' << r.position.y << ',' << r.speedKmh << ',' << r.rpmEngine << ','
-      << r.rpmWheel << ',' << r.gear << ',' << r.throttle << ',' << r.clutch << ',' << r.rearBrake << ','
-      << r.frontBrake << ',' << r.torque << ',' << r.pitch << ',' << r.lean.x << ',' << r.lean.y << ','
+    o << r.time << ',' << r.position.x << ',' << r.position.y << ',' << r.speedKmh << ',' << r.rpmEngine
+      << ',' << r.rpmWheel << ',' << r.gear << ',' << r.throttle << ',' << r.clutch << ',' << r.rearBrake
+      << ',' << r.frontBrake << ',' << r.torque << ',' << r.pitch << ',' << r.lean.x << ',' << r.lean.y << ','
       << r.leanInput.x << ',' << r.leanInput.y << '\n';
 }

@@ -15,31 +15,31 @@ class Engine;
 
 /// One physics step of the bike, as the telemetry file writes it.
 struct TelemetryRow {
-    double time = 0;        ///< s of game time
-    eng::Vec2 position;     ///< m, the bike body
-    float speedKmh = 0;     ///< km/h
-    float rpmEngine = 0;    ///< rpm
-    float rpmWheel = 0;     ///< rpm, the rear wheel's measured speed this step
-    int gear = 0;           ///< 0..5
-    float throttle = 0;     ///< percent
-    float clutch = 0;       ///< 0..1
-    float rearBrake = 0;    ///< 0..1
-    float frontBrake = 0;   ///< 0..1
-    float torque = 0;       ///< N·m the rear motor may use
-    float pitch = 0;        ///< deg, the body's tilt, nose up positive, -180..180
-    eng::Vec2 lean;         ///< m, the waist's offset from its rest position
-    eng::Vec2 leanInput;    ///< this frame's lean input
+    double time = 0;       ///< s of game time
+    eng::Vec2 position;    ///< m, the bike body
+    float speedKmh = 0;    ///< km/h
+    float rpmEngine = 0;   ///< rpm
+    float rpmWheel = 0;    ///< rpm, the rear wheel's measured speed this step
+    int gear = 0;          ///< 0..5
+    float throttle = 0;    ///< percent
+    float clutch = 0;      ///< 0..1
+    float rearBrake = 0;   ///< 0..1
+    float frontBrake = 0;  ///< 0..1
+    float torque = 0;      ///< N·m the rear motor may use
+    float pitch = 0;       ///< deg, the body's tilt, nose up positive, -180..180
+    eng::Vec2 lean;        ///< m, the waist's offset from its rest position
+    eng::Vec2 leanInput;   ///< this frame's lean input
 };
 
 class RideRecord {
 public:
-    static inline std::string bike;         ///< the bike ridden last
-    static inline bool started = false;     ///< a bike has been spawned
-    static inline float spawnX = 0;         ///< m, x of the first bike at its first step
-    static inline float furthestX = 0;      ///< m
-    static inline float topSpeedKmh = 0;    ///< km/h, from the body's velocity
-    static inline int crashes = 0;          ///< crash reports that ended a run
-    static inline float maxRpm = 0;         ///< rpm
+    static inline std::string bike;       ///< the bike ridden last
+    static inline bool started = false;   ///< a bike has been spawned
+    static inline float spawnX = 0;       ///< m, x of the first bike at its first step
+    static inline float furthestX = 0;    ///< m
+    static inline float topSpeedKmh = 0;  ///< km/h, from the body's velocity
+    static inline int crashes = 0;        ///< crash reports that ended a run
+    static inline float maxRpm = 0;       ///< rpm
 
     /// Forgets the ride (a new one starts).
     static void reset();

@@ -12,15 +12,15 @@
 
 class CameraFollow : public eng::Component {
 public:
-    eng::Ref<eng::Node> target;  ///< the bike root (it carries MotoControl); set by the game controller
-    eng::Vec3 offset;            ///< m, camera position relative to the target
-    float smoothSpeed = 0.125f;  ///< fraction of the way to the smoothed position per physics step, 0..1
-    float smoothTime = 0.3f;     ///< s, smoothing time of the position
-    bool Switch3D = false;       ///< also follow the target's z (else the camera keeps its own z)
-    eng::Vec3 velocity;          ///< m/s, state of the position smoothing
-    bool FollowSwitch = true;    ///< following is on
-    eng::Vec3 positionLast;      ///< m, the camera's world position at creation
-    eng::Ref<eng::Camera> camera;  ///< the camera on the same object
+    eng::Ref<eng::Node> target;     ///< the bike root (it carries MotoControl); set by the game controller
+    eng::Vec3 offset;               ///< m, camera position relative to the target
+    float smoothSpeed = 0.125f;     ///< fraction of the way to the smoothed position per physics step, 0..1
+    float smoothTime = 0.3f;        ///< s, smoothing time of the position
+    bool Switch3D = false;          ///< also follow the target's z (else the camera keeps its own z)
+    eng::Vec3 velocity;             ///< m/s, state of the position smoothing
+    bool FollowSwitch = true;       ///< following is on
+    eng::Vec3 positionLast;         ///< m, the camera's world position at creation
+    eng::Ref<eng::Camera> camera;   ///< the camera on the same object
     std::deque<float> speedBuffer;  ///< nothing fills or reads it
     int bufferSize = 10;            ///< nothing reads it
     float sizeVelocity = 0;         ///< units/s, state of the zoom smoothing
