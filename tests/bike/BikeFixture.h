@@ -33,7 +33,8 @@ protected:
     int layer(const char* name) const { return engine_->layers().layer(name); }
 
     /// Flat ground at height y from x0 to x1 on the terrain layer, with a physics material.
-    eng::EdgeCollider2D* ground(float y = 0, float x0 = -50, float x1 = 200, const char* mat = "Physics/草地") {
+    eng::EdgeCollider2D* ground(float y = 0, float x0 = -50, float x1 = 200,
+                                const char* mat = "Physics/草地") {
         eng::Node* n = scene().createNode("ground");
         n->setLayer(layer("地形"));
         auto* e = n->addComponent<eng::EdgeCollider2D>();

@@ -90,7 +90,7 @@ TEST_F(Rider, ControlMovesByTheReachAndReturnsTheLeanForce) {
 TEST_F(Rider, InputIsTurnedIntoTheRidersFrame) {
     unitRegion();
     driver->node().setEulerAngles({0, 0, 90});  // the bike stands on its tail
-    driver->Control(0, 0.2f, false);  // world up, turned by -90 deg: the rider's +x
+    driver->Control(0, 0.2f, false);            // world up, turned by -90 deg: the rider's +x
     EXPECT_NEAR(at().x, 0.2f, 1e-5);
     EXPECT_NEAR(at().y, 0, 1e-5);
 }

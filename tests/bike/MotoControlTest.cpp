@@ -144,7 +144,8 @@ TEST_F(Model, HalfClutchInFirstGearFromStandstill) {
     EXPECT_FLOAT_EQ(m.rpmTire, 56.25f);
     ASSERT_EQ(cap.texts().size(), 1u);
     EXPECT_EQ(cap.texts()[0].rfind("rmpEnTT:0.06666", 0), 0u) << cap.texts()[0];
-    EXPECT_NE(cap.texts()[0].find(",Clutch:0.5,target:7500, conduct: 3750, load: 0,torque:90"), std::string::npos)
+    EXPECT_NE(cap.texts()[0].find(",Clutch:0.5,target:7500, conduct: 3750, load: 0,torque:90"),
+              std::string::npos)
         << cap.texts()[0];
     // The next physics step writes it into the rear motor.
     EXPECT_FLOAT_EQ(MotoControl::RpmToMotorSpeed(m.rpmTire), 337.5f);
@@ -202,7 +203,8 @@ TEST_F(Model, BackwardsWheelCountsAsAlmostStopped) {
 }
 
 TEST_F(Model, GearPositionsTorqueFactorsAndCurveShifts) {
-    // A linear curve makes the torque at rpm r equal (r - shift) / (MaxRPM - shift) * TorqueMax * factor * 0.9.
+    // A linear curve makes the torque at rpm r equal (r - shift) / (MaxRPM - shift) * TorqueMax * factor *
+    // 0.9.
     struct Row {
         int gear;
         float factor;
@@ -283,8 +285,15 @@ TEST_F(BikeTest, UnusableTuningIsNamedAndNotAssembled) {
         std::function<void(MotoControl&)> spoil;
         const char* field;
     } cases[] = {
-        {"four ratios", [](MotoControl& m) { m.GearRatios = {0.1f, 0.2f, 0.3f, 0.4f}; }, "GearRatios:"},
-        {"fifth equals first", [](MotoControl& m) { m.GearRatios = {0.3f, 0.2f, 0.25f, 0.28f, 0.3f}; },
+        {"four ratios",
+         [](MotoControl& m) {
+             m.GearRatios = {0.1f, 0.2f, 0.3f, 0.4f};
+         },
+         "GearRatios:"},
+        {"fifth equals first",
+         [](MotoControl& m) {
+             m.GearRatios = {0.3f, 0.2f, 0.25f, 0.28f, 0.3f};
+         },
          "GearRatios:"},
         {"zero ratio", [](MotoControl& m) { m.GearRatios[2] = 0; }, "GearRatios[2]"},
         {"zero brake", [](MotoControl& m) { m.BrakeTorque = 0; }, "BrakeTorque"},
@@ -309,9 +318,8 @@ TEST_F(BikeTest, UnusableTuningIsNamedAndNotAssembled) {
 
 TEST_F(BikeTest, ABadOrMissingTemplateSpawnsTheJ125WithOneErrorLine) {
     std::string text;
-    ASSERT_TRUE(eng::files::readText(std::filesystem::path(DR_ASSET_ROOT_SOURCE) /
-                                         "Prefabs/motoPrefabs/J125moto.json",
-                                     text));
+    ASSERT_TRUE(eng::files::readText(
+        std::filesystem::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/motoPrefabs/J125moto.json", text));
     auto pos = text.find("\"GearRatios\"");
     ASSERT_NE(pos, std::string::npos);
     text.replace(pos, 12, "\"GearRatios\": [0.1, 0.2], \"unusedRatios\"");

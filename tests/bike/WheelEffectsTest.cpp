@@ -75,7 +75,8 @@ TEST_F(WheelEffects, MudSplashesBySpeedAndTheWheelsReadTheNameDifferently) {
         EXPECT_FLOAT_EQ(fx(m->backSplash).getFloat("speed"), s);
         EXPECT_TRUE(fx(m->frontSplash).isPlaying());
         EXPECT_FLOAT_EQ(fx(m->frontSplash).getFloat("speed"), s);
-        EXPECT_EQ(fx(m->backSplash).getVector4("Color"), eng::Vec4(214 / 255.0f, 199 / 255.0f, 169 / 255.0f, 1));
+        EXPECT_EQ(fx(m->backSplash).getVector4("Color"),
+                  eng::Vec4(214 / 255.0f, 199 / 255.0f, 169 / 255.0f, 1));
         EXPECT_NEAR(m->backSplash->position().y, 0, 1e-4);
         EXPECT_FALSE(m->mudDustEffect->isEmitting());
     }
