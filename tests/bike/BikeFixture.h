@@ -18,7 +18,7 @@
 namespace bike_test {
 
 class BikeTest : public ::testing::Test {
-protected:
+public:
     BikeTest() : engine_(test::makeEngine(dir_, dir_.path() / "assets")) {
         engine_->time().setTargetFrameRate(50);  // one physics step per frame
         game_ = scene().createNode("Game");

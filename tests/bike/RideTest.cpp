@@ -50,3 +50,32 @@ TEST_F(BikeTest, ABikeStandingOnItsWheelsDoesNotCrash) {
     frames(150);
     EXPECT_EQ(GameControl::State, GameState::IN_GAME);
 }
+
+namespace {
+
+/// Pulls away in first with the clutch let out at once and full throttle, leaning back (waist to the rear
+/// edge) for `leanFrames`; returns the highest nose-up pitch seen over `frames` frames.
+float wheelie(BikeTest& t, MotoControl& m, int frames, int leanFrames) {
+    float top = -180;
+    m.ControlFunction(0, 0, 1, 0, 0, 1, 1);
+    for (int i = 0; i < frames; ++i) {
+        float lean = i < leanFrames ? -0.5f : 0;
+        m.ControlFunction(lean, 0, 1, 0, 0, 0, -1);
+        t.engine_->frame(0);
+        top = std::max(top, std::remainder(m.carBody->eulerAngles().z, 360.0f));
+        if (GameControl::State != GameState::IN_GAME) break;
+    }
+    return top;
+}
+
+}  // namespace
+
+TEST_F(BikeTest, LeaningBackAtFullThrottleLiftsAWheelieThatFlipsIfHeld) {
+    ground();
+    MotoControl* m = ready("Y250");
+    ASSERT_TRUE(m);
+    frames(25);
+    float top = wheelie(*this, *m, 400, 400);  // 8 s of full throttle, never leaning forward
+    EXPECT_GT(top, 60);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);  // over backwards onto the rider
+}
