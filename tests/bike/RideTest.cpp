@@ -79,3 +79,18 @@ TEST_F(BikeTest, LeaningBackAtFullThrottleLiftsAWheelieThatFlipsIfHeld) {
     EXPECT_GT(top, 60);
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);  // over backwards onto the rider
 }
+
+TEST_F(BikeTest, ABikeMovedAfterAssemblyTakesTheLeanPushWhereItNowStands) {
+    // The game controller places the bike after assembling it; the rider may push it before the next step.
+    ground();
+    ground(8, 90, 110);
+    MotoControl* m = ready("Y250");
+    ASSERT_TRUE(m);
+    m->node().setPosition({96, 8.02f, 0});
+    m->ControlFunction(0, -0.95f, 0, 0, 0, 0, -1);
+    m->update();
+    frames(1);
+    EXPECT_LT(std::abs(m->phy2D->angularVelocity()), 200);  // a push at the waist, not 96 m away
+    frames(100);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+}
