@@ -32,13 +32,13 @@ def anchor(path, name):
 # Tuning per bike. Speeds: top speed in fifth ~ MaxRPM x GearRatios[4] x CTR x ClutchTR / 60 x 2 pi r.
 BIKES = {
     "J125": dict(
-        WheelSize=6.8, MaxRPM=8500, TorqueMax=400, TorqueRotationalSpeed=6000, BrakeTorque=420,
+        WheelSize=6.8, MaxRPM=8500, TorqueMax=460, TorqueRotationalSpeed=6000, BrakeTorque=420,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.17, 0.27, 0.37, 0.47, 0.58],
         curve=[[0, 0.35, 0, 1.6], [0.6, 1.0, 0.4, 0.4], [0.85, 1.0, -0.6, -0.6], [1, 0.75, -2, 0]],
         bodyMass=150, forkMass=5, wheelMass=7, spring=7.8, damping=1.4, linearDamping=0.02,
         powerX=140, powerY=180, lean=(0.3, 0.22, 0.12, 0.2)),
     "miniY110": dict(
-        WheelSize=5.6, MaxRPM=9500, TorqueMax=330, TorqueRotationalSpeed=7000, BrakeTorque=360,
+        WheelSize=5.6, MaxRPM=9500, TorqueMax=300, TorqueRotationalSpeed=7000, BrakeTorque=360,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.32, 0.44, 0.57, 0.7],
         curve=[[0, 0.45, 0, 1.4], [0.55, 1.0, 0.4, 0.4], [0.85, 0.98, -0.5, -0.5], [1, 0.8, -1.5, 0]],
         bodyMass=125, forkMass=4, wheelMass=5, spring=8.5, damping=1.4, linearDamping=0.02,
@@ -278,7 +278,7 @@ def write(path, obj):
 # flat for top speed, then a kicker jump with a landing slope and flat ground again.
 SLOPE = math.tan(math.radians(29))
 COURSE = [(-30, 0), (60, 0), (60 + 6.0 / SLOPE, 6.0), (150, 6.0), (193, 0), (600, 0), (606, 1.2), (606.5, 1.2),
-          (616, -0.3), (628, 0), (1200, 0)]
+          (616, -0.3), (628, 0), (2500, 0)]
 
 
 def ground_piece(i, a, b):
