@@ -86,8 +86,10 @@ void AutoPilot::update() {
     bool airborne = !rearDown && !frontDown;
     float pitch = std::remainder(m->carBody->eulerAngles().z, 360.0f);
     float rate = m->phy2D->angularVelocity();
-    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);
-    float rel = pitch - slope;  // nose-up relative to the ground ahead
+    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
+    eng::Vec2 rearAt = m->wheelHJ ? m->wheelHJ->node().position().xy() : body;
+    float under = groundSlope(world, ground, rearAt.x, rearAt.y);
+    float rel = pitch - under;  // nose-up relative to the ground the rear wheel stands on
 
     // Clutch: let it out and keep it in (E), as a rider does after pulling away.
     hold("e", m->Clutch < 1);
@@ -113,7 +115,9 @@ void AutoPilot::update() {
     // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards. In the air
     // the rear wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
     float airErr = pitch - slope;
-    bool easeOff = airborne ? airErr > 8 : (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40));
+    bool easeOff = airborne ? airErr > 8
+                            : (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40) || rel < -10 ||
+                               (rel < -4 && rate < -40));  // over a crest: let the front come down gently
     hold("w", !easeOff);
     hold("s", easeOff);
     bool airBrake = airborne && airErr > 18;
