@@ -147,7 +147,16 @@ def rider(body, hip, lean=-22):
             waist_parts.append(sprite("torso", R + "torso", (0, 0), 11, 0, lean))
             waist_parts.append(sprite("head", R + "head", rel(neck), 11, 3, lean * 0.4))
     waist = node("waist", hip, children=waist_parts)
-    return waist, legs
+    w = "carBody/rider/waist/"
+    pose = {"type": "RiderPose", "waist": "carBody/rider/waist", "grip": list(grip),
+            "ankle": [round(ankle[0], 4), round(ankle[1], 4)], "upperArm": upper, "foreArm": fore,
+            "thigh": thigh, "shin": shin}
+    for side in ("near", "far"):
+        pose[side + "UpperArm"] = w + side + "UpperArm"
+        pose[side + "ForeArm"] = w + side + "ForeArm"
+        pose[side + "Thigh"] = w + side + "Thigh"
+        pose[side + "Shin"] = "carBody/rider/" + side + "Shin"
+    return waist, legs, pose
 
 
 def exhaust(outlet, s):
@@ -219,7 +228,7 @@ def bike(name):
     seat = anchor(body, "seat")
     hip = (seat[0] + 0.02, seat[1] + 0.02)
     left, right, top, bottom = t["lean"]
-    waist, legs = rider(body, hip)
+    waist, legs, pose = rider(body, hip)
     # The frame's collider: low between the wheels, so that an upside-down bike rests on the rider's waist.
     poly = [[rear[0] * 0.75, 0.1 * s], [front[0] * 0.7, 0.1 * s], [front[0] * 0.55, 0.45 * s],
             [rear[0] * 0.8, 0.42 * s]]
@@ -228,7 +237,7 @@ def bike(name):
         {"type": "PolygonCollider2D", "points": poly, "material": "Physics/草地"},
         {"type": "SpriteRenderer", "sprite": body, "sortingLayer": 10, "orderInLayer": 1}],
         children=[
-            node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}],
+            node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}, pose],
                  children=[waist, node("vertical", (hip[0], hip[1] + 0.45))] + legs),
             node("center", seat),
             # The rider's weight: a collider that touches nothing (a trigger on the "UI" layer, which meets no
