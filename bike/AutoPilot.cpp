@@ -115,9 +115,11 @@ void AutoPilot::update() {
     // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards. In the air
     // the rear wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
     float airErr = pitch - slope;
-    bool easeOff = airborne ? airErr > 8
-                            : (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40) || rel < -10 ||
-                               (rel < -4 && rate < -40));  // over a crest: let the front come down gently
+    // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
+    // throttle lifts the nose instead.
+    bool crest = rearDown && (rel < -10 || (rel < -4 && rate < -40));
+    bool wheelie = rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40);
+    bool easeOff = airborne ? airErr > 8 : (wheelie || crest);
     hold("w", !easeOff);
     hold("s", easeOff);
     bool airBrake = airborne && airErr > 18;
