@@ -307,10 +307,10 @@ def ground_picture(i, a, b):
     ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
     mid = ((x0 + x1) / 2, (y0 + y1) / 2)
     soil = {"type": "SpriteRenderer", "sprite": "texture2D/terrain/grid11", "drawMode": 1,
-            "size": [round(length + 0.3, 3), 4], "sortingLayer": 0}
+            "size": [round(length + 0.3, 3), 12], "sortingLayer": 0}
     grass = {"type": "SpriteRenderer", "sprite": "Prefabs/texture/terrain/grass01", "drawMode": 1,
              "size": [round(length + 0.3, 3), 0.24], "sortingLayer": 0, "orderInLayer": 1}
-    return [node("groundSoil_%d" % i, add(mid, rot2((0, -2.0), ang)), [soil], rot=ang),
+    return [node("groundSoil_%d" % i, add(mid, rot2((0, -6.0), ang)), [soil], rot=ang),
             node("groundGrass_%d" % i, add(mid, rot2((0, -0.06), ang)), [grass], rot=ang)]
 
 
