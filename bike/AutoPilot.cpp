@@ -15,10 +15,11 @@ DR_COMPONENT(AutoPilot);
 
 namespace {
 
-const char* const kKeys[9] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
+constexpr int kKeyCount = 9;
+const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
 
 int keyIndex(const char* key) {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < kKeyCount; ++i)
         if (std::string(kKeys[i]) == key) return i;
     return -1;
 }
