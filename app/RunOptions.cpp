@@ -111,6 +111,17 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     auto* shotOpt = cli.add_option("--screenshot", out.screenshot,
                                    "Save the last frame to this PNG file (its folder must exist) and exit");
     cli.add_flag("--physics-debug", out.physicsDebug, "Draw every collider, joint and contact point on top");
+    cli.add_flag("--autopilot", out.autopilot, "A rider plays the bike with the player's controls");
+    cli.add_option("--bike", out.bike, "Ride this bike (J125, miniY110, Y250) instead of the saved one");
+    cli.add_option("--roughness", out.roughness, "Rally course roughness 0..1 instead of a random one")
+        ->check([](const std::string& v) -> std::string {
+            // Range alone lets "nan" through: NaN fails every comparison.
+            char* end = nullptr;
+            double r = std::strtod(v.c_str(), &end);
+            return end != v.c_str() && *end == 0 && r >= 0 && r <= 1 ? "" : "must be a number from 0 to 1";
+        });
+    cli.add_option("--telemetry", out.telemetry,
+                   "Write one CSV row per physics step of the bike to this file");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

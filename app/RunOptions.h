@@ -20,6 +20,10 @@ struct RunOptions {
     double seconds = 0;            ///< stop after this much game time in s (0: no limit), at most kMaxSeconds
     std::string screenshot;        ///< PNG written after the last frame
     bool physicsDebug = false;     ///< stroke every collider, joint and contact point over the picture
+    bool autopilot = false;        ///< a rider plays the bike through the player's controls
+    std::string bike;              ///< bike to ride instead of the saved one ("J125", "miniY110", "Y250")
+    double roughness = -1;         ///< rally course roughness 0..1 instead of a random one (-1: random)
+    std::string telemetry;         ///< CSV file with one row per physics step of the bike
 };
 
 /// Parses argv and checks what it names: the numbers, the scene name, the data folder (created if

@@ -8,6 +8,9 @@
 #include "app/Interrupt.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
+#include "bike/AutoPilot.h"
+#include "bike/MotoControl.h"
+#include "bike/RideRecord.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -17,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
+#include "level/scene.h"
 
 namespace {
 
@@ -84,6 +88,13 @@ int main(int argc, char** argv) {
     if (opt.headless && !opt.screenshot.empty())
         eng::log::warning(
             "--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
+    // The ride: bike, course roughness, autopilot and telemetry.
+    MotoControl::bikeOverride = opt.bike;
+    scene::roughnessOverride = static_cast<float>(opt.roughness);
+    if (opt.seed) engine.report("seed", eng::Json(static_cast<int64_t>(*opt.seed)));
+    if (opt.roughness >= 0) engine.report("roughness", eng::Json(opt.roughness));
+    if (!opt.telemetry.empty() && !RideRecord::openTelemetry(opt.telemetry)) return 1;
+    AutoPilot::requested = opt.autopilot;
     auto wallStart = std::chrono::steady_clock::now();
     eng::Json early = eng::Json::object();  // what a run stopped while loading reports
     early["scene"] = opt.scene;
@@ -96,6 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app::interrupt::setStage(app::interrupt::Stage::Running);
+    if (opt.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
     int code = 0;
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
+    RideRecord::closeTelemetry();
     eng::Json s = app::summary(engine, wall);
     if (int sig = app::interrupt::signal()) {
         std::cerr << "dirtridge: interrupted by " << app::interrupt::signalName(sig) << " after "
