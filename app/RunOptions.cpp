@@ -21,6 +21,13 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     cli.add_option("--seconds", out.seconds, "Stop after S seconds of game time")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file and exit");
+    cli.add_flag(
+        "--benchmark", out.benchmark,
+        "Time demo: run --frames N (default 600) of the scene (default Gallery) with no frame cap or "
+        "vsync; prints a JSON summary of frame times and renderer figures");
+    cli.add_option("--render-scale", out.renderScale,
+                   "Draw the world at this fraction of the screen's resolution")
+        ->check(CLI::Range(0.5, 1.0));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -15,6 +15,8 @@ struct RunOptions {
     int64_t frames = 0;            ///< stop after this many frames (0: no limit)
     double seconds = 0;            ///< stop after this much game time in s (0: no limit)
     std::string screenshot;        ///< PNG written after the last frame
+    bool benchmark = false;        ///< time demo: no frame cap or vsync, timing summary at the end
+    float renderScale = 1;         ///< the world's resolution as a fraction of the screen's (0.5 to 1)
 };
 
 /// Parses argv. Returns an exit code when the program should stop now (help, version, bad options).

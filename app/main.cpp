@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/BenchmarkRun.h"
 #include "app/RunOptions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,7 @@ eng::Json summary(eng::Engine& engine, double wallSeconds) {
     s["sim_seconds"] = engine.time().time();
     s["wall_seconds"] = wallSeconds;
     for (auto& [key, value] : engine.reportValues().members()) s[key] = value;
+    app::addRenderFigures(s, engine.module<eng::Renderer>());
     return s;
 }
 
@@ -38,8 +40,14 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     app::RunOptions opt;
     if (auto code = app::parseOptions(argc, argv, opt)) return *code;
+    if (opt.benchmark && opt.headless) {
+        std::cerr << "dirtridge: --benchmark times drawing and needs a window; leave out --headless\n";
+        return 2;
+    }
+    if (opt.benchmark && opt.scene.empty()) opt.scene = "Gallery";
 
     if (!opt.headless && !haveDisplay()) {
         std::cerr
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
     cfg.seed = opt.seed;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
-    cfg.deterministic = opt.headless || !opt.screenshot.empty();
+    cfg.deterministic = opt.headless || opt.benchmark || !opt.screenshot.empty();
     eng::Engine engine(cfg);
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
@@ -68,9 +76,10 @@ int main(int argc, char** argv) {
     if (!opt.headless) {
         eng::WindowConfig wc;
         wc.pollEvents = false;
+        wc.vsync = !opt.benchmark;
         window = &engine.addModule(std::make_unique<eng::Window>(wc));
         if (!window->ok()) return 2;
-        engine.addModule(std::make_unique<eng::Renderer>());
+        engine.addModule(std::make_unique<eng::Renderer>()).setRenderScale(opt.renderScale);
         engine.addModule(std::make_unique<eng::UiModule>(window));
         engine.addModule(std::make_unique<eng::Audio>());
     } else {
@@ -91,6 +100,12 @@ int main(int argc, char** argv) {
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
         return 1;
+    }
+    if (opt.benchmark) {
+        eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
+                                           opt.frames > 0 ? opt.frames : 600, processStart);
+        std::cout << line.dump() << std::endl;
+        return 0;
     }
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
