@@ -1,9 +1,13 @@
 #include "app/BenchmarkRun.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -27,6 +31,15 @@ void addRenderFigures(eng::Json& s, const eng::Renderer* r) {
     s["blended_fullscreen_layers"] = r ? r->blendedFullscreenLayers() : 0;
     s["draw_calls"] = r ? r->drawCalls() : 0;
     s["cpu_pixels_mb"] = round2(static_cast<double>(eng::Texture::totalCpuBytes()) / 1e6);
+}
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
 double peakResidentMegabytes() {
@@ -71,6 +84,7 @@ eng::Json runBenchmark(eng::Engine& engine, eng::Window& window, eng::Renderer& 
     s["frame_ms_p99"] = round2(at(0.99));
     s["first_frame_s"] = std::round(firstFrame * 1000) / 1000;
     addRenderFigures(s, &renderer);
+    s["rss_mb"] = round2(residentMegabytes());
     s["peak_rss_mb"] = round2(peakResidentMegabytes());
     return s;
 }

@@ -19,6 +19,8 @@ namespace app {
 /// cpu_pixels_mb (pixels the textures keep on the CPU) to a summary.
 void addRenderFigures(eng::Json& summary, const eng::Renderer* renderer);
 
+/// Resident memory of this process now, MB (10^6 bytes).
+double residentMegabytes();
 /// Peak resident memory of this process so far, MB (10^6 bytes).
 double peakResidentMegabytes();
 

@@ -68,11 +68,13 @@ Texture* coverageTexture(const Shader::Coverage& c, const DrawState& s) {
     return t;
 }
 
-float coverageOffsetY(const Shader::Coverage& c, const DrawState& s) {
-    if (c.offset.empty()) return 0;
+Vec2 coverageOffset(const Shader::Coverage& c, const DrawState& s) {
+    if (c.offset.empty()) return {};
     const ShaderParams::Value* v = s.block ? s.block->find(c.offset) : nullptr;
     if (!v && s.material) v = s.material->find(c.offset);
-    return v && std::holds_alternative<Vec4>(*v) ? std::get<Vec4>(*v).y : 0.0f;
+    if (!v || !std::holds_alternative<Vec4>(*v)) return {};
+    Vec4 o = std::get<Vec4>(*v);
+    return {o.x, o.y};
 }
 
 void addTextures(const ShaderParams* p, std::vector<Texture*>& out) {
@@ -256,6 +258,11 @@ void Renderer::sortList(DrawList& list) {
     });
 }
 
+bool Renderer::sameState(const DrawState& a, const DrawState& b) {
+    return a.shader == b.shader && a.material == b.material && a.block == b.block &&
+           a.mainTexture == b.mainTexture;
+}
+
 void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, Target target) {
     const auto& items = list.items();
     const Vertex* verts = list.vertices().data();
@@ -265,7 +272,7 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
     spans_.clear();
     covered_.assign(static_cast<size_t>(target.height), 0);
     enum Action : uint8_t { Skip, Blend, Opaque };
-    std::vector<uint8_t> action;
+    std::vector<uint8_t>& action = actions_;
 
     // Back to front: what a later opaque full-width row hides, an earlier quad need not draw.
     for (size_t n = last; n-- > first;) {
@@ -277,47 +284,76 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
         Shader* shader = item.state.shader ? item.state.shader : defaultShader_.get();
         const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
         const float eps = 1e-3f;
-        bool square = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
-                      std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps &&
-                      v[0].v == v[1].v && v[2].v == v[3].v && std::abs(p[3].y - p[0].y) > eps;
-        // Only large quads are worth cutting; small ones stay batched with their neighbours.
-        double area = clippedArea(p, tw, th);
-        Texture* tex = cov && square && area >= targetPx / 8 ? coverageTexture(*cov, item.state) : nullptr;
+        const bool square = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
+                            std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps &&
+                            v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u &&
+                            std::abs(p[3].y - p[0].y) > eps && std::abs(p[1].x - p[0].x) > eps;
+        const double area = clippedArea(p, tw, th);
+        // Large quads are always worth cutting; smaller ones when that breaks no batch.
+        const bool batched = (n > first && sameState(items[n - 1].state, item.state)) ||
+                             (n + 1 < last && sameState(items[n + 1].state, item.state));
+        const bool worth = area >= targetPx / 8 || (area >= targetPx / 256 && !batched);
+        Texture* tex = cov && square && worth ? coverageTexture(*cov, item.state) : nullptr;
         if (!tex || tex->rowCover().empty()) {
+            if (cov && area <= 0 && !batched) {
+                plan.kind = Plan::Kind::Skip;  // off the picture (its vertices are where they were put)
+                continue;
+            }
             drawnPx_ += area;
             if (area >= 0.5 * targetPx) ++blendedFullscreen_;
             continue;
         }
-        const float x0 = std::max(0.0f, std::min(p[0].x, p[1].x)),
-                    x1 = std::min(tw, std::max(p[0].x, p[1].x));
-        const float yLo = std::min(p[0].y, p[3].y), yHi = std::max(p[0].y, p[3].y);
-        const int r0 = std::max(0, static_cast<int>(std::ceil(yLo - 0.5f)));
-        const int r1 = std::min(target.height - 1, static_cast<int>(std::floor(yHi - 0.5f)));
         float alphaMin = 1, alphaMax = 0;
         for (int k = 0; k < 4; ++k) {
             alphaMin = std::min(alphaMin, v[k].a);
             alphaMax = std::max(alphaMax, v[k].a);
         }
-        if (x1 <= x0 || r1 < r0 || alphaMax <= 0) {
+        const auto& rows = tex->rowCover();
+        const int texH = static_cast<int>(rows.size()), texW = tex->width();
+        const bool repeat = tex->wrapMode() == WrapMode::Repeat;
+        const bool smooth = tex->filter();
+        const Vec2 offset = coverageOffset(*cov, item.state);
+        // The texel rows (or columns) a pixel at texture coordinate c may blend, one more on each side
+        // against rounding.
+        auto texels = [&](float c, int size, int& lo, int& hi) {
+            float s = c * static_cast<float>(size);
+            int base = static_cast<int>(std::floor(smooth ? s - 0.5f : s));
+            lo = base - 1;
+            hi = base + (smooth ? 2 : 1);
+        };
+
+        // Columns: with a clamped texture, those left and right of its visible columns show nothing.
+        const float qx0 = std::min(p[0].x, p[1].x), qx1 = std::max(p[0].x, p[1].x);
+        int c0 = std::max(0, static_cast<int>(std::ceil(qx0 - 0.5f)));
+        int c1 = std::min(target.width - 1, static_cast<int>(std::floor(qx1 - 0.5f)));
+        auto [vis0, vis1] = tex->visibleColumns();
+        if (!repeat && c0 <= c1) {
+            const float xA = p[0].x, xB = p[1].x, uA = v[0].u, uB = v[1].u;
+            auto shows = [&](int px) {
+                float t = (static_cast<float>(px) + 0.5f - xA) / (xB - xA);
+                int lo = 0, hi = 0;
+                texels(uA + t * (uB - uA) + offset.x, texW, lo, hi);
+                return std::clamp(hi, 0, texW - 1) >= vis0 && std::clamp(lo, 0, texW - 1) <= vis1;
+            };
+            while (c0 <= c1 && !shows(c0)) ++c0;
+            while (c1 >= c0 && !shows(c1)) --c1;
+        }
+        const int r0 = std::max(0, static_cast<int>(std::ceil(std::min(p[0].y, p[3].y) - 0.5f)));
+        const int r1 =
+            std::min(target.height - 1, static_cast<int>(std::floor(std::max(p[0].y, p[3].y) - 0.5f)));
+        if (c1 < c0 || r1 < r0 || alphaMax <= 0) {
             plan.kind = Plan::Kind::Skip;
             continue;
         }
         const bool opaqueColour = alphaMin >= 1;
-        const bool fullWidth = std::min(p[0].x, p[1].x) <= 0 && std::max(p[0].x, p[1].x) >= tw;
-        const auto& rows = tex->rowCover();
-        const int texH = static_cast<int>(rows.size());
-        const bool repeat = tex->wrapMode() == WrapMode::Repeat;
-        const bool smooth = tex->filter();
-        const float oy = coverageOffsetY(*cov, item.state);
+        const bool fullWidth = qx0 <= 0 && qx1 >= tw && c0 == 0 && c1 == target.width - 1;
         const float yA = p[0].y, yB = p[3].y, vA = v[0].v, vB = v[3].v;
         action.assign(static_cast<size_t>(r1 - r0 + 1), Skip);
         for (int py = r0; py <= r1; ++py) {
             if (covered_[static_cast<size_t>(py)]) continue;
             float t = (static_cast<float>(py) + 0.5f - yA) / (yB - yA);
-            float s = (vA + t * (vB - vA) + oy) * static_cast<float>(texH);
-            // The texel rows the pixel may blend, and one more on each side against rounding.
-            int base = static_cast<int>(std::floor(smooth ? s - 0.5f : s));
-            int lo = base - 1, hi = base + (smooth ? 2 : 1);
+            int lo = 0, hi = 0;
+            texels(vA + t * (vB - vA) + offset.y, texH, lo, hi);
             bool allClear = true, allOpaque = true;
             for (int r = lo; r <= hi; ++r) {
                 int idx = repeat ? ((r % texH) + texH) % texH : std::clamp(r, 0, texH - 1);
@@ -348,22 +384,26 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
             size_t j = i;
             while (j < m && action[j] == action[i]) ++j;
             if (action[i] != Skip)
-                spans_.push_back({r0 + static_cast<int>(i), r0 + static_cast<int>(j), action[i] == Blend});
+                spans_.push_back(
+                    {c0, c1 + 1, r0 + static_cast<int>(i), r0 + static_cast<int>(j), action[i] == Blend});
             i = j;
         }
         plan.spanCount = static_cast<uint32_t>(spans_.size()) - plan.firstSpan;
         if (plan.spanCount > 6) {
             // A picture of many bands: one blended span from its first drawn row to its last.
-            Span whole{spans_[plan.firstSpan].y0, spans_.back().y1, true};
+            Span whole{c0, c1 + 1, spans_[plan.firstSpan].y0, spans_.back().y1, true};
             spans_.resize(plan.firstSpan);
             spans_.push_back(whole);
             plan.spanCount = 1;
         }
         if (plan.spanCount == 0) plan.kind = Plan::Kind::Skip;
+        // What is drawn: the quad within the scissor rectangles.
+        const float dx =
+            std::max(0.0f, std::min(qx1, static_cast<float>(c1 + 1)) - std::max(qx0, static_cast<float>(c0)));
         double blended = 0;
         for (uint32_t k = 0; k < plan.spanCount; ++k) {
             const Span& sp = spans_[plan.firstSpan + k];
-            double a = static_cast<double>(x1 - x0) * (sp.y1 - sp.y0);
+            double a = static_cast<double>(dx) * (sp.y1 - sp.y0);
             drawnPx_ += a;
             if (sp.blend) blended += a;
         }
@@ -418,10 +458,6 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
                      idx.data(), GL_STATIC_DRAW);
     }
 
-    auto same = [](const DrawState& a, const DrawState& b) {
-        return a.shader == b.shader && a.material == b.material && a.block == b.block &&
-               a.mainTexture == b.mainTexture;
-    };
     auto drawRange = [&](size_t from, size_t n) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(from * 6 * sizeof(uint32_t)));
@@ -443,7 +479,7 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
         size_t j = i + 1;
         if (plan.kind == Plan::Kind::Whole)
             while (j < count && plans_[j].kind == Plan::Kind::Whole &&
-                   same(items[first + j].state, items[first + i].state))
+                   sameState(items[first + j].state, items[first + i].state))
                 ++j;
         const DrawState& s = items[first + i].state;
         Shader* shader = s.shader ? s.shader : defaultShader_.get();
@@ -458,7 +494,7 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
                 for (uint32_t k = 0; k < plan.spanCount; ++k) {
                     const Span& sp = spans_[plan.firstSpan + k];
                     setBlend(sp.blend);
-                    glScissor(0, sp.y0, target.width, sp.y1 - sp.y0);
+                    glScissor(sp.x0, sp.y0, sp.x1 - sp.x0, sp.y1 - sp.y0);
                     drawRange(i, 1);
                 }
                 glDisable(GL_SCISSOR_TEST);

@@ -63,6 +63,7 @@ private:
     };
     /// How one quad is drawn: whole (batched with its neighbours), not at all, or as scissored row spans.
     struct Span {
+        int x0, x1;  ///< columns of the target, [x0, x1)
         int y0, y1;  ///< rows of the target, [y0, y1)
         bool blend;
     };
@@ -74,6 +75,8 @@ private:
     void ensureGl(Engine& engine);
     bool ensureScaledTarget(int w, int h);
     static void sortList(DrawList& list);
+    /// Whether two quads can share a draw call.
+    static bool sameState(const DrawState& a, const DrawState& b);
     /// Draws items [first, last) of a sorted list to a target of the given size.
     void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                    Target target);
@@ -87,6 +90,7 @@ private:
     std::vector<Plan> plans_;
     std::vector<Span> spans_;
     std::vector<uint8_t> covered_;
+    std::vector<uint8_t> actions_;
     std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned generation_ = 0;

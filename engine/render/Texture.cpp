@@ -1,10 +1,12 @@
 #include "engine/render/Texture.h"
 
+#include <malloc.h>
+#include <sched.h>
 #include <stb_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -39,10 +41,11 @@ Live& live() {
     return *l;
 }
 
-/// The cover of each row of rgba pixels, in the order the rows are stored.
-std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h) {
+/// The cover of each row of rgba pixels, in the order the rows are stored, and the visible columns.
+std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair<int, int>& cols) {
     std::vector<RowCover> rows(static_cast<size_t>(h));
     const size_t stride = static_cast<size_t>(w) * 4;
+    int first = w, last = -1;
     for (int y = 0; y < h; ++y) {
         const unsigned char* p = rgba + stride * static_cast<size_t>(y);
         bool any = false, all = true;
@@ -51,8 +54,25 @@ std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h) {
             all &= p[i] == 255;
         }
         rows[static_cast<size_t>(y)] = all ? RowCover::Opaque : any ? RowCover::Partial : RowCover::Clear;
+        if (!any) continue;
+        int x = 0;
+        while (x < first && p[static_cast<size_t>(x) * 4 + 3] == 0) ++x;
+        first = std::min(first, x);
+        x = w - 1;
+        while (x > last && p[static_cast<size_t>(x) * 4 + 3] == 0) --x;
+        last = std::max(last, x);
     }
+    cols = last < 0 ? std::pair<int, int>{0, -1} : std::pair<int, int>{first, last};
     return rows;
+}
+
+/// Cores this process may run on (its affinity, not the machine's count), at most 8.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned n = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                             : std::thread::hardware_concurrency();
+    return std::clamp(n, 1u, 8u);
 }
 
 }  // namespace
@@ -108,7 +128,7 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     t->height_ = height;
     t->pixels_ = std::move(rgba);
     t->pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    t->rows_ = coverOf(t->pixels_.data(), width, height);
+    t->rows_ = coverOf(t->pixels_.data(), width, height, t->cols_);
     std::reverse(t->rows_.begin(), t->rows_.end());  // bottom row first
     return t;
 }
@@ -189,7 +209,7 @@ bool Texture::decode() {
     }
     decoded_ = std::make_unique<Decoded>();
     decoded_->data = data;
-    if (rows_.empty()) rows_ = coverOf(data, w, h);
+    if (rows_.empty()) rows_ = coverOf(data, w, h, cols_);
     return true;
 }
 
@@ -203,6 +223,9 @@ void Texture::upload() {
     glGenTextures(1, &glName_);
     glBindTexture(GL_TEXTURE_2D, glName_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // One level, said before the pixels arrive: a driver that sees the default minifying filter (which
+    // asks for mipmaps) may set room aside for the whole chain.
+    applyParams();
     if (!file_.empty()) {
         decode();
         if (decoded_) {
@@ -214,6 +237,7 @@ void Texture::upload() {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
             width_ = height_ = 1;
             rows_.assign(1, RowCover::Opaque);
+            cols_ = {0, 0};
         }
     } else {
         // Pictures made in code keep their rows from the top: flip while uploading.
@@ -226,7 +250,6 @@ void Texture::upload() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      flipped.data());
     }
-    dirtyParams_ = true;
 }
 
 void Texture::makeResident(const std::vector<Texture*>& textures) {
@@ -234,26 +257,64 @@ void Texture::makeResident(const std::vector<Texture*>& textures) {
     for (Texture* t : textures)
         if (t && !t->resident() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
     if (todo.empty()) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     std::vector<Texture*> files;
     for (Texture* t : todo)
-        if (!t->file_.empty() && !t->decoded_ && !t->failed_) files.push_back(t);
+        if (!t->file_.empty() && !t->decoded_ && !t->failed_)
+            files.push_back(t);
+        else
+            t->upload();
     if (files.size() > 1) {
-        // Largest first, so the long decodes start at once.
+        // Workers decode, largest first so the long decodes start at once; this thread uploads each picture
+        // as soon as it is decoded and frees its pixels, so few decoded pictures are held at a time.
         std::sort(files.begin(), files.end(),
                   [](Texture* a, Texture* b) { return a->width_ * a->height_ > b->width_ * b->height_; });
-        unsigned n = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()),
-                                        static_cast<unsigned>(files.size()));
-        std::atomic<size_t> next{0};
+        std::mutex m;
+        std::condition_variable ready, room;
+        std::vector<Texture*> decoded;
+        size_t next = 0;
+        const unsigned n = std::min(usableCores(), static_cast<unsigned>(files.size()));
+        size_t held = 0;  // decoded, not yet uploaded
         std::vector<std::jthread> workers;
         for (unsigned k = 0; k < n; ++k)
             workers.emplace_back([&] {
-                for (size_t i = next++; i < files.size(); i = next++) files[i]->decode();
+                for (;;) {
+                    size_t i = 0;
+                    {
+                        std::unique_lock lock(m);
+                        room.wait(lock, [&] { return held < n; });
+                        i = next++;
+                        if (i >= files.size()) return;
+                        ++held;
+                    }
+                    files[i]->decode();
+                    std::lock_guard lock(m);
+                    decoded.push_back(files[i]);
+                    ready.notify_one();
+                }
             });
+        for (size_t done = 0; done < files.size();) {
+            std::vector<Texture*> batch;
+            {
+                std::unique_lock lock(m);
+                ready.wait(lock, [&] { return !decoded.empty(); });
+                batch.swap(decoded);
+            }
+            for (Texture* t : batch) {
+                t->upload();
+                std::lock_guard lock(m);
+                --held;
+                room.notify_one();
+            }
+            done += batch.size();
+        }
+    } else {
+        for (Texture* t : files) t->upload();
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    for (Texture* t : todo) t->upload();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    // Decode buffers under glibc's mmap threshold stay in the heap when freed: hand them back.
+    if (!files.empty()) malloc_trim(0);
 }
 
 void Texture::bind() {
@@ -262,15 +323,18 @@ void Texture::bind() {
     } else {
         glBindTexture(GL_TEXTURE_2D, glName_);
     }
-    if (dirtyParams_) {
-        GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        GLint filt = filter_ ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filt);
-        dirtyParams_ = false;
-    }
+    if (dirtyParams_) applyParams();
+}
+
+void Texture::applyParams() {
+    GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLint filt = filter_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filt);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    dirtyParams_ = false;
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -63,6 +64,9 @@ public:
 
     /// The cover of each row, bottom row first (empty until the pixels were first seen).
     const std::vector<RowCover>& rowCover() const { return rows_; }
+    /// The first and last column, from the left, with any pixel that is not fully transparent ({0, -1} when
+    /// there is none; meaningful once rowCover is known).
+    std::pair<int, int> visibleColumns() const { return cols_; }
     /// Bytes the driver holds for this picture in the current context (0 when not resident).
     size_t residentBytes() const;
     /// Bytes of all pictures resident in the current context.
@@ -78,6 +82,8 @@ private:
     /// Decodes the file into decoded_ (any thread; touches only this texture). False with an error line.
     bool decode();
     void upload();
+    /// Sets wrap, filter and the single level on the bound texture.
+    void applyParams();
 
     int width_ = 0;
     int height_ = 0;
@@ -85,6 +91,7 @@ private:
     std::vector<uint8_t> pixels_;       ///< pictures made in code: rows from the top
     std::unique_ptr<Decoded> decoded_;  ///< a decoded file awaiting upload
     std::vector<RowCover> rows_;
+    std::pair<int, int> cols_{0, -1};
     bool failed_ = false;  ///< the file did not decode: drawn as white, not retried
     WrapMode wrap_ = WrapMode::Clamp;
     bool filter_ = true;
