@@ -1,6 +1,7 @@
 // A full 1920 x 1080 offscreen frame: 300 sprites, nine terrain pieces and a HUD of 30 widgets and 10 labels;
 // the Particles variant adds 500 live particles (smoke puffs and leaves of four pictures).
-// The budget is 8.33 ms per frame (120 frames per second). Each reports the renderer's figures of its last frame.
+// The budget is 8.33 ms per frame (120 frames per second). Each reports the renderer's figures of its last
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -144,8 +145,9 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->ArgName("particles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The Gallery page that looks like a run and the menu page, at 1280 x 720, with the layers drawn whole
-// (crop:0, as every quad was drawn before) and cut to what shows (crop:1): the ratio of the two is the saving.
+// The Gallery page that looks like a run and the menu page, at 1280 x 720 and 1920 x 1080, with the layers
+// drawn whole (crop:0, as every quad was drawn before) and cut to what shows (crop:1): the ratio of the two
+// is the saving.
 void BM_RenderScene(benchmark::State& state) {
     const char* scenes[] = {"Gallery", "GalleryMenu"};
     const char* scene = scenes[state.range(0)];
@@ -156,6 +158,8 @@ void BM_RenderScene(benchmark::State& state) {
     cfg.dataDir = std::filesystem::temp_directory_path() / "dr_bench_render";
     eng::Engine e(cfg);
     eng::WindowConfig wc;
+    wc.height = static_cast<int>(state.range(2));
+    wc.width = wc.height * 16 / 9;
     wc.hidden = true;
     wc.vsync = false;
     auto& window = e.addModule(std::make_unique<eng::Window>(wc));
@@ -183,8 +187,8 @@ void BM_RenderScene(benchmark::State& state) {
     state.counters["texture_mb"] = renderer.textureMegabytes();
 }
 BENCHMARK(BM_RenderScene)
-    ->ArgNames({"scene", "crop"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"scene", "crop", "height"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {720, 1080}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -346,7 +346,8 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
             continue;
         }
         const bool opaqueColour = alphaMin >= 1;
-        const bool fullWidth = qx0 <= 0 && qx1 >= tw && c0 == 0 && c1 == target.width - 1;
+        const bool fullWidth =
+            qx0 < 0.5f && qx1 > tw - 0.5f && c0 == 0 && c1 == target.width - 1;  // every pixel centre
         const float yA = p[0].y, yB = p[3].y, vA = v[0].v, vB = v[3].v;
         action.assign(static_cast<size_t>(r1 - r0 + 1), Skip);
         for (int py = r0; py <= r1; ++py) {
