@@ -208,10 +208,26 @@ void Renderer::render(Engine& engine) {
         glClear(GL_COLOR_BUFFER_BIT);
     };
 
+    // The world of every camera into the smaller picture, that picture onto the screen, then the canvases.
+    auto worldEnd = [](DrawList& list) {
+        auto& items = list.items();
+        return static_cast<size_t>(std::find_if(items.begin(), items.end(),
+                                                [](const DrawList::Item& i) { return i.state.pass > 0; }) -
+                                   items.begin());
+    };
+    bool anyWorld = false;
+    for (size_t k = 0; k < cams.size(); ++k) anyWorld |= worldEnd(lists_[k]) > 0;
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * renderScale_)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * renderScale_)));
-    const bool scaled = (sw < w || sh < h) && ensureScaledTarget(sw, sh);
+    // Without world quads (a menu drawn on canvases) there is nothing to gain from the smaller picture.
+    const bool scaled = anyWorld && (sw < w || sh < h) && ensureScaledTarget(sw, sh);
     if (!scaled) {
+        if (fbo_ && renderScale_ >= 1) {  // back at full scale: the smaller picture is not needed any more
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteTextures(1, &fboTexture_);
+            fbo_ = fboTexture_ = 0;
+            fboW_ = fboH_ = 0;
+        }
         glViewport(0, 0, w, h);
         if (cams.empty()) clearTo({0, 0, 0, 1});
         for (size_t k = 0; k < cams.size(); ++k) {
@@ -220,13 +236,6 @@ void Renderer::render(Engine& engine) {
         }
         return;
     }
-    // The world of every camera into the smaller picture, that picture onto the screen, then the canvases.
-    auto worldEnd = [](DrawList& list) {
-        auto& items = list.items();
-        return static_cast<size_t>(std::find_if(items.begin(), items.end(),
-                                                [](const DrawList::Item& i) { return i.state.pass > 0; }) -
-                                   items.begin());
-    };
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, sw, sh);
     clearTo({0, 0, 0, 1});

@@ -274,6 +274,19 @@ TEST_F(Shot, RenderScaleDrawsTheWorldSmallerAndTheCanvasSharp) {
     EXPECT_TRUE(isSky(hudHalf));  // the canvas is still drawn at the screen's resolution
     EXPECT_EQ(window->capturedPixel(100, 110), (test::Px{255, 255, 255, 255}));
     EXPECT_NEAR(renderer->textureMegabytes() - fullMb, 320.0 * 180 * 4 / 1e6, 1e-6);  // the smaller picture
+
+    // Canvases alone (a menu) are drawn as at full scale, with no smaller picture to fill and copy.
+    e.scene().destroyImmediate(e.scene().find("layer0"));
+    render();
+    const int calls = renderer->drawCalls();
+    const double overdraw = renderer->overdraw();
+    const double canvasOnlyMb = renderer->textureMegabytes();
+    renderer->setRenderScale(1);
+    render();
+    EXPECT_EQ(renderer->drawCalls(), calls);
+    EXPECT_DOUBLE_EQ(renderer->overdraw(), overdraw);
+    // Back at full scale the smaller picture is given back.
+    EXPECT_NEAR(canvasOnlyMb - renderer->textureMegabytes(), 320.0 * 180 * 4 / 1e6, 1e-6);
 }
 
 }  // namespace
