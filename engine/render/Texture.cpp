@@ -305,7 +305,7 @@ void Texture::makeResident(const std::vector<Texture*>& textures) {
                 t->upload();
                 std::lock_guard lock(m);
                 --held;
-                room.notify_one();
+                room.notify_all();
             }
             done += batch.size();
         }
