@@ -228,6 +228,20 @@ TEST_F(Shot, TexturesFromFilesDecodeWhenFirstDrawnAndKeepNoPixels) {
     layer(e.scene(), tex, {0, 0, 0}, 2, 0);
     render();
     EXPECT_EQ(at({0, 0, 0}), (test::Px{255, 0, 0, 255}));
+
+    // A new GL context has none of the old one's textures: the picture comes back from its file.
+    {
+        eng::WindowConfig wc;
+        wc.width = 64;
+        wc.height = 64;
+        wc.hidden = true;
+        eng::Window other(wc);
+        ASSERT_TRUE(other.ok());
+        EXPECT_FALSE(tex->resident());
+        eng::Texture::makeResident({tex.get()});
+        EXPECT_TRUE(tex->resident());
+        EXPECT_EQ(eng::Texture::totalCpuBytes(), cpuBefore);
+    }
 }
 
 TEST_F(Shot, HeadlessRunsOfTheGalleryDecodeNoPixels) {
