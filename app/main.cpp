@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/BenchmarkRun.h"
 #include "app/Interrupt.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
@@ -36,8 +37,14 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
     app::interrupt::install();  // before the platform layer starts, so SIGTERM stays ours
+    const auto processStart = std::chrono::steady_clock::now();
     app::RunOptions opt;
     if (auto code = app::parseOptions(argc, argv, opt)) return *code;
+    if (opt.benchmark && opt.headless) {
+        std::cerr << "dirtridge: --benchmark times drawing and needs a window; leave out --headless\n";
+        return 2;
+    }
+    if (opt.benchmark && opt.scene.empty()) opt.scene = "Gallery";
 
     if (!opt.headless && !haveDisplay()) {
         std::cerr
@@ -52,7 +59,7 @@ int main(int argc, char** argv) {
     cfg.seed = opt.seed;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
-    cfg.deterministic = opt.headless || !opt.screenshot.empty();
+    cfg.deterministic = opt.headless || opt.benchmark || !opt.screenshot.empty();
     std::optional<eng::Engine> holder;  // torn down before the summary line is printed
     eng::Engine& engine = holder.emplace(cfg);
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
@@ -68,9 +75,10 @@ int main(int argc, char** argv) {
     if (!opt.headless) {
         eng::WindowConfig wc;
         wc.pollEvents = false;
+        wc.vsync = !opt.benchmark;
         window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
         if (!window->ok()) return 2;
-        engine.addModule(std::make_unique<eng::Renderer>());
+        engine.addModule(std::make_unique<eng::Renderer>()).setRenderScale(opt.renderScale);
         engine.addModule(std::make_unique<eng::UiModule>(window));
         engine.addModule(std::make_unique<eng::Audio>());
         if (opt.physicsDebug) engine.addModule(std::make_unique<eng::PhysicsDebugView>());  // draws last
@@ -108,6 +116,12 @@ int main(int argc, char** argv) {
     }
     app::interrupt::setStage(app::interrupt::Stage::Running);
     if (opt.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
+    if (opt.benchmark) {
+        eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
+                                           opt.frames > 0 ? opt.frames : 600, processStart);
+        std::cout << line.dump() << std::endl;
+        return 0;
+    }
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
     int code = 0;
@@ -127,6 +141,7 @@ int main(int argc, char** argv) {
 
     RideRecord::closeTelemetry();
     eng::Json s = app::summary(engine, wall);
+    app::addRenderFigures(s, engine.module<eng::Renderer>());
     if (int sig = app::interrupt::signal()) {
         std::cerr << "dirtridge: interrupted by " << app::interrupt::signalName(sig) << " after "
                   << engine.time().frameCount() << " frames\n";

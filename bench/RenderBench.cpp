@@ -1,6 +1,7 @@
 // A full 1920 x 1080 offscreen frame: 300 sprites, nine terrain pieces and a HUD of 30 widgets and 10 labels;
 // the Particles variant adds 500 live particles (smoke puffs and leaves of four pictures).
-// The budget is 8.33 ms per frame (120 frames per second).
+// The budget is 8.33 ms per frame (120 frames per second). Each reports the renderer's figures of its last
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -136,9 +137,59 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = renderer.drawCalls();
     state.counters["quads"] = renderer.quads();
+    state.counters["overdraw"] = renderer.overdraw();
+    state.counters["blended_fullscreen_layers"] = renderer.blendedFullscreenLayers();
+    state.counters["texture_mb"] = renderer.textureMegabytes();
     state.counters["budget_ms"] = 8.33;
     state.counters["width"] = window.width();
 }
 BENCHMARK(BM_RenderFrame)->ArgName("particles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The Gallery page that looks like a run and the menu page, at 1280 x 720 and 1920 x 1080, with the layers
+// drawn whole (crop:0, as every quad was drawn before) and cut to what shows (crop:1): the ratio of the two
+// is the saving.
+void BM_RenderScene(benchmark::State& state) {
+    const char* scenes[] = {"Gallery", "GalleryMenu"};
+    const char* scene = scenes[state.range(0)];
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::EngineConfig cfg;
+    cfg.deterministic = true;
+    cfg.logFile = false;
+    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_bench_render";
+    eng::Engine e(cfg);
+    eng::WindowConfig wc;
+    wc.height = static_cast<int>(state.range(2));
+    wc.width = wc.height * 16 / 9;
+    wc.hidden = true;
+    wc.vsync = false;
+    auto& window = e.addModule(std::make_unique<eng::Window>(wc));
+    if (!window.ok()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto& renderer = e.addModule(std::make_unique<eng::Renderer>());
+    e.addModule(std::make_unique<eng::UiModule>(&window));
+    if (!e.loadScene(scene)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    renderer.setCropping(state.range(1) != 0);
+    for (int i = 0; i < 3; ++i) e.frame(0);
+    window.finish();
+    for (auto _ : state) {
+        e.frame(0);
+        window.finish();
+    }
+    state.SetLabel(scene);
+    state.counters["draw_calls"] = renderer.drawCalls();
+    state.counters["overdraw"] = renderer.overdraw();
+    state.counters["blended_fullscreen_layers"] = renderer.blendedFullscreenLayers();
+    state.counters["texture_mb"] = renderer.textureMegabytes();
+}
+BENCHMARK(BM_RenderScene)
+    ->ArgNames({"scene", "crop", "height"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {720, 1080}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

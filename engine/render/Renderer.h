@@ -3,6 +3,15 @@
 // camera asks), asks every active Drawable component whose layer the camera sees for its quads, sorts them
 // into draw order and draws them in as few GL calls as the states allow. Other modules draw screen-pixel
 // overlays through drawScreen afterwards. Needs the window's GL context; add it after the Window module.
+//
+// Fill rate is what slow GPUs lack, so quads whose shader declares its coverage (Shader::coverage) and that
+// stand square on the screen are cut to the rows that change the picture: rows of the texture that are fully
+// transparent are left out, fully opaque rows are drawn without blending, and rows that a later fully opaque
+// full-width layer covers are not drawn at all (each by a scissor rectangle, so the picture stays the same to
+// the bit). With a render scale below 1 the world (pass 0) is drawn to a smaller picture that is then scaled
+// up to the screen, and the canvases and overlays are drawn on top at the screen's own resolution; the
+// canvases of every camera are then drawn after the world of every camera.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,24 +40,71 @@ public:
     /// The shader used when a renderer has no material ("Shaders/Sprite").
     const std::shared_ptr<Shader>& defaultShader() const { return defaultShader_; }
 
-    // --- figures of the last frame -------------------------------------------------------------
-    int drawCalls() const { return drawCalls_; }  ///< GL draw calls
+    /// Leave out transparent rows, draw opaque rows unblended and skip hidden rows (on by default).
+    void setCropping(bool on) { cropping_ = on; }
+    bool cropping() const { return cropping_; }
+    /// The world's resolution as a fraction of the screen's, 0.5 to 1 (values outside are clamped).
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+
+    // --- figures of the last frame (render and the drawScreen calls after it) -----------------------
+    int drawCalls() const { return drawCalls_; }  ///< GL draw calls (the scaled world's blit counts as one)
     int quads() const { return quads_; }          ///< quads drawn
+    /// Screen px drawn (by quads after cutting, and by the scaled world's blit) over the screen's px.
+    double overdraw() const { return screenPx_ > 0 ? drawnPx_ / screenPx_ : 0; }
+    /// Quads drawn with blending over at least half of the picture they are drawn to.
+    int blendedFullscreenLayers() const { return blendedFullscreen_; }
+    /// Bytes of textures resident in GL (pictures and the renderer's own targets) over 10^6.
+    double textureMegabytes() const;
 
 private:
+    struct Target {
+        int width = 1, height = 1;
+    };
+    /// How one quad is drawn: whole (batched with its neighbours), not at all, or as scissored row spans.
+    struct Span {
+        int x0, x1;  ///< columns of the target, [x0, x1)
+        int y0, y1;  ///< rows of the target, [y0, y1)
+        bool blend;
+    };
+    struct Plan {
+        enum class Kind : uint8_t { Whole, Skip, Spans } kind = Kind::Whole;
+        uint32_t firstSpan = 0, spanCount = 0;
+    };
+
     void ensureGl(Engine& engine);
-    void drawList(DrawList& list, const Mat4& viewProj, float time);
+    bool ensureScaledTarget(int w, int h);
+    static void sortList(DrawList& list);
+    /// Whether two quads can share a draw call.
+    static bool sameState(const DrawState& a, const DrawState& b);
+    /// Draws items [first, last) of a sorted list to a target of the given size.
+    void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
+                   Target target);
+    void planItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, Target target);
     void applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time);
+    void resetFigures(const Engine& engine);
 
     std::shared_ptr<Shader> defaultShader_;
-    DrawList list_;
+    std::vector<DrawList> lists_;  ///< one per camera
     std::vector<Vertex> staging_;
+    std::vector<Plan> plans_;
+    std::vector<Span> spans_;
+    std::vector<uint8_t> covered_;
+    std::vector<uint8_t> actions_;
+    std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned generation_ = 0;
     size_t indexQuads_ = 0;
     size_t vboBytes_ = 0;
+    bool cropping_ = true;
+    float renderScale_ = 1;
+    unsigned fbo_ = 0, fboTexture_ = 0;
+    int fboW_ = 0, fboH_ = 0;
     int drawCalls_ = 0;
     int quads_ = 0;
+    double drawnPx_ = 0;
+    double screenPx_ = 0;
+    int blendedFullscreen_ = 0;
 };
 
 }  // namespace eng

@@ -60,6 +60,18 @@ std::shared_ptr<Shader> Shader::load(AssetSource& src) {
         if (!readBeside(dir, v->asString(), vertex, src.path) ||
             !readBeside(dir, f->asString(), fragment, src.path))
             return nullptr;
+        auto shader = fromSource(src.path, std::move(vertex), std::move(fragment));
+        if (const Json* c = j->get("coverage")) {
+            const Json* t = c->get("texture");
+            const Json* o = c->get("offset");
+            if (t && t->isString() && (!o || o->isString()))
+                shader->setCoverage({t->asString(), o ? o->asString() : std::string()});
+            else
+                log::warning("Shader \"" + src.path +
+                             "\": \"coverage\" should be {\"texture\": name, "
+                             "\"offset\": name}; ignored");
+        }
+        return shader;
     } else {
         vertex = src.bytes;
         auto frag = src.file;

@@ -10,6 +10,11 @@
 // and y) and the uniforms u_viewProj (mat4), _Time (vec4: t/20, t, 2t, 3t with t the game time in s) and
 // _MainTex (the sprite's texture). Any other uniform is a named parameter of the material; a texture
 // parameter nobody set gets the sprite's texture, a "*_ST" vector nobody set gets (1, 1, 0, 0).
+//
+// A shader whose colour is a texture times the vertex colour may say so in its JSON, so that the renderer can
+// leave out a quad's fully transparent rows and draw its opaque rows without blending:
+//   "coverage": {"texture": "_Texture2D", "offset": "_Vector2"}
+// meaning the fragment is texture(<texture>, v_uv + <offset>.xy) * v_color ("offset" may be left out).
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +38,12 @@ public:
         UniformType type = UniformType::Other;
     };
 
+    /// What a shader that declares its coverage samples: the texture uniform and the uv offset vector.
+    struct Coverage {
+        std::string texture;  ///< "_MainTex" or a texture parameter
+        std::string offset;   ///< a vector parameter added to v_uv, empty for none
+    };
+
     ~Shader() override;
     const std::string& name() const { return name_; }
     /// Compiles and links if needed, then makes the program current; false (one error line) if it fails.
@@ -40,6 +51,12 @@ public:
     /// The active uniforms, known after the first successful use().
     const std::vector<Uniform>& uniforms() const { return uniforms_; }
     int location(const std::string& uniform) const;
+    /// The declared coverage; nullptr when the shader does not declare one (its quads are drawn as they are).
+    const Coverage* coverage() const { return hasCoverage_ ? &coverage_ : nullptr; }
+    void setCoverage(Coverage c) {
+        coverage_ = std::move(c);
+        hasCoverage_ = true;
+    }
 
     /// Turns an ES 3.0 source into one for desktop GL 3.3 core (the version line only).
     static std::string toDesktop(const std::string& source);
@@ -54,6 +71,8 @@ private:
     unsigned program_ = 0;
     unsigned generation_ = 0;
     bool failed_ = false;
+    Coverage coverage_;
+    bool hasCoverage_ = false;
 };
 
 }  // namespace eng

@@ -1,36 +1,28 @@
 #include "engine/render/Texture.h"
 
+#include <malloc.h>
+#include <sched.h>
 #include <stb_image.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/detail/Gl.h"
 
 namespace eng {
 
-namespace {
-
-struct Decoded {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
+struct Texture::Decoded {
+    unsigned char* data = nullptr;  ///< stb's buffer, rows from the bottom
+    ~Decoded() {
+        if (data) stbi_image_free(data);
+    }
 };
 
-std::shared_ptr<Decoded> decode(const std::string& bytes, std::string& error) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!data) {
-        error = std::string("not a readable picture (") + stbi_failure_reason() + ")";
-        return nullptr;
-    }
-    auto d = std::make_shared<Decoded>();
-    d->w = w;
-    d->h = h;
-    d->rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
-    return d;
-}
+namespace {
 
 // GL names of textures whose owners died without a context; deleted on the next bind.
 // Never destroyed: objects may die during static destruction.
@@ -39,10 +31,62 @@ std::vector<std::pair<unsigned, unsigned>>& orphans() {
     return *v;
 }
 
+// Every live texture, for the memory figures. Never destroyed, as above.
+struct Live {
+    std::mutex mutex;
+    std::vector<Texture*> all;
+};
+Live& live() {
+    static auto* l = new Live;
+    return *l;
+}
+
+/// The cover of each row of rgba pixels, in the order the rows are stored, and the visible columns.
+std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair<int, int>& cols) {
+    std::vector<RowCover> rows(static_cast<size_t>(h));
+    const size_t stride = static_cast<size_t>(w) * 4;
+    int first = w, last = -1;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = rgba + stride * static_cast<size_t>(y);
+        bool any = false, all = true;
+        for (size_t i = 3; i < stride; i += 4) {
+            any |= p[i] != 0;
+            all &= p[i] == 255;
+        }
+        rows[static_cast<size_t>(y)] = all ? RowCover::Opaque : any ? RowCover::Partial : RowCover::Clear;
+        if (!any) continue;
+        int x = 0;
+        while (x < first && p[static_cast<size_t>(x) * 4 + 3] == 0) ++x;
+        first = std::min(first, x);
+        x = w - 1;
+        while (x > last && p[static_cast<size_t>(x) * 4 + 3] == 0) --x;
+        last = std::max(last, x);
+    }
+    cols = last < 0 ? std::pair<int, int>{0, -1} : std::pair<int, int>{first, last};
+    return rows;
+}
+
+/// Cores this process may run on (its affinity, not the machine's count), at most 8.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned n = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                             : std::thread::hardware_concurrency();
+    return std::clamp(n, 1u, 8u);
+}
+
 }  // namespace
 
-std::shared_ptr<void> Texture::prepare(const std::string& bytes, std::string& error) {
-    return decode(bytes, error);
+Texture::Texture() {
+    std::lock_guard lock(live().mutex);
+    live().all.push_back(this);
+}
+
+Texture::~Texture() {
+    if (glName_) orphans().push_back({glName_, glGeneration_});
+    std::lock_guard lock(live().mutex);
+    auto& all = live().all;
+    all.erase(std::find(all.begin(), all.end(), this));
 }
 
 Json Texture::readSidecar(const AssetSource& src) {
@@ -60,18 +104,20 @@ Json Texture::readSidecar(const AssetSource& src) {
 }
 
 std::shared_ptr<Texture> Texture::load(AssetSource& src) {
-    std::shared_ptr<Decoded> d = std::static_pointer_cast<Decoded>(src.prepared);
-    if (!d) {
-        std::string error;
-        d = decode(src.bytes, error);
-        if (!d) {
-            log::error("Texture \"" + src.path + "\" (" + src.file.string() + "): " + error);
-            return nullptr;
-        }
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(src.bytes.data()),
+                               static_cast<int>(src.bytes.size()), &w, &h, &n) ||
+        w <= 0 || h <= 0) {
+        log::error("Texture \"" + src.path + "\" (" + src.file.string() + "): not a readable picture (" +
+                   stbi_failure_reason() + ")");
+        return nullptr;
     }
-    auto t = fromPixels(d->w, d->h, std::move(d->rgba));
+    auto t = std::make_shared<Texture>();
+    t->width_ = w;
+    t->height_ = h;
+    t->file_ = src.file;
     Json meta = readSidecar(src);
-    if (const Json* w = meta.get("wrap"); w && w->isString() && w->asString() == "repeat")
+    if (const Json* wr = meta.get("wrap"); wr && wr->isString() && wr->asString() == "repeat")
         t->setWrapMode(WrapMode::Repeat);
     return t;
 }
@@ -82,6 +128,8 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     t->height_ = height;
     t->pixels_ = std::move(rgba);
     t->pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    t->rows_ = coverOf(t->pixels_.data(), width, height, t->cols_);
+    std::reverse(t->rows_.begin(), t->rows_.end());  // bottom row first
     return t;
 }
 
@@ -102,10 +150,6 @@ const std::shared_ptr<Texture>& Texture::white() {
     return t;
 }
 
-Texture::~Texture() {
-    if (glName_) orphans().push_back({glName_, glGeneration_});
-}
-
 void Texture::setWrapMode(WrapMode w) {
     if (w != wrap_) dirtyParams_ = true;
     wrap_ = w;
@@ -116,19 +160,87 @@ void Texture::setFilter(bool smooth) {
     filter_ = smooth;
 }
 
-void Texture::bind() {
+bool Texture::resident() const {
+    return glName_ && glGeneration_ == gl::contextGeneration();
+}
+
+size_t Texture::residentBytes() const {
+    return resident() ? static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 : 0;
+}
+
+size_t Texture::totalResidentBytes() {
+    std::lock_guard lock(live().mutex);
+    size_t sum = 0;
+    for (Texture* t : live().all) sum += t->residentBytes();
+    return sum;
+}
+
+size_t Texture::totalCpuBytes() {
+    std::lock_guard lock(live().mutex);
+    size_t sum = 0;
+    for (Texture* t : live().all)
+        sum += t->pixels_.size() +
+               (t->decoded_ ? static_cast<size_t>(t->width_) * static_cast<size_t>(t->height_) * 4 : 0);
+    return sum;
+}
+
+bool Texture::decode() {
+    if (decoded_ || file_.empty() || failed_) return true;
+    std::string bytes;
+    if (!Assets::readFile(file_, bytes)) {
+        log::error("Texture " + file_.string() + ": the file could not be read");
+        failed_ = true;
+        return false;
+    }
+    int w = 0, h = 0, n = 0;
+    // GL reads rows from the bottom: stb flips while decoding, so uv (0, 0) is the picture's bottom left and
+    // its buffer is uploaded as it is.
+    stbi_set_flip_vertically_on_load_thread(1);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    stbi_set_flip_vertically_on_load_thread(0);
+    if (!data || w != width_ || h != height_) {
+        log::error("Texture " + file_.string() + ": " +
+                   (data ? "the picture changed size since it was loaded"
+                         : std::string("not a readable picture (") + stbi_failure_reason() + ")"));
+        if (data) stbi_image_free(data);
+        failed_ = true;
+        return false;
+    }
+    decoded_ = std::make_unique<Decoded>();
+    decoded_->data = data;
+    if (rows_.empty()) rows_ = coverOf(data, w, h, cols_);
+    return true;
+}
+
+void Texture::upload() {
     if (!orphans().empty()) {
         for (auto [name, gen] : orphans())
             if (gen == gl::contextGeneration()) glDeleteTextures(1, &name);
         orphans().clear();
     }
-    if (glName_ && glGeneration_ != gl::contextGeneration()) glName_ = 0;
-    if (!glName_) {
-        glGeneration_ = gl::contextGeneration();
-        glGenTextures(1, &glName_);
-        glBindTexture(GL_TEXTURE_2D, glName_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // GL reads rows from the bottom: flip while uploading so uv (0, 0) is the picture's bottom left.
+    glGeneration_ = gl::contextGeneration();
+    glGenTextures(1, &glName_);
+    glBindTexture(GL_TEXTURE_2D, glName_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // One level, said before the pixels arrive: a driver that sees the default minifying filter (which
+    // asks for mipmaps) may set room aside for the whole chain.
+    applyParams();
+    if (!file_.empty()) {
+        decode();
+        if (decoded_) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         decoded_->data);
+            decoded_.reset();  // the driver has its own copy
+        } else {
+            const uint8_t white[4] = {255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            width_ = height_ = 1;
+            rows_.assign(1, RowCover::Opaque);
+            cols_ = {0, 0};
+        }
+    } else {
+        // Pictures made in code keep their rows from the top: flip while uploading.
         std::vector<uint8_t> flipped(pixels_.size());
         size_t row = static_cast<size_t>(width_) * 4;
         for (int y = 0; y < height_; ++y)
@@ -137,19 +249,92 @@ void Texture::bind() {
                 flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height_ - 1 - y)));
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      flipped.data());
-        dirtyParams_ = true;
+    }
+}
+
+void Texture::makeResident(const std::vector<Texture*>& textures) {
+    std::vector<Texture*> todo;
+    for (Texture* t : textures)
+        if (t && !t->resident() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
+    if (todo.empty()) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    std::vector<Texture*> files;
+    for (Texture* t : todo)
+        if (!t->file_.empty() && !t->decoded_ && !t->failed_)
+            files.push_back(t);
+        else
+            t->upload();
+    if (files.size() > 1) {
+        // Workers decode, largest first so the long decodes start at once; this thread uploads each picture
+        // as soon as it is decoded and frees its pixels, so few decoded pictures are held at a time.
+        std::sort(files.begin(), files.end(),
+                  [](Texture* a, Texture* b) { return a->width_ * a->height_ > b->width_ * b->height_; });
+        std::mutex m;
+        std::condition_variable ready, room;
+        std::vector<Texture*> decoded;
+        size_t next = 0;
+        const unsigned n = std::min(usableCores(), static_cast<unsigned>(files.size()));
+        size_t held = 0;  // decoded, not yet uploaded
+        std::vector<std::jthread> workers;
+        for (unsigned k = 0; k < n; ++k)
+            workers.emplace_back([&] {
+                for (;;) {
+                    size_t i = 0;
+                    {
+                        std::unique_lock lock(m);
+                        room.wait(lock, [&] { return held < n; });
+                        i = next++;
+                        if (i >= files.size()) return;
+                        ++held;
+                    }
+                    files[i]->decode();
+                    std::lock_guard lock(m);
+                    decoded.push_back(files[i]);
+                    ready.notify_one();
+                }
+            });
+        for (size_t done = 0; done < files.size();) {
+            std::vector<Texture*> batch;
+            {
+                std::unique_lock lock(m);
+                ready.wait(lock, [&] { return !decoded.empty(); });
+                batch.swap(decoded);
+            }
+            for (Texture* t : batch) {
+                t->upload();
+                std::lock_guard lock(m);
+                --held;
+                room.notify_all();
+            }
+            done += batch.size();
+        }
+    } else {
+        for (Texture* t : files) t->upload();
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    // Decode buffers under glibc's mmap threshold stay in the heap when freed: hand them back.
+    if (!files.empty()) malloc_trim(0);
+}
+
+void Texture::bind() {
+    if (!resident()) {
+        upload();
     } else {
         glBindTexture(GL_TEXTURE_2D, glName_);
     }
-    if (dirtyParams_) {
-        GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        GLint filt = filter_ ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filt);
-        dirtyParams_ = false;
-    }
+    if (dirtyParams_) applyParams();
+}
+
+void Texture::applyParams() {
+    GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLint filt = filter_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filt);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    dirtyParams_ = false;
 }
 
 }  // namespace eng

@@ -1,10 +1,19 @@
 #pragma once
-// A picture: RGBA pixels kept on the CPU and uploaded to the GPU when first drawn (so textures load in
-// headless runs too). PNG files load from the resource roots; the optional sidecar "<path>.meta.json"
+// A picture on the GPU. Loading a PNG reads only its size: the pixels are decoded when the picture is first
+// drawn (so a headless run decodes nothing), straight into the buffer they are uploaded from, and freed once
+// the driver has them; a lost context makes the picture decode its file again. Pictures made in code keep
+// their pixels, having no file to come back from. The optional sidecar "<path>.meta.json"
 // ({"wrap": "clamp" | "repeat"}) sets the wrap mode.
+//
+// Each picture also knows, per row, whether the row is fully transparent, fully opaque or in between
+// (rowCover): the renderer uses it to leave out the transparent rows of a layer and to draw the opaque ones
+// without blending.
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -16,13 +25,14 @@ namespace eng {
 
 enum class WrapMode { Clamp = 0, Repeat = 1 };
 
+/// How much of a row of a picture shows.
+enum class RowCover : uint8_t { Clear = 0, Partial = 1, Opaque = 2 };
+
 class Texture : public Asset {
 public:
     static constexpr const char* kExtensions[] = {".png"};
-    /// Decodes the PNG; nullptr (with an error line) when it is not a readable picture.
+    /// Reads the PNG's size (no pixels); nullptr (with an error line) when it is not a readable PNG.
     static std::shared_ptr<Texture> load(AssetSource& src);
-    /// Decodes on the loader's worker thread.
-    static std::shared_ptr<void> prepare(const std::string& bytes, std::string& error);
 
     /// A texture from pixels in code: rgba holds width × height × 4 bytes, rows from the top.
     static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<uint8_t> rgba);
@@ -31,28 +41,58 @@ public:
     /// The shared 1 × 1 white texture drawn when a shader asks for a texture nobody set.
     static const std::shared_ptr<Texture>& white();
 
+    Texture();
     ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     int width() const { return width_; }    ///< px
     int height() const { return height_; }  ///< px
-    /// Rows from the top, 4 bytes per pixel.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
     WrapMode wrapMode() const { return wrap_; }
     void setWrapMode(WrapMode w);
     /// Smooth (true, the default) or nearest-pixel sampling.
     bool filter() const { return filter_; }
     void setFilter(bool smooth);
 
-    /// Binds to the current texture unit, uploading first if needed. Needs a current GL context.
+    /// Binds to the current texture unit, decoding and uploading first if needed. Needs a current GL context.
     void bind();
+    /// Whether the picture is on the GPU of the current context.
+    bool resident() const;
+    /// Decodes (in parallel, on worker threads) and uploads every texture of the list that is not resident.
+    /// Needs a current GL context; duplicates and nullptr are fine.
+    static void makeResident(const std::vector<Texture*>& textures);
+
+    /// The cover of each row, bottom row first (empty until the pixels were first seen).
+    const std::vector<RowCover>& rowCover() const { return rows_; }
+    /// The first and last column, from the left, with any pixel that is not fully transparent ({0, -1} when
+    /// there is none; meaningful once rowCover is known).
+    std::pair<int, int> visibleColumns() const { return cols_; }
+    /// Bytes the driver holds for this picture in the current context (0 when not resident).
+    size_t residentBytes() const;
+    /// Bytes of all pictures resident in the current context.
+    static size_t totalResidentBytes();
+    /// Bytes of pixels kept on the CPU by all pictures (pictures made in code and ones awaiting upload).
+    static size_t totalCpuBytes();
 
     /// Reads the wrap mode of a sidecar; returns the sidecar JSON (null when there is none).
     static Json readSidecar(const AssetSource& src);
 
 private:
+    struct Decoded;
+    /// Decodes the file into decoded_ (any thread; touches only this texture). False with an error line.
+    bool decode();
+    void upload();
+    /// Sets wrap, filter and the single level on the bound texture.
+    void applyParams();
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::filesystem::path file_;        ///< the PNG, for pictures loaded from a file
+    std::vector<uint8_t> pixels_;       ///< pictures made in code: rows from the top
+    std::unique_ptr<Decoded> decoded_;  ///< a decoded file awaiting upload
+    std::vector<RowCover> rows_;
+    std::pair<int, int> cols_{0, -1};
+    bool failed_ = false;  ///< the file did not decode: drawn as white, not retried
     WrapMode wrap_ = WrapMode::Clamp;
     bool filter_ = true;
     unsigned glName_ = 0;

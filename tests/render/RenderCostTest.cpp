@@ -1,0 +1,307 @@
+// What a frame costs the GPU: the renderer's figures on known quads, the cutting of layers (the same picture
+// as drawing every quad whole), textures that keep no pixels once uploaded, and the render scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "OffscreenShot.h"
+#include "TestSupport.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec3;
+using Shot = test::OffscreenShot;
+
+constexpr double kScreenPx = 640.0 * 360.0;
+
+/// A w × h texture whose pixel (x, y from the top) is fn(x, y).
+std::shared_ptr<eng::Texture> painted(int w, int h, const std::function<Color(int, int)>& fn) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color c = fn(x, y);
+            uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            p[0] = static_cast<uint8_t>(std::lround(c.x * 255));
+            p[1] = static_cast<uint8_t>(std::lround(c.y * 255));
+            p[2] = static_cast<uint8_t>(std::lround(c.z * 255));
+            p[3] = static_cast<uint8_t>(std::lround(c.w * 255));
+        }
+    return eng::Texture::fromPixels(w, h, std::move(px));
+}
+
+/// A sprite of the texture `units` world units high at pos.
+eng::SpriteRenderer* layer(eng::Scene& s, std::shared_ptr<eng::Texture> tex, Vec3 pos, float widthUnits,
+                           int sortingLayer) {
+    auto* n = s.createNode("layer" + std::to_string(sortingLayer));
+    n->setPosition(pos);
+    auto* r = n->addComponent<eng::SpriteRenderer>();
+    float ppu = static_cast<float>(tex->width()) / widthUnits;
+    r->sprite = eng::Sprite::create(std::move(tex), {0.5f, 0.5f}, ppu);
+    r->sortingLayer = sortingLayer;
+    return r;
+}
+
+// The camera shows 4 units of height at 90 px per unit: 640 x 360 px, 7.11 x 4 units.
+TEST_F(Shot, FiguresOfAKnownSetOfQuads) {
+    struct Quad {
+        Color color;
+        Vec3 pos;
+        float units;
+        int sortingLayer;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;
+        double overdraw;
+        int blendedFullscreen;
+        int drawCalls;
+    };
+    const Color opaque{1, 0, 0, 1}, half{0, 1, 0, 0.5f};
+    const Case cases[] = {
+        // 180 x 180 px, 90 x 90 px and half of 180 x 180 px past the right edge.
+        {"three small quads",
+         {{opaque, {0, 0, 0}, 2, 0}, {half, {-2, 0, 0}, 1, 1}, {opaque, {640 / 180.0f, 0, 0}, 2, 2}},
+         (180.0 * 180 + 90 * 90 + 90 * 180) / kScreenPx,
+         0,
+         3},
+        {"a blended layer over an opaque one",
+         {{opaque, {0, 0, 0}, 8, 0}, {half, {0, 0, 0}, 8, 1}},
+         2.0,
+         1,
+         2},
+        // The opaque layer on top hides the blended one below it, which is then not drawn at all.
+        {"an opaque layer over a blended one",
+         {{half, {0, 0, 0}, 8, 0}, {opaque, {0, 0, 0}, 8, 1}},
+         1.0,
+         0,
+         1},
+        {"a quad off the screen", {{opaque, {20, 0, 0}, 2, 0}}, 0.0, 0, 0},
+    };
+    std::vector<eng::Node*> made;
+    auto show = [&](const std::vector<Quad>& quads) {
+        for (eng::Node* n : made) e.scene().destroyImmediate(n);
+        made.clear();
+        // Square textures: 8 units wide is 8 x 8 units, more than the screen in both directions.
+        for (const Quad& q : quads)
+            made.push_back(
+                &layer(e.scene(), eng::Texture::solid(8, 8, q.color), q.pos, q.units, q.sortingLayer)
+                     ->node());
+        render();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.quads);
+        EXPECT_NEAR(renderer->overdraw(), c.overdraw, 0.01);
+        EXPECT_EQ(renderer->blendedFullscreenLayers(), c.blendedFullscreen);
+        EXPECT_EQ(renderer->drawCalls(), c.drawCalls);
+        EXPECT_EQ(renderer->quads(), c.drawCalls);
+    }
+    // Without cutting every quad is drawn whole and blended, hidden or not.
+    renderer->setCropping(false);
+    show(cases[2].quads);
+    EXPECT_NEAR(renderer->overdraw(), 2.0, 0.01);
+    EXPECT_EQ(renderer->blendedFullscreenLayers(), 2);
+    EXPECT_EQ(renderer->drawCalls(), 2);
+}
+
+TEST_F(Shot, TextureMegabytesCountWhatIsOnTheGpu) {
+    render();
+    const double before = renderer->textureMegabytes();
+    auto tex = eng::Texture::solid(512, 256, {1, 1, 1, 1});
+    layer(e.scene(), tex, {0, 0, 0}, 1, 0);
+    EXPECT_FALSE(tex->resident());
+    render();
+    EXPECT_TRUE(tex->resident());
+    EXPECT_NEAR(renderer->textureMegabytes() - before, 512.0 * 256 * 4 / 1e6, 1e-6);
+}
+
+/// The backdrop stack of a run, in small: an opaque sky, hills (clear at the top, soft in the middle, opaque
+/// at the bottom) scrolled in both directions by a backdrop material, a mostly transparent foreground tinted
+/// half transparent, a sprite with nearest sampling, and a canvas with a framed HUD picture.
+class LayerCutting : public Shot {
+protected:
+    void build() {
+        auto sky = painted(64, 32, [](int x, int y) {
+            return Color{0.3f + 0.02f * static_cast<float>(y), 0.5f, 0.9f - 0.01f * static_cast<float>(x), 1};
+        });
+        sky->setWrapMode(eng::WrapMode::Repeat);
+        layer(e.scene(), sky, {0, 0, 0}, 8, -40);
+
+        auto hills = painted(64, 32, [](int x, int y) {
+            float ridge = 10 + 4 * std::sin(static_cast<float>(x) * 0.3f);
+            if (static_cast<float>(y) < ridge) return Color{0, 0, 0, 0};
+            if (static_cast<float>(y) < ridge + 6) return Color{0.4f, 0.7f, 0.4f, 0.6f};
+            return Color{0.3f, 0.6f, 0.3f, 1};
+        });
+        hills->setWrapMode(eng::WrapMode::Repeat);
+        auto* h = layer(e.scene(), hills, {0, 0, 0}, 8, -30);
+        backdrop = eng::Material::create(e.assets().load<eng::Shader>("Shaders/Backdrop"));
+        ASSERT_TRUE(backdrop->shader());
+        backdrop->setTexture("_Texture2D", hills);
+        h->sharedMaterial = backdrop;
+
+        auto fore = painted(64, 32, [](int x, int y) {
+            return y > 26 && (x / 4) % 2 ? Color{0.5f, 0.3f, 0.1f, 1} : Color{0, 0, 0, 0};
+        });
+        auto* f = layer(e.scene(), fore, {0, 0, 0}, 8, -10);
+        f->color = {1, 1, 1, 0.7f};
+
+        auto pixel = painted(8, 8, [](int x, int y) {
+            return (x + y) % 3 ? Color{1, 1, 0, 1} : Color{0, 0, 0, 0};
+        });
+        pixel->setFilter(false);
+        layer(e.scene(), pixel, {1.3f, 0.4f, 0}, 2.5f, 5);
+
+        auto* canvasNode = e.scene().createNode("Canvas");
+        canvasNode->addComponent<eng::Canvas>();
+        auto* img = e.scene().createNode("frame", canvasNode);
+        auto* rt = img->addComponent<eng::RectTransform>();
+        rt->anchoredPosition = {-300, 120};
+        rt->sizeDelta = {700, 500};
+        auto framed = painted(40, 30, [](int x, int y) {
+            bool inside = x > 6 && x < 33 && y > 5 && y < 24;
+            return inside ? Color{0.1f, 0.15f, 0.2f, 0.9f} : Color{0, 0, 0, 0};
+        });
+        img->addComponent<eng::Image>()->sprite = eng::Sprite::create(framed, {0.5f, 0.5f}, 1);
+    }
+    std::vector<uint8_t> picture(bool cropping) {
+        renderer->setCropping(cropping);
+        render();
+        return window->captured();
+    }
+    std::shared_ptr<eng::Material> backdrop;
+};
+
+TEST_F(LayerCutting, CutLayersGiveTheSamePictureAsWholeOnes) {
+    build();
+    const eng::Vec4 scrolls[] = {
+        {0, 0, 0, 0}, {0.37f, 0.13f, 0, 0}, {-1.21f, 0.5f, 0, 0}, {0.05f, -0.31f, 0, 0}};
+    for (eng::Vec4 scroll : scrolls) {
+        SCOPED_TRACE(scroll.y);
+        backdrop->setVector("_Vector2", scroll);
+        std::vector<uint8_t> whole = picture(false);
+        const double wholeOverdraw = renderer->overdraw();
+        EXPECT_GE(renderer->blendedFullscreenLayers(), 3);
+        std::vector<uint8_t> cut = picture(true);
+        ASSERT_EQ(cut.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_LT(renderer->overdraw(), wholeOverdraw - 1.0);
+        EXPECT_LE(renderer->blendedFullscreenLayers(), 1);
+    }
+}
+
+TEST_F(Shot, TexturesFromFilesDecodeWhenFirstDrawnAndKeepNoPixels) {
+    test::TempDir dir;
+    std::vector<uint8_t> rgba(64 * 32 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 3] = 255;
+    std::filesystem::create_directories(dir.path() / "Pictures");  // writePng makes no folders
+    ASSERT_TRUE(eng::Window::writePng(dir.path() / "Pictures/red.png", 64, 32, rgba));
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
+    cfg.assetRoots = {dir.path()};
+    eng::Engine headless(cfg);
+    const size_t cpuBefore = eng::Texture::totalCpuBytes();
+    auto tex = headless.assets().load<eng::Texture>("Pictures/red");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 64);
+    EXPECT_EQ(tex->height(), 32);
+    EXPECT_TRUE(tex->rowCover().empty());  // nothing decoded yet
+    EXPECT_EQ(eng::Texture::totalCpuBytes(), cpuBefore);
+
+    eng::Texture::makeResident({tex.get(), tex.get(), nullptr});
+    EXPECT_TRUE(tex->resident());
+    EXPECT_EQ(tex->residentBytes(), 64u * 32 * 4);
+    ASSERT_EQ(tex->rowCover().size(), 32u);
+    EXPECT_EQ(tex->rowCover()[0], eng::RowCover::Opaque);
+    EXPECT_EQ(eng::Texture::totalCpuBytes(), cpuBefore);  // the driver has the pixels, we do not
+
+    // Drawn, it is the picture in the file.
+    layer(e.scene(), tex, {0, 0, 0}, 2, 0);
+    render();
+    EXPECT_EQ(at({0, 0, 0}), (test::Px{255, 0, 0, 255}));
+
+    // A new GL context has none of the old one's textures: the picture comes back from its file.
+    {
+        eng::WindowConfig wc;
+        wc.width = 64;
+        wc.height = 64;
+        wc.hidden = true;
+        eng::Window other(wc);
+        ASSERT_TRUE(other.ok());
+        EXPECT_FALSE(tex->resident());
+        eng::Texture::makeResident({tex.get()});
+        EXPECT_TRUE(tex->resident());
+        EXPECT_EQ(eng::Texture::totalCpuBytes(), cpuBefore);
+    }
+}
+
+TEST_F(Shot, HeadlessRunsOfTheGalleryDecodeNoPixels) {
+    test::TempDir dir;
+    auto headless = test::makeEngine(dir);
+    const size_t cpuBefore = eng::Texture::totalCpuBytes();
+    ASSERT_TRUE(headless->loadScene("Gallery"));
+    headless->run(5);
+    EXPECT_LT(eng::Texture::totalCpuBytes() - cpuBefore, 4096u);
+}
+
+TEST_F(Shot, RenderScaleDrawsTheWorldSmallerAndTheCanvasSharp) {
+    EXPECT_EQ((renderer->setRenderScale(0.2f), renderer->renderScale()), 0.5f);
+    EXPECT_EQ((renderer->setRenderScale(3), renderer->renderScale()), 1.0f);
+    EXPECT_EQ((renderer->setRenderScale(std::nanf("")), renderer->renderScale()), 1.0f);
+
+    // A red world quad whose left edge is the middle of the screen, a white canvas rectangle whose left edge
+    // is at x = 100 px.
+    layer(e.scene(), eng::Texture::solid(8, 8, {1, 0, 0, 1}), {2, 0, 0}, 4, 0);
+    auto* canvasNode = e.scene().createNode("Canvas");
+    canvasNode->addComponent<eng::Canvas>();
+    auto* img = e.scene().createNode("hud", canvasNode);
+    auto* rt = img->addComponent<eng::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = {100 * 3, 100 * 3};  // canvas units: 1920 x 1080 over 640 x 360 px
+    rt->sizeDelta = {300, 300};
+    img->addComponent<eng::Image>();
+
+    auto edge = [&] {
+        render();
+        return std::pair{window->capturedPixel(319, 180), window->capturedPixel(99, 110)};
+    };
+    auto [worldFull, hudFull] = edge();
+    EXPECT_TRUE(isSky(worldFull));
+    EXPECT_TRUE(isSky(hudFull));
+    EXPECT_EQ(window->capturedPixel(100, 110), (test::Px{255, 255, 255, 255}));
+    const double fullMb = renderer->textureMegabytes();
+
+    renderer->setRenderScale(0.5f);
+    auto [worldHalf, hudHalf] = edge();
+    EXPECT_FALSE(isSky(worldHalf));  // the world's edge is softened by the scaling up
+    EXPECT_GT(worldHalf[0], 0);
+    EXPECT_TRUE(isSky(hudHalf));  // the canvas is still drawn at the screen's resolution
+    EXPECT_EQ(window->capturedPixel(100, 110), (test::Px{255, 255, 255, 255}));
+    EXPECT_NEAR(renderer->textureMegabytes() - fullMb, 320.0 * 180 * 4 / 1e6, 1e-6);  // the smaller picture
+
+    // Canvases alone (a menu) are drawn as at full scale, with no smaller picture to fill and copy.
+    e.scene().destroyImmediate(e.scene().find("layer0"));
+    render();
+    const int calls = renderer->drawCalls();
+    const double overdraw = renderer->overdraw();
+    const double canvasOnlyMb = renderer->textureMegabytes();
+    renderer->setRenderScale(1);
+    render();
+    EXPECT_EQ(renderer->drawCalls(), calls);
+    EXPECT_DOUBLE_EQ(renderer->overdraw(), overdraw);
+    // Back at full scale the smaller picture is given back.
+    EXPECT_NEAR(canvasOnlyMb - renderer->textureMegabytes(), 320.0 * 180 * 4 / 1e6, 1e-6);
+}
+
+}  // namespace
