@@ -13,6 +13,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
     cfg.dataDir = opt.dataDir;
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
+    // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
+    if (!opt.map.empty()) GameData::MapName = opt.map;
+    GameControl::startRally = opt.mode == "rally";
+    if (GameControl::startRally) GameData::Type = GameType::Game_Rally;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
     cfg.deterministic = opt.headless || !opt.screenshot.empty();

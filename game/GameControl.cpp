@@ -62,6 +62,10 @@ void GameControl::onStart() {
 }
 
 void GameControl::update() {
+    if (startRally) {
+        startRally = false;
+        if (gameUIControl) gameUIControl->rallyButtonFunction();
+    }
     switch (State) {
         case GameState::IN_GAME:
             GameUpdata();

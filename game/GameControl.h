@@ -34,6 +34,8 @@ public:
     float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
+    /// Our choice: the next game scene presses the HUD's rally button on its first frame (--mode rally).
+    static inline bool startRally = false;
 
     std::string platformText;         ///< text of the diagnostic platform label
     float currTime = 0;               ///< remaining countdown, s
