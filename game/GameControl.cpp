@@ -53,10 +53,6 @@ std::string GameControl::ConvertSecondsToMinutes(int totalSeconds) {
     return eng::format("{0}:{1}", totalSeconds / 60, totalSeconds % 60);
 }
 
-std::string GameControl::motoPrefabPath(const std::string& name) {
-    return "Prefabs/motoPrefabs/" + name + "moto";
-}
-
 // --- lifecycle ----------------------------------------------------------------------------------------
 
 void GameControl::onCreate() {
