@@ -124,7 +124,7 @@ void AutoPilot::update() {
         float u = 0;
         bool act = true;
         if (airborne) {
-            u = std::clamp(0.03f * err + 0.008f * rate, -1.0f, 1.0f);
+            u = std::clamp(0.025f * err + 0.003f * rate, -1.0f, 1.0f);
         } else if (rel > wheelieLimit * 0.7f) {
             u = 1;
         } else if (rel < -12) {
