@@ -310,6 +310,8 @@ void GameControl::dieGameStop(bool type) {
 }
 
 void GameControl::LeverClearance() {
+    // Any state finishes the level, but a finished run is paid once only.
+    if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
     if (gameUIControl) {
