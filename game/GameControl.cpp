@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
@@ -291,6 +292,15 @@ void GameControl::subGear() {
 
 // --- the end of a run -----------------------------------------------------------------------------------
 
+void GameControl::payScore() {
+    if (!FileOperator::playData) return;
+    // The balance stays inside 0 ... 2^31 - 1 however large it was.
+    double sum =
+        static_cast<double>(FileOperator::playData->goldCoin) + std::floor(std::max(scoreNumber, 0.0f));
+    FileOperator::playData->goldCoin =
+        static_cast<int>(std::clamp(sum, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 void GameControl::PickProps(const std::string& name) {
     if (name.find("500") != std::string::npos) scoreNumber += 500;
     if (name.find("50") != std::string::npos) scoreNumber += 50;
@@ -319,7 +329,7 @@ void GameControl::LeverClearance() {
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
                                     DieNumber, scoreNumber);
     }
-    if (FileOperator::playData) FileOperator::playData->goldCoin += static_cast<int>(scoreNumber);
+    payScore();
     PauseCountdown();
 }
 
@@ -360,7 +370,7 @@ void GameControl::exitGameLever() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
-    if (FileOperator::playData) FileOperator::playData->goldCoin += static_cast<int>(scoreNumber);
+    payScore();
     DieNumber = 0;
     scoreNumber = 0;
     FileOperator::SaveToFile();

@@ -247,6 +247,18 @@ TEST_F(Control, LeavingAfterACrashPaysTheScoreAndSaves) {
     EXPECT_TRUE(log.contains("File saved to: "));
 }
 
+TEST_F(Control, ThePayoutKeepsTheBalanceInRange) {
+    startRun();
+    FileOperator::playData->goldCoin = 2147483000;
+    control->scoreNumber = 1100;
+    control->LeverClearance();
+    EXPECT_EQ(FileOperator::playData->goldCoin, 2147483647);
+    FileOperator::playData->goldCoin = 2147483647;
+    control->scoreNumber = 550;
+    control->exitGameLever();
+    EXPECT_EQ(FileOperator::playData->goldCoin, 2147483647);
+}
+
 TEST_F(Control, ARallyEntryWaitsOnTheMainPanel) {
     GameData::Type = GameType::Game_Rally;
     start();
