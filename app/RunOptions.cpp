@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "game/GameData.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -98,6 +100,10 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                                    "Folder for saves and the log, instead of the per-user folder");
     cli.add_option("--platform", out.platform,
                    "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
+    cli.add_option("--map", out.map, "Map of the game scene's steeplechase run")
+        ->check(CLI::IsMember(GameData::mapList));
+    cli.add_option("--mode", out.mode, "Start the game scene's run in this mode")
+        ->check(CLI::IsMember({"steeplechase", "rally"}));
     uint64_t seed = 0;
     auto* seedOpt =
         cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");

@@ -11,9 +11,11 @@ constexpr int64_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a sec
 constexpr double kMaxSeconds = 1'000'000;    // about 11.5 days of game time
 
 struct RunOptions {
-    std::string scene;             ///< first scene (empty: the menu, or the gallery while there is no menu)
-    std::string dataDir;           ///< replaces the per-user data folder
-    std::string platform;          ///< platform name override ("Android" runs the touch panel)
+    std::string scene;     ///< first scene (empty: the menu, or the gallery while there is no menu)
+    std::string dataDir;   ///< replaces the per-user data folder
+    std::string platform;  ///< platform name override ("Android" runs the touch panel)
+    std::string map;       ///< map of the steeplechase run (empty: the menu's choice, "田园" at start)
+    std::string mode;      ///< "rally" starts a rally as the HUD's button would; "steeplechase"
     std::optional<uint64_t> seed;  ///< seed of the game's random numbers
     bool headless = false;         ///< no window; deterministic frames; summary line at the end
     int64_t frames = 0;            ///< stop after this many frames (0: no limit), at most kMaxFrames

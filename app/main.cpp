@@ -21,6 +21,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
 #include "level/scene.h"
 
 namespace {
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     cfg.dataDir = opt.dataDir;
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
+    // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
+    if (!opt.map.empty()) GameData::MapName = opt.map;
+    GameControl::startRally = opt.mode == "rally";
+    if (GameControl::startRally) GameData::Type = GameType::Game_Rally;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
     cfg.deterministic = opt.headless || opt.benchmark || !opt.screenshot.empty();
@@ -140,6 +146,7 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     RideRecord::closeTelemetry();
+    RideRecord::report(engine);  // the last figures too: a crash ends the bike's own reports
     eng::Json s = app::summary(engine, wall);
     app::addRenderFigures(s, engine.module<eng::Renderer>());
     if (int sig = app::interrupt::signal()) {
