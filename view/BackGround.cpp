@@ -27,16 +27,33 @@ void divideOnce(float& v, float by) {
 }  // namespace
 
 void BackGround::describe(eng::Fields<BackGround>& f) {
-    f("Cam", &BackGround::Cam)("foreGround", &BackGround::foreGround)(
-        "middle_Deccor", &BackGround::middle_Deccor)("BG_Decor", &BackGround::BG_Decor)(
-        "Sky", &BackGround::Sky)("fore", &BackGround::fore)("midd", &BackGround::midd)("BG", &BackGround::BG)(
-        "sky", &BackGround::sky)("YOfficet", &BackGround::YOfficet)("blockSize", &BackGround::blockSize)(
-        "speedFG", &BackGround::speedFG)("speedMD", &BackGround::speedMD)("speedSky", &BackGround::speedSky)(
-        "speedBD", &BackGround::speedBD)("RFG", &BackGround::RFG)("RMD", &BackGround::RMD)(
-        "RSky", &BackGround::RSky)("RBD", &BackGround::RBD)("VMaxFG", &BackGround::VMaxFG)(
-        "VminFG", &BackGround::VminFG)("VMaxMD", &BackGround::VMaxMD)("VminMD", &BackGround::VminMD)(
-        "VMaxSKY", &BackGround::VMaxSKY)("VminSKY", &BackGround::VminSKY)("VMaxBD", &BackGround::VMaxBD)(
-        "VminBD", &BackGround::VminBD);
+    f("Cam", &BackGround::Cam);
+    f("foreGround", &BackGround::foreGround);
+    f("middle_Deccor", &BackGround::middle_Deccor);
+    f("BG_Decor", &BackGround::BG_Decor);
+    f("Sky", &BackGround::Sky);
+    f("fore", &BackGround::fore);
+    f("midd", &BackGround::midd);
+    f("BG", &BackGround::BG);
+    f("sky", &BackGround::sky);
+    f("YOfficet", &BackGround::YOfficet);
+    f("blockSize", &BackGround::blockSize);
+    f("speedFG", &BackGround::speedFG);
+    f("speedMD", &BackGround::speedMD);
+    f("speedSky", &BackGround::speedSky);
+    f("speedBD", &BackGround::speedBD);
+    f("RFG", &BackGround::RFG);
+    f("RMD", &BackGround::RMD);
+    f("RSky", &BackGround::RSky);
+    f("RBD", &BackGround::RBD);
+    f("VMaxFG", &BackGround::VMaxFG);
+    f("VminFG", &BackGround::VminFG);
+    f("VMaxMD", &BackGround::VMaxMD);
+    f("VminMD", &BackGround::VminMD);
+    f("VMaxSKY", &BackGround::VMaxSKY);
+    f("VminSKY", &BackGround::VminSKY);
+    f("VMaxBD", &BackGround::VMaxBD);
+    f("VminBD", &BackGround::VminBD);
 }
 
 void BackGround::initFunction() {

@@ -30,11 +30,17 @@ public:
     void physicsStep() override;
 
     static void describe(eng::Fields<MainInterface>& f) {
-        f("ground", &MainInterface::ground)("foreGround", &MainInterface::foreGround)(
-            "middle_Deccor", &MainInterface::middle_Deccor)("BG_Decor", &MainInterface::BG_Decor)(
-            "Sky", &MainInterface::Sky)("scale", &MainInterface::scale)("speedG", &MainInterface::speedG)(
-            "speedFG", &MainInterface::speedFG)("speedMD", &MainInterface::speedMD)(
-            "speedBD", &MainInterface::speedBD)("speedSky", &MainInterface::speedSky);
+        f("ground", &MainInterface::ground);
+        f("foreGround", &MainInterface::foreGround);
+        f("middle_Deccor", &MainInterface::middle_Deccor);
+        f("BG_Decor", &MainInterface::BG_Decor);
+        f("Sky", &MainInterface::Sky);
+        f("scale", &MainInterface::scale);
+        f("speedG", &MainInterface::speedG);
+        f("speedFG", &MainInterface::speedFG);
+        f("speedMD", &MainInterface::speedMD);
+        f("speedBD", &MainInterface::speedBD);
+        f("speedSky", &MainInterface::speedSky);
     }
 
 private:

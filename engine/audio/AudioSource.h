@@ -43,10 +43,14 @@ public:
     void audioClosing();
 
     static void describe(Fields<AudioSource>& f) {
-        f("clip", &AudioSource::clip)("loop", &AudioSource::loop)("volume", &AudioSource::volume)(
-            "pitch", &AudioSource::pitch)("playOnAwake", &AudioSource::playOnAwake)("mute",
-                                                                                    &AudioSource::mute);
-        f.method("Play", &AudioSource::play).method("Stop", &AudioSource::stop);
+        f("clip", &AudioSource::clip);
+        f("loop", &AudioSource::loop);
+        f("volume", &AudioSource::volume);
+        f("pitch", &AudioSource::pitch);
+        f("playOnAwake", &AudioSource::playOnAwake);
+        f("mute", &AudioSource::mute);
+        f.method("Play", &AudioSource::play);
+        f.method("Stop", &AudioSource::stop);
     }
 
 private:

@@ -11,7 +11,10 @@
 //   onGui        each frame, in the GUI pass (immediate-mode drawing only)
 //   onCollisionEnter / onTriggerEnter  after the physics step in which a contact began
 //   onDisable  when the component or its object becomes inactive, and before onDestroy
-//   onDestroy  once, when the component or its object is destroyed (only after onCreate ran)
+//   onDestroy  once, when the component or its object is destroyed (only after onCreate ran). A destroyed
+//              object's hierarchy goes bottom-up, as deactivation does: each child (its own children first)
+//              before its parent, and on one object the components in the order they were added, each
+//              onDisable then onDestroy. An object that onDestroy destroys goes at the end of the same frame.
 // Components created while the engine walks the components act from the next walk on.
 // A component must not delete itself or its object directly: use Scene::destroy.
 #include <memory>

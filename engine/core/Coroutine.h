@@ -8,6 +8,7 @@
 //   }
 #include <coroutine>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace eng {
@@ -45,12 +46,23 @@ public:
 
     bool done() const { return !handle_ || handle_.done(); }
     WaitState& wait() { return handle_.promise().wait; }
-    /// Runs the task to its next wait; rethrows nothing (a thrown exception ends the task).
+    /// Runs the task to its next wait; rethrows nothing (a thrown exception ends the task, failed()).
     void resume() {
         auto h = handle_;  // the Task may move while the coroutine runs
         if (h && !h.done()) h.resume();
     }
     bool failed() const { return handle_ && handle_.promise().error != nullptr; }
+    /// The message of the exception that ended the task ("" when it did not fail).
+    std::string failure() const {
+        if (!failed()) return {};
+        try {
+            std::rethrow_exception(handle_.promise().error);
+        } catch (const std::exception& e) {
+            return e.what();
+        } catch (...) {
+            return "an exception that is not a std::exception";
+        }
+    }
 
 private:
     void reset() {

@@ -43,34 +43,46 @@ Engine::~Engine() {
 
 bool Engine::loadScene(const std::string& name) {
     if (inFrame_) {
-        pendingScene_ = name;
-        return assets_->resolve("Scenes/" + name, {".json"}).has_value();
+        PendingScene next{name, {}, {}};
+        if (!readScene(name, next.file, next.json)) return false;
+        pendingScene_ = std::move(next);
+        return true;
     }
-    return changeScene(name);
+    std::filesystem::path file;
+    Json json;
+    bool readable = readScene(name, file, json);
+    return changeScene(name, readable ? &file : nullptr, json);
 }
 
-bool Engine::changeScene(const std::string& name) {
-    scene_->clear();
-    for (auto& m : modules_) m->sceneChanging(*this);
-    scene_.reset();
-    scene_ = std::make_unique<Scene>(*this, name);
-    auto file = assets_->resolve("Scenes/" + name, {".json"});
-    if (!file) {
+bool Engine::readScene(const std::string& name, std::filesystem::path& file, Json& json) {
+    auto found = assets_->resolve("Scenes/" + name, {".json"});
+    if (!found) {
         log::error("Scene \"" + name + "\" not found (Scenes/" + name + ".json)");
         return false;
     }
+    file = *found;
     std::string text;
-    if (!Assets::readFile(*file, text)) {
-        log::error("Scene \"" + name + "\" could not be read: " + file->string());
+    if (!Assets::readFile(file, text)) {
+        log::error("Scene \"" + name + "\" could not be read: " + file.string());
         return false;
     }
     std::string why;
     auto j = Json::parse(text, &why);
     if (!j) {
-        log::error(file->string() + ": malformed JSON: " + why);
+        log::error(file.string() + ": malformed JSON: " + why);
         return false;
     }
-    return loadSceneFile(*scene_, *j, file->string());
+    json = std::move(*j);
+    return true;
+}
+
+bool Engine::changeScene(const std::string& name, const std::filesystem::path* file, const Json& json) {
+    scene_->clear();
+    for (auto& m : modules_) m->sceneChanging(*this);
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, name);
+    sceneLoaded_ = file && loadSceneFile(*scene_, json, file->string());
+    return sceneLoaded_;
 }
 
 void Engine::frame(float dt) {
@@ -91,9 +103,9 @@ void Engine::frame(float dt) {
     scene_->endOfFrame(time_.time());
     inFrame_ = false;
     if (pendingScene_) {
-        std::string next = std::move(*pendingScene_);
+        PendingScene next = std::move(*pendingScene_);
         pendingScene_.reset();
-        changeScene(next);
+        changeScene(next.name, &next.file, next.json);
     }
 }
 

@@ -85,10 +85,16 @@ public:
     }
 
     // --- scenes ---------------------------------------------------------------------------------
-    /// Loads "Scenes/<name>": now when no frame is running, else at the end of this frame. Every object of
-    /// the old scene is destroyed (its hooks run) before the new scene's objects are created. False when the
-    /// scene file is missing or malformed (the scene is then empty).
+    /// Loads "Scenes/<name>". Every object of the old scene is destroyed (its hooks run) before the new
+    /// scene's objects are created.
+    /// Outside a frame the change happens now: false when the file is missing, malformed or fails to
+    /// build (the new scene is then empty).
+    /// During a frame the file is read and parsed now, and false (nothing queued, the current scene goes
+    /// on) when it is missing or malformed; true means the change is queued for the end of this frame. A
+    /// scene that then fails to build logs its error line, is left empty, and sceneLoaded() reads false.
     bool loadScene(const std::string& name);
+    /// Whether the objects of the last scene change all loaded.
+    bool sceneLoaded() const { return sceneLoaded_; }
     const std::string& sceneName() const { return scene_->name(); }
 
     // --- the loop -------------------------------------------------------------------------------
@@ -104,7 +110,15 @@ public:
     const Json& reportValues() const { return report_; }
 
 private:
-    bool changeScene(const std::string& name);
+    struct PendingScene {
+        std::string name;
+        std::filesystem::path file;
+        Json json;
+    };
+    /// Finds, reads and parses a scene file; false with an error line.
+    bool readScene(const std::string& name, std::filesystem::path& file, Json& json);
+    /// file: nullptr when the scene could not be read (the new scene stays empty).
+    bool changeScene(const std::string& name, const std::filesystem::path* file, const Json& json);
 
     EngineConfig config_;
     Platform platform_;
@@ -115,7 +129,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::map<std::type_index, EngineModule*> moduleIndex_;
-    std::optional<std::string> pendingScene_;
+    std::optional<PendingScene> pendingScene_;
+    bool sceneLoaded_ = true;
     bool inFrame_ = false;
     bool quit_ = false;
     Json report_ = Json::object();

@@ -1,16 +1,23 @@
 #pragma once
-// Field tables: each component class (and each plain record) lists its serialised fields once,
-//   static void describe(Fields<WaistScript>& f) { f("Waist", &WaistScript::Waist)("driver",
-//   &WaistScript::driver); }
+// Field tables: each component class (and each plain record) lists its serialised fields once, one entry
+// to a line,
+//   static void describe(Fields<WaistScript>& f) {
+//       f("Waist", &WaistScript::Waist);
+//       f("driver", &WaistScript::driver);
+//       f.method("rallyButtonFunction", &WaistScript::rallyButtonFunction);
+//   }
 // and the same table loads templates and scenes, saves what the editor builds, writes save files, and
-// binds buttons to methods by name (f.method("rallyButtonFunction", &GameUIControl::rallyButtonFunction)).
+// binds buttons to methods by name.
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -38,11 +45,13 @@ struct LoadContext {
     bool wrongType(const char* expected, const Json& got);
     /// A soft problem: logged with the file and field, the load goes on.
     void warn(const std::string& problem) const;
+    /// An error line with the file and field whose load still goes on (a reference to nothing).
+    void complain(const std::string& problem) const;
 };
 
 /// State while values are written: how object references become paths.
 struct SaveContext {
-    std::function<std::string(const Node*)> pathOf;
+    std::function<std::string(const Node*)> pathOf;  ///< "" writes the reference as none
 };
 
 struct FieldInfo {
@@ -59,6 +68,7 @@ struct MethodInfo {
 /// Everything the engine knows about a serialisable class.
 struct TypeInfo {
     std::string name;
+    std::string source;  ///< the source file that registered a component class
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
@@ -80,8 +90,10 @@ class Fields {
 public:
     explicit Fields(TypeInfo& info) : info_(info) {}
 
+    /// One field; entries are statements of their own (no chaining), one to a line.
     template <class F, class C>
-    requires std::is_base_of_v<C, T> Fields& operator()(const char* name, F C::*member) {
+    requires std::is_base_of_v<C, T>
+    void operator()(const char* name, F C::*member) {
         info_.fields.push_back({name,
                                 [member](void* o, const Json& j, LoadContext& c) {
                                     return Codec<F>::load(j, static_cast<T*>(o)->*member, c);
@@ -89,13 +101,13 @@ public:
                                 [member](const void* o, SaveContext& s) {
                                     return Codec<F>::save(static_cast<const T*>(o)->*member, s);
                                 }});
-        return *this;
     }
 
+    /// A method that buttons can bind to by name.
     template <class C>
-    requires std::is_base_of_v<C, T> Fields& method(const char* name, void (C::*m)()) {
+    requires std::is_base_of_v<C, T>
+    void method(const char* name, void (C::*m)()) {
         info_.methods.push_back({name, [m](void* o) { (static_cast<T*>(o)->*m)(); }});
-        return *this;
     }
 
 private:
@@ -161,32 +173,88 @@ struct Codec<bool> {
     static Json save(const bool& v, SaveContext&) { return v; }
 };
 
+/// A float as the shortest decimal that reads back as the same float (0.1f is written 0.1).
+Json floatJson(float v);
+/// Reads a whole number into an int64; a fraction, a non-finite value or one beyond int64 fails.
+bool loadWholeNumber(const Json& j, int64_t& out, LoadContext& c);
+/// Reads a number into a double, or within a float's range when asFloat.
+bool loadRealNumber(const Json& j, double& out, bool asFloat, LoadContext& c);
+
 template <class N>
 requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) struct Codec<N> {
+    /// Every value is range-checked: a file cannot ask for what the field cannot hold.
     static bool load(const Json& j, N& v, LoadContext& c) {
         if (!j.isNumber()) return c.wrongType("a number", j);
         if constexpr (std::is_integral_v<N>) {
-            v = static_cast<N>(j.asInt());
+            int64_t i = 0;
+            if (!loadWholeNumber(j, i, c)) return false;
+            bool fits = std::is_signed_v<N>
+                            ? i >= static_cast<int64_t>(std::numeric_limits<N>::min()) &&
+                                  i <= static_cast<int64_t>(std::numeric_limits<N>::max())
+                            : i >= 0 && static_cast<uint64_t>(i) <=
+                                            static_cast<uint64_t>(std::numeric_limits<N>::max());
+            if (!fits)
+                return c.fail("the value " + std::to_string(i) + " is out of range (" +
+                              std::to_string(std::numeric_limits<N>::min()) + ".." +
+                              std::to_string(std::numeric_limits<N>::max()) + ")");
+            v = static_cast<N>(i);
         } else {
-            v = static_cast<N>(j.asNumber());
+            double d = 0;
+            if (!loadRealNumber(j, d, std::is_same_v<N, float>, c)) return false;
+            v = static_cast<N>(d);
         }
         return true;
     }
     static Json save(const N& v, SaveContext&) {
         if constexpr (std::is_integral_v<N>) {
             return Json(static_cast<int64_t>(v));
+        } else if constexpr (std::is_same_v<N, float>) {
+            return floatJson(v);
         } else {
             return Json(static_cast<double>(v));
         }
     }
 };
 
+namespace detail {
+
+/// True when V is one of E's named values (the compiler spells an unnamed value as a cast, "(E)7").
+template <class E, E V>
+constexpr bool isNamedEnumValue() {
+    std::string_view f = __PRETTY_FUNCTION__;
+    size_t at = f.rfind("V = ");
+    return at != std::string_view::npos && at + 4 < f.size() && f[at + 4] != '(';
+}
+
+inline constexpr int kEnumProbe = 64;
+
+template <class E, int... I>
+constexpr std::array<bool, sizeof...(I)> namedEnumValues(std::integer_sequence<int, I...>) {
+    return {isNamedEnumValue<E, static_cast<E>(I)>()...};
+}
+
+/// Which of the values 0..kEnumProbe-1 name one of E's enumerators.
+template <class E>
+inline constexpr auto kNamedValues = namedEnumValues<E>(std::make_integer_sequence<int, kEnumProbe>{});
+
+}  // namespace detail
+
+/// Enumerations by their number: only a value that names one of the enumerators (0..63) loads.
 template <class E>
 requires std::is_enum_v<E>
 struct Codec<E> {
     static bool load(const Json& j, E& v, LoadContext& c) {
         if (!j.isNumber()) return c.wrongType("a number (enumeration value)", j);
-        v = static_cast<E>(j.asInt());
+        int64_t i = 0;
+        if (!loadWholeNumber(j, i, c)) return false;
+        if (i < 0 || i >= detail::kEnumProbe || !detail::kNamedValues<E>[static_cast<size_t>(i)]) {
+            int last = 0;
+            for (int k = 0; k < detail::kEnumProbe; ++k)
+                if (detail::kNamedValues<E>[static_cast<size_t>(k)]) last = k;
+            return c.fail("the enumeration value " + std::to_string(i) + " is out of range (0.." +
+                          std::to_string(last) + ")");
+        }
+        v = static_cast<E>(i);
         return true;
     }
     static Json save(const E& v, SaveContext&) { return Json(static_cast<int64_t>(v)); }
@@ -287,7 +355,7 @@ struct Codec<Ref<T>> {
         bool ok = true;
         Node* n = resolveRefPath(j, c, ok);
         v.reset(n ? n->getComponent<T>() : nullptr);
-        if (n && !v) c.warn("object \"" + j.asString() + "\" has no component of the referenced type");
+        if (n && !v) c.complain("object \"" + j.asString() + "\" has no component of the referenced type");
         return ok;
     }
     static Json save(const Ref<T>& v, SaveContext& s) { return savePath(v ? &v->node() : nullptr, s); }

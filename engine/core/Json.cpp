@@ -25,6 +25,13 @@ const char* Json::typeName() const {
     return "?";
 }
 
+int64_t Json::clampToInt(double d) {
+    if (!std::isfinite(d)) return 0;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    return static_cast<int64_t>(d);
+}
+
 size_t Json::size() const {
     if (isArray()) return items().size();
     if (isObject()) return members().size();
@@ -66,8 +73,12 @@ Json fromNlohmann(const nlohmann::ordered_json& n) {
             return Json(n.get<bool>());
         case V::number_integer:
             return Json(n.get<int64_t>());
-        case V::number_unsigned:
-            return Json(static_cast<int64_t>(n.get<uint64_t>()));
+        case V::number_unsigned: {
+            // Beyond int64 a count stays a (rounded) number rather than wrapping to a negative one.
+            uint64_t u = n.get<uint64_t>();
+            if (u > static_cast<uint64_t>(INT64_MAX)) return Json(static_cast<double>(u));
+            return Json(static_cast<int64_t>(u));
+        }
         case V::number_float:
             return Json(n.get<double>());
         case V::string:
@@ -128,6 +139,29 @@ void escape(std::string& out, const std::string& s) {
     out += '"';
 }
 
+/// The offset of the first bracket that opens level kMaxDepth + 1, or npos. Brackets inside strings do not
+/// count; the text need not be valid JSON (the parser judges that).
+size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > Json::kMaxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<Json> Json::parse(std::string_view text, std::string* error) {
@@ -135,6 +169,13 @@ std::optional<Json> Json::parse(std::string_view text, std::string* error) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.remove_prefix(3);
+    // Building, copying and freeing a value recurse once per level: refuse deep nesting before any of it.
+    if (size_t at = tooDeepAt(text); at != std::string_view::npos) {
+        if (error)
+            *error = "arrays and objects nested deeper than " + std::to_string(kMaxDepth) +
+                     " levels (at byte " + std::to_string(at) + ")";
+        return std::nullopt;
+    }
     try {
         return fromNlohmann(nlohmann::ordered_json::parse(text.begin(), text.end()));
     } catch (const nlohmann::json::exception& e) {

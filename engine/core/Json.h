@@ -55,9 +55,8 @@ public:
     double asNumber() const {
         return isInt() ? static_cast<double>(std::get<int64_t>(v_)) : std::get<double>(v_);
     }
-    int64_t asInt() const {
-        return isInt() ? std::get<int64_t>(v_) : static_cast<int64_t>(std::get<double>(v_));
-    }
+    /// A float is truncated and clamped to the int64 range (0 for a non-finite one).
+    int64_t asInt() const { return isInt() ? std::get<int64_t>(v_) : clampToInt(std::get<double>(v_)); }
     const std::string& asString() const { return std::get<std::string>(v_); }
     const Array& items() const { return std::get<Array>(v_); }
     Array& items() { return std::get<Array>(v_); }
@@ -72,6 +71,8 @@ public:
     Json& operator[](std::string_view key);
     void push(Json item);
 
+    /// Arrays and objects nested deeper than this are refused by parse().
+    static constexpr int kMaxDepth = 256;
     /// Parses text; on failure returns nothing and puts a one-line reason into *error.
     static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
     /// Compact text (no spaces or line breaks), or indented with `indent` spaces when indent > 0.
@@ -80,6 +81,7 @@ public:
     bool operator==(const Json& o) const = default;
 
 private:
+    static int64_t clampToInt(double d);
     void dumpTo(std::string& out, int indent, int depth) const;
     std::variant<std::nullptr_t, bool, int64_t, double, std::string, Array, Members> v_;
 };

@@ -148,6 +148,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
+    bool detaching_ = false;  // leaving its parent in a bulk destruction
+    bool pruning_ = false;    // losing children in a bulk destruction
 
     Vec3 localPosition_;
     Quat localRotation_;

@@ -1,5 +1,9 @@
 #include "engine/core/Registry.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 
@@ -12,8 +16,13 @@ ComponentRegistry& ComponentRegistry::instance() {
 
 bool ComponentRegistry::insert(TypeInfo info) {
     std::string name = info.name;
+    std::string source = info.source;
     auto [it, fresh] = byName_.emplace(name, std::move(info));
-    if (!fresh) return false;
+    if (!fresh) {
+        log::error(source + ": component class name \"" + name + "\" is already taken (registered by " +
+                   it->second.source + "); this registration is ignored");
+        return false;
+    }
     byType_[it->second.type] = &it->second;
     return true;
 }
@@ -48,6 +57,10 @@ void LoadContext::warn(const std::string& problem) const {
     log::warning(file + ": " + (where.empty() ? "" : "field \"" + where + "\": ") + problem);
 }
 
+void LoadContext::complain(const std::string& problem) const {
+    log::error(file + ": " + (where.empty() ? "" : "field \"" + where + "\": ") + problem);
+}
+
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
@@ -64,6 +77,7 @@ bool TypeInfo::loadFields(void* target, const Json& obj, LoadContext& ctx) const
     std::string base = ctx.where;
     for (auto& [key, value] : obj.members()) {
         if (key == "type") continue;
+        if (key == "enabled" && create) continue;  // a component's own switch, read by the template loader
         const FieldInfo* f = field(key);
         if (!f) {
             ctx.where = base;
@@ -83,6 +97,35 @@ Json TypeInfo::saveFields(const void* target, SaveContext& ctx) const {
     return o;
 }
 
+static std::string numberText(double d) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, res.ptr);
+}
+
+bool loadWholeNumber(const Json& j, int64_t& out, LoadContext& c) {
+    if (j.isInt()) {
+        out = j.asInt();
+        return true;
+    }
+    double d = j.asNumber();
+    if (!std::isfinite(d) || d != std::trunc(d))
+        return c.fail("expected a whole number, found " + numberText(d));
+    // 2^63 is the first double beyond int64.
+    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return c.fail("the value " + numberText(d) + " is out of range");
+    out = static_cast<int64_t>(d);
+    return true;
+}
+
+bool loadRealNumber(const Json& j, double& out, bool asFloat, LoadContext& c) {
+    double d = j.asNumber();
+    if (!std::isfinite(d) || (asFloat && std::fabs(d) > std::numeric_limits<float>::max()))
+        return c.fail("the value " + numberText(d) + " is out of range");
+    out = d;
+    return true;
+}
+
 bool loadFloats(const Json& j, float* out, size_t n, LoadContext& c) {
     if (!j.isArray() || j.items().size() != n)
         return c.fail(
@@ -90,14 +133,25 @@ bool loadFloats(const Json& j, float* out, size_t n, LoadContext& c) {
             (j.isArray() ? std::to_string(j.items().size()) + " values" : std::string(j.typeName())));
     for (size_t i = 0; i < n; ++i) {
         if (!j.items()[i].isNumber()) return c.wrongType("a number", j.items()[i]);
-        out[i] = static_cast<float>(j.items()[i].asNumber());
+        double d = 0;
+        if (!loadRealNumber(j.items()[i], d, true, c)) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
 
+Json floatJson(float v) {
+    if (!std::isfinite(v)) return Json(static_cast<double>(v));
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return Json(d);
+}
+
 Json saveFloats(const float* in, size_t n) {
     Json a = Json::array();
-    for (size_t i = 0; i < n; ++i) a.push(Json(static_cast<double>(in[i])));
+    for (size_t i = 0; i < n; ++i) a.push(floatJson(in[i]));
     return a;
 }
 
@@ -109,13 +163,15 @@ Node* resolveRefPath(const Json& j, LoadContext& c, bool& ok) {
         return nullptr;
     }
     Node* n = c.resolve ? c.resolve(j.asString()) : nullptr;
-    if (!n) c.warn("no object at path \"" + j.asString() + "\"");
+    if (!n) c.complain("no object at path \"" + j.asString() + "\"; the reference stays empty");
     return n;
 }
 
 Json savePath(const Node* n, SaveContext& s) {
     if (!n) return Json{};
-    return s.pathOf ? Json(s.pathOf(n)) : Json(n->name());
+    if (!s.pathOf) return Json(n->name());
+    std::string path = s.pathOf(n);
+    return path.empty() ? Json{} : Json(path);
 }
 
 void Binding::invoke() const {
@@ -152,7 +208,7 @@ bool Codec<Binding>::load(const Json& j, Binding& v, LoadContext& c) {
     if (n)
         for (auto& comp2 : n->components())
             if (ComponentRegistry::instance().of(*comp2) == t) v.target.reset(comp2.get());
-    if (n && !v.target) c.warn("object \"" + target->asString() + "\" has no " + v.component);
+    if (n && !v.target) c.complain("object \"" + target->asString() + "\" has no " + v.component);
     return ok;
 }
 

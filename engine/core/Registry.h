@@ -13,10 +13,13 @@ class ComponentRegistry {
 public:
     static ComponentRegistry& instance();
 
+    /// Registers T under name; a name already taken keeps its first class and logs an error line naming
+    /// both source files.
     template <class T>
-    bool add(const char* name) {
+    bool add(const char* name, const char* sourceFile = "") {
         TypeInfo info;
         info.name = name;
+        info.source = sourceFile;
         info.type = typeid(T);
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.self = [](Component* c) { return static_cast<void*>(static_cast<T*>(c)); };
@@ -44,4 +47,4 @@ private:
 /// Registers a component class under its own name; put it in the class's source file.
 #define DR_COMPONENT(T)                                              \
     [[maybe_unused]] static const bool dr_component_registered_##T = \
-        ::eng::ComponentRegistry::instance().add<T>(#T)
+        ::eng::ComponentRegistry::instance().add<T>(#T, __FILE__)

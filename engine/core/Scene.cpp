@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 
 namespace eng {
 
@@ -153,9 +154,16 @@ void Scene::startCoroutine(Component& owner, Task task) {
         return;
     }
     task.resume();
+    if (task.failed()) reportFailure(owner, task);
     if (task.done()) return;
     arm(task, lastNow_, resuming_ ? resumePass_ : resumePass_ + 1);
     coroutines_.push_back({Ref<Component>(&owner), std::move(task)});
+}
+
+void Scene::reportFailure(const Component& owner, const Task& task) {
+    const TypeInfo* t = ComponentRegistry::instance().of(owner);
+    log::error("A coroutine of " + (t ? t->name : std::string("a component")) + " on \"" +
+               owner.node().path() + "\" stopped with an exception: " + task.failure());
 }
 
 void Scene::stopCoroutines(const Component& owner) {
@@ -177,6 +185,7 @@ void Scene::resumeCoroutines(double now) {
         resuming_ = true;
         coroutines_[i].task.resume();
         resuming_ = false;
+        if (coroutines_[i].task.failed()) reportFailure(*owner, coroutines_[i].task);
         if (!coroutines_[i].task.done()) arm(coroutines_[i].task, now, resumePass_);
     }
     std::erase_if(coroutines_, [](Coroutine& co) { return !co.owner || co.task.done(); });
@@ -212,6 +221,26 @@ void Scene::destroyImmediate(Node* node) {
     destroyNow(node);
 }
 
+void Scene::discardUnbuilt(Node* node) {
+    if (!node || !node->alive()) return;
+    std::vector<Node*> all{node};
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (auto& c : all[i]->components_)
+            if (c->created_) {
+                destroyImmediate(node);
+                return;
+            }
+        all.insert(all.end(), all[i]->children().begin(), all[i]->children().end());
+    }
+    for (Node* n : all)
+        for (auto& c : n->components_) {
+            c->destroying_ = true;
+            forget(*c);
+        }
+    node->detachFromParent();
+    delete node;
+}
+
 void Scene::endOfFrame(double now) {
     lastNow_ = now;
     for (auto& d : delayed_) {
@@ -229,8 +258,7 @@ void Scene::endOfFrame(double now) {
             if (Component* c = r.get()) destroyNow(c);
         auto nodes = std::move(pendingNodes_);
         pendingNodes_.clear();
-        for (auto& r : nodes)
-            if (Node* n = r.get()) destroyNow(n);
+        destroyNow(nodes);
     }
     compact();
 }
@@ -262,16 +290,44 @@ void Scene::destroyNow(Node* node) {
         destroy(node);
         return;
     }
-    callDestroyHooks(*node);
-    std::vector<Node*> stack{node};
+    destroyNow(std::vector<Ref<Node>>{Ref<Node>(node)});
+}
+
+// In bulk, so that tearing down many objects stays linear: every hook first, then each parent loses all of
+// its departing children in one pass.
+void Scene::destroyNow(const std::vector<Ref<Node>>& nodes) {
+    for (auto& r : nodes)
+        if (Node* n = r.get()) callDestroyHooks(*n);
+    std::vector<Node*> doomed;
+    for (auto& r : nodes)
+        if (Node* n = r.get(); n && !n->detaching_) {
+            n->detaching_ = true;
+            doomed.push_back(n);
+        }
+    std::vector<Node*> stack(doomed);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
         for (auto& c : n->components_) forget(*c);
         stack.insert(stack.end(), n->children().begin(), n->children().end());
     }
-    node->detachFromParent();
-    delete node;
+    std::vector<Node*> parents;
+    for (Node* n : doomed)
+        if (n->parent_ && !n->parent_->pruning_) {
+            n->parent_->pruning_ = true;
+            parents.push_back(n->parent_);
+        }
+    for (Node* p : parents) {
+        p->pruning_ = false;
+        for (auto& c : p->children_)
+            if (c->detaching_) c.release();
+        std::erase(p->children_, nullptr);
+        std::erase_if(p->childView_, [](Node* c) { return c->detaching_; });
+    }
+    for (Node* n : doomed) {
+        n->parent_ = nullptr;
+        delete n;
+    }
 }
 
 void Scene::destroyNow(Component* c) {
@@ -290,7 +346,16 @@ void Scene::destroyNow(Component* c) {
 }
 
 void Scene::clear() {
-    for (Node* n : std::vector<Node*>(root_->children())) destroyNow(n);
+    // Destroy hooks may create objects; go on until the scene is empty, but not for ever.
+    for (int round = 0; !root_->children().empty(); ++round) {
+        if (round == 16) {
+            log::error("Scene \"" + name_ +
+                       "\": destroy hooks keep creating objects; the rest go without hooks");
+            break;
+        }
+        std::vector<Ref<Node>> roots(root_->children().begin(), root_->children().end());
+        destroyNow(roots);
+    }
     pendingNodes_.clear();
     pendingComponents_.clear();
     delayed_.clear();

@@ -57,6 +57,9 @@ public:
     void destroy(Component* c, float delay = 0);
     /// Destroys now, unless a walk is running (then at the end of the frame).
     void destroyImmediate(Node* node);
+    /// Removes an object none of whose components had a hook yet (a template build that failed) now, also
+    /// during a walk, and runs no hook. Anything else is destroyed as destroyImmediate does.
+    void discardUnbuilt(Node* node);
     /// Destroys every object now (scene change). Must not be called during a walk.
     void clear();
 
@@ -90,6 +93,8 @@ public:
             if (Component* c = walk_[i]; c && isLive(*c)) fn(*c);
     }
 
+    /// Runs task to its first wait, then resumes it after each frame's updates while owner is active. A task
+    /// that throws ends, with one error line naming its owner's class and object.
     void startCoroutine(Component& owner, Task task);
     void stopCoroutines(const Component& owner);
 
@@ -127,12 +132,14 @@ private:
     };
 
     bool isLive(const Component& c) const;
+    void reportFailure(const Component& owner, const Task& task);
     void componentAdded(Component& c);
     void activationChanged(Node& n);
     void activate(Component& c);
     void deactivate(Component& c);
     void runStarts();
     void destroyNow(Node* node);
+    void destroyNow(const std::vector<Ref<Node>>& nodes);
     void destroyNow(Component* c);
     void callDestroyHooks(Node& n);
     void forget(Component& c);

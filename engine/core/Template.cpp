@@ -1,7 +1,11 @@
 #include "engine/core/Template.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/LayerTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -11,18 +15,37 @@ namespace eng {
 
 namespace {
 
+/// What one load (a scene or a template with everything nested in it) may still ask for.
+struct LoadBudget {
+    std::vector<std::string> templates;  ///< the nested templates being built, outermost first
+    int depth = 0;                       ///< objects and nested templates open around the current one
+    size_t objects = 0;
+    size_t components = 0;
+};
+
 /// Builds nodes in two passes: the hierarchy with its components first, then every field, so that
 /// references can point anywhere in the file.
 class Builder {
 public:
-    Builder(Scene& scene, std::string file, std::function<Node*(std::string_view)> resolve)
-        : scene_(scene), file_(std::move(file)) {
+    Builder(Scene& scene, std::string file, std::function<Node*(std::string_view)> resolve,
+            LoadBudget& budget)
+        : scene_(scene), file_(std::move(file)), budget_(budget) {
         ctx_.file = file_;
         ctx_.assets = &scene.engine().assets();
         ctx_.resolve = std::move(resolve);
     }
 
     Node* build(const Json& j, Node* parent) {
+        if (budget_.depth >= kMaxTemplateDepth)
+            return fail("objects and nested templates open more than " + std::to_string(kMaxTemplateDepth) +
+                        " levels deep");
+        ++budget_.depth;
+        Node* n = buildObject(j, parent);
+        --budget_.depth;
+        return n;
+    }
+
+    Node* buildObject(const Json& j, Node* parent) {
         if (!j.isObject()) return fail("an object entry is not a JSON object");
         if (const Json* t = j.get("template")) return buildNested(j, *t, parent);
         std::string name = "Node";
@@ -30,6 +53,8 @@ public:
             if (!n->isString()) return fail("\"name\" must be a string");
             name = n->asString();
         }
+        if (++budget_.objects > kMaxObjectsPerLoad)
+            return fail("more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load");
         Node* node = scene_.createNode(name, parent);
         created_.push_back(node);
         if (!applyNodeFields(*node, j)) return nullptr;
@@ -60,11 +85,12 @@ public:
     }
 
     bool failed() const { return failed_; }
-    /// Removes what was built (no hooks ran yet, so none run now).
+    /// Removes what was built now, also during a walk: no hook ran on it, so none runs now.
     void discard() {
         std::vector<Ref<Node>> refs(created_.begin(), created_.end());
         for (auto& r : refs)
-            if (Node* n = r.get()) scene_.destroyImmediate(n);
+            if (Node* n = r.get()) scene_.discardUnbuilt(n);
+        created_.clear();
     }
 
 private:
@@ -102,8 +128,11 @@ private:
                 if (!v.isString()) return failed("\"tag\" of \"" + node.path() + "\" must be a string");
                 node.setTag(v.asString());
             } else if (key == "layer") {
-                int l = v.isString() ? scene_.engine().layers().layer(v.asString())
-                                     : (v.isInt() ? static_cast<int>(v.asInt()) : -1);
+                int l = -1;
+                if (v.isString())
+                    l = scene_.engine().layers().layer(v.asString());
+                else if (v.isInt() && v.asInt() >= 0 && v.asInt() < LayerTable::kCount)
+                    l = static_cast<int>(v.asInt());
                 if (l < 0 || l >= LayerTable::kCount)
                     return failed("\"layer\" of \"" + node.path() + "\": unknown layer " + v.dump());
                 node.setLayer(l);
@@ -114,7 +143,7 @@ private:
                 key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 e;
-                if (v.isNumber()) {
+                if (v.isNumber() && fitsFloat(v.asNumber())) {
                     e.z = static_cast<float>(v.asNumber());
                 } else if (!readVec3(v, e)) {
                     return failed("\"rotation\" of \"" + node.path() +
@@ -129,11 +158,14 @@ private:
         return true;
     }
 
+    static bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= 1e30; }
+
+    /// Finite and within the world's sane range (a float can hold more than a transform can use).
     static bool readVec3(const Json& v, Vec3& out) {
         if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3) return false;
         float f[3] = {out.x, out.y, out.z};
         for (size_t i = 0; i < v.items().size(); ++i) {
-            if (!v.items()[i].isNumber()) return false;
+            if (!v.items()[i].isNumber() || !fitsFloat(v.items()[i].asNumber())) return false;
             f[i] = static_cast<float>(v.items()[i].asNumber());
         }
         out = {f[0], f[1], f[2]};
@@ -144,12 +176,18 @@ private:
         const Json* type = cj.isObject() ? cj.get("type") : nullptr;
         if (!type || !type->isString())
             return failed("a component of \"" + node.path() + "\" has no \"type\"");
+        if (++budget_.components > kMaxComponentsPerLoad)
+            return failed("more than " + std::to_string(kMaxComponentsPerLoad) + " components in one load");
         const TypeInfo* info = ComponentRegistry::instance().find(type->asString());
         if (!info || !info->create)
             return failed("object \"" + node.path() + "\": unknown component type \"" + type->asString() +
                           "\"");
+        const Json* en = cj.get("enabled");
+        if (en && !en->isBool())
+            return failed("object \"" + node.path() + "\", component " + info->name +
+                          ": field \"enabled\" must be true or false, found " + en->typeName());
         Component* c = node.addComponent(info->create());
-        if (const Json* en = cj.get("enabled"); en && en->isBool()) c->setEnabled(en->asBool());
+        if (en) c->setEnabled(en->asBool());
         pending_.push_back({c, info, &cj});
         return true;
     }
@@ -159,10 +197,19 @@ private:
         // One error line in all: a missing template is named here; a broken one by its own loader.
         if (!scene_.engine().assets().resolve(path.asString(), {".json"}))
             return fail("nested template \"" + path.asString() + "\" not found");
+        auto& chain = budget_.templates;
+        if (std::find(chain.begin(), chain.end(), path.asString()) != chain.end()) {
+            std::string cycle;
+            for (auto it = std::find(chain.begin(), chain.end(), path.asString()); it != chain.end(); ++it)
+                cycle += *it + " -> ";
+            return fail("template cycle: " + cycle + path.asString());
+        }
         auto t = scene_.engine().assets().load<Template>(path.asString());
         if (!t) return quietFail();
-        Builder inner(scene_, t->file(), nullptr);
-        Node* root = inner.build(t->json(), parent);
+        chain.push_back(path.asString());
+        Builder inner(scene_, t->file(), nullptr, budget_);
+        Node* root = inner.buildObject(t->json(), parent);
+        chain.pop_back();
         inner.ctx_.resolve = [root](std::string_view p) { return root ? root->find(p) : nullptr; };
         if (!root || !inner.loadFields()) {
             inner.discard();
@@ -176,6 +223,7 @@ private:
 
     Scene& scene_;
     std::string file_;
+    LoadBudget& budget_;
     LoadContext ctx_;
     std::vector<PendingFields> pending_;
     std::vector<Node*> created_;
@@ -220,7 +268,9 @@ std::shared_ptr<Template> Template::load(AssetSource& src) {
 
 Node* Template::instantiate(Scene& scene, Node* parent) const {
     Scene::CreationBatch batch(scene);
-    Builder b(scene, file_, nullptr);
+    LoadBudget budget;
+    if (!resourcePath().empty()) budget.templates.push_back(resourcePath());
+    Builder b(scene, file_, nullptr, budget);
     Node* root = b.build(json_, parent);
     b.setResolver([root](std::string_view p) { return root ? root->find(p) : nullptr; });
     if (!root || !b.loadFields()) {
@@ -237,7 +287,9 @@ bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file)
         return false;
     }
     Scene::CreationBatch batch(scene);
-    Builder b(scene, file, [&scene](std::string_view p) { return scene.find(p); });
+    LoadBudget budget;
+    Builder b(
+        scene, file, [&scene](std::string_view p) { return scene.find(p); }, budget);
     for (const Json& o : objects->items()) {
         if (!b.build(o, nullptr)) {
             b.discard();
@@ -249,6 +301,102 @@ bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file)
         return false;
     }
     return true;
+}
+
+// --- saving ---------------------------------------------------------------------------------------
+
+namespace {
+
+/// Angles are written to a ten-thousandth of a degree, so that reading and writing again gives the same text.
+double savedAngle(float deg) {
+    double d = std::round(static_cast<double>(deg) * 1e4) / 1e4;
+    return d == 360.0 || d == -0.0 ? 0.0 : d;
+}
+
+class Saver {
+public:
+    explicit Saver(const Node& root) : root_(root) {
+        ctx_.pathOf = [this](const Node* n) { return pathOf(n); };
+    }
+
+    Json node(const Node& n) {
+        Json j = Json::object();
+        j["name"] = n.name();
+        if (!n.activeSelf()) j["active"] = false;
+        if (n.tag() != "Untagged") j["tag"] = n.tag();
+        if (n.layer() != 0) {
+            const std::string& layer = n.scene().engine().layers().name(n.layer());
+            j["layer"] = layer.empty() ? Json(n.layer()) : Json(layer);
+        }
+        Vec3 p = n.localPosition();
+        const float position[3] = {p.x, p.y, p.z};
+        j["position"] = saveFloats(position, 3);
+        Vec3 e = n.localEulerAngles();
+        double ex = savedAngle(e.x), ey = savedAngle(e.y), ez = savedAngle(e.z);
+        if (ex != 0 || ey != 0)
+            j["rotation"] = Json::array({ex, ey, ez});
+        else if (ez != 0)
+            j["rotation"] = ez;
+        Vec3 sc = n.localScale();
+        const float scale[3] = {sc.x, sc.y, sc.z};
+        if (sc.x != 1 || sc.y != 1 || sc.z != 1) j["scale"] = saveFloats(scale, 3);
+        Json comps = Json::array();
+        for (auto& c : n.components()) {
+            if (!c->alive()) continue;
+            const TypeInfo* info = ComponentRegistry::instance().of(*c);
+            if (!info) {
+                log::warning("Saving \"" + n.path() + "\": a component of an unregistered class is left out");
+                continue;
+            }
+            Json cj = Json::object();
+            cj["type"] = info->name;
+            if (!c->enabled()) cj["enabled"] = false;
+            Json fields = info->saveFields(info->self(c.get()), ctx_);
+            for (auto& [key, value] : fields.members()) cj[key] = std::move(value);
+            comps.push(std::move(cj));
+        }
+        if (!comps.items().empty()) j["components"] = std::move(comps);
+        if (n.childCount() > 0) {
+            Json kids = Json::array();
+            for (Node* k : n.children())
+                if (k->alive() && !k->destroying()) kids.push(node(*k));
+            j["children"] = std::move(kids);
+        }
+        return j;
+    }
+
+private:
+    std::string pathOf(const Node* n) {
+        if (n == &root_) return ".";
+        if (!n->isChildOf(&root_)) {
+            log::warning("Saving \"" + root_.path() + "\": a reference to \"" + n->path() +
+                         "\", outside the saved objects, is written as none");
+            return {};
+        }
+        std::string path = n->name();
+        for (const Node* p = n->parent(); p && p != &root_; p = p->parent()) path = p->name() + "/" + path;
+        if (root_.find(path) != n) {
+            log::warning("Saving \"" + root_.path() + "\": \"" + path +
+                         "\" names an earlier object of the same name; the reference is written as none");
+            return {};
+        }
+        return path;
+    }
+
+    const Node& root_;
+    SaveContext ctx_;
+};
+
+}  // namespace
+
+Json saveTemplate(const Node& root) {
+    Saver s(root);
+    Json j = s.node(root);
+    return j;
+}
+
+bool writeTemplateFile(const Node& root, const std::filesystem::path& file) {
+    return files::writeTextAtomic(file, saveTemplate(root).dump(2) + "\n");
 }
 
 }  // namespace eng

@@ -13,7 +13,17 @@
 //
 // The whole hierarchy is built and every field loaded before any component's onCreate runs. A missing or
 // malformed file, an unknown component type or a field of the wrong type gives one error line naming the
-// file and the problem; the load fails and nothing of it stays in the scene.
+// file and the problem; the load fails and nothing of it stays in the scene: the half-built objects are
+// removed at once, also when the load was started from a component's hook, and no hook runs on them.
+// A number must fit its field (a whole number for integers and enumerations, an enumeration value that
+// names an enumerator, a float within range); "enabled" must be true or false. A reference whose path
+// names no object (or an object without the referenced component) is an error line, the field stays empty
+// and the load goes on.
+//
+// Limits that a file cannot exceed: JSON nesting (Json::kMaxDepth), objects and nested templates opened
+// inside each other (kMaxTemplateDepth), objects and components in one load (nested templates included).
+// A template that includes itself, directly or through others, fails with the cycle named.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +35,10 @@ namespace eng {
 
 class Node;
 class Scene;
+
+inline constexpr int kMaxTemplateDepth = 200;
+inline constexpr size_t kMaxObjectsPerLoad = 250'000;
+inline constexpr size_t kMaxComponentsPerLoad = 1'000'000;
 
 class Template : public Asset {
 public:
@@ -46,5 +60,16 @@ private:
 
 /// Fills scene with the objects of a scene file; false (and nothing added) when the file fails to load.
 bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file);
+
+/// Writes root and everything under it as one template node (the format above): each object's name,
+/// activation, tag, layer and local transform, each registered component's "enabled" and fields from its
+/// field table, and the children. References to objects of the hierarchy become paths from root ("." for
+/// root itself); references outside it, or paths that would find another object of the same name first, are
+/// written as null with a warning line. Nested templates are written out in full. Components of
+/// unregistered classes are left out with a warning line. Instantiating the result builds the same
+/// hierarchy: saving that again gives the same JSON.
+Json saveTemplate(const Node& root);
+/// saveTemplate written atomically to file, indented; false with an error line when the write fails.
+bool writeTemplateFile(const Node& root, const std::filesystem::path& file);
 
 }  // namespace eng

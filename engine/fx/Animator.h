@@ -55,8 +55,9 @@ public:
     void update() override;
 
     static void describe(Fields<Animator>& f) {
-        f("controller", &Animator::controller)("speed", &Animator::speed)("relativeMotion",
-                                                                          &Animator::relativeMotion);
+        f("controller", &Animator::controller);
+        f("speed", &Animator::speed);
+        f("relativeMotion", &Animator::relativeMotion);
     }
 
 private:

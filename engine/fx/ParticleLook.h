@@ -47,10 +47,13 @@ struct ParticleLook {
 
     template <class T>
     static void describe(Fields<T>& f) {
-        f("sprite", &ParticleLook::sprite)("material", &ParticleLook::material)(
-            "sortingLayer", &ParticleLook::sortingLayer)("orderInLayer", &ParticleLook::orderInLayer)(
-            "sheetTilesX", &ParticleLook::sheetTilesX)("sheetTilesY", &ParticleLook::sheetTilesY)(
-            "sheetSprites", &ParticleLook::sheetSprites);
+        f("sprite", &ParticleLook::sprite);
+        f("material", &ParticleLook::material);
+        f("sortingLayer", &ParticleLook::sortingLayer);
+        f("orderInLayer", &ParticleLook::orderInLayer);
+        f("sheetTilesX", &ParticleLook::sheetTilesX);
+        f("sheetTilesY", &ParticleLook::sheetTilesY);
+        f("sheetSprites", &ParticleLook::sheetSprites);
     }
 };
 

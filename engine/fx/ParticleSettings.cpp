@@ -4,12 +4,15 @@ namespace eng {
 
 bool Codec<MinMax>::load(const Json& j, MinMax& v, LoadContext& c) {
     if (j.isNumber()) {
-        v = MinMax::constant(static_cast<float>(j.asNumber()));
+        float f = 0;
+        if (!Codec<float>::load(j, f, c)) return false;
+        v = MinMax::constant(f);
         return true;
     }
     if (j.isArray() && j.size() == 2 && j.items()[0].isNumber() && j.items()[1].isNumber()) {
-        v = MinMax::between(static_cast<float>(j.items()[0].asNumber()),
-                            static_cast<float>(j.items()[1].asNumber()));
+        float a = 0, b = 0;
+        if (!Codec<float>::load(j.items()[0], a, c) || !Codec<float>::load(j.items()[1], b, c)) return false;
+        v = MinMax::between(a, b);
         return true;
     }
     return c.wrongType("a number or [min, max]", j);

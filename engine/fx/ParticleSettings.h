@@ -46,6 +46,9 @@ enum class SheetMode { Grid, Sprites };
 /// move, turn and scale with the object).
 enum class ParticleSpace { World, Local };
 
+/// What one emitter may hold, whatever its file asks for.
+inline constexpr int kMaxParticlesPerSystem = 100'000;
+
 struct ParticleSettings {
     // --- main ---
     float duration = 5;                          ///< s of one emission cycle
@@ -57,7 +60,8 @@ struct ParticleSettings {
     MinMaxColor startColor;                      ///< colour at birth
     float gravityModifier = 0;                   ///< multiple of 9.81 units/s² pulling toward -y
     float simulationSpeed = 1;                   ///< factor on the frame time (2: twice as fast), >= 0
-    int maxParticles = 1000;                     ///< particles alive at most; emission waits while full
+    int maxParticles =
+        1000;  ///< particles alive at most (held to kMaxParticlesPerSystem); emission waits while full
     ParticleSpace simulationSpace = ParticleSpace::World;  ///< frame of the particles' positions
     // --- emission ---
     MinMax rateOverTime = MinMax::constant(10);  ///< particles per s (a random rate is drawn per cycle)
@@ -78,22 +82,29 @@ struct ParticleSettings {
 
     template <class T>
     static void describe(Fields<T>& f) {
-        f("duration", &ParticleSettings::duration)("looping", &ParticleSettings::looping)(
-            "startLifetime", &ParticleSettings::startLifetime)("startSpeed", &ParticleSettings::startSpeed)(
-            "startSize", &ParticleSettings::startSize)("startRotation", &ParticleSettings::startRotation)(
-            "startColor", &ParticleSettings::startColor)(
-            "gravityModifier", &ParticleSettings::gravityModifier)("simulationSpeed",
-                                                                   &ParticleSettings::simulationSpeed)(
-            "maxParticles", &ParticleSettings::maxParticles)("simulationSpace",
-                                                             &ParticleSettings::simulationSpace)(
-            "rateOverTime", &ParticleSettings::rateOverTime)("shape", &ParticleSettings::shape)(
-            "angle", &ParticleSettings::angle)("radius", &ParticleSettings::radius)(
-            "boxSize", &ParticleSettings::boxSize)("shapeRotation", &ParticleSettings::shapeRotation)(
-            "colorStart", &ParticleSettings::colorStart)("colorEnd", &ParticleSettings::colorEnd)(
-            "sizeOverLifetime", &ParticleSettings::sizeOverLifetime)("textureSheetMode",
-                                                                     &ParticleSettings::textureSheetMode)(
-            "randomStartFrame", &ParticleSettings::randomStartFrame)("frameCycles",
-                                                                     &ParticleSettings::frameCycles);
+        f("duration", &ParticleSettings::duration);
+        f("looping", &ParticleSettings::looping);
+        f("startLifetime", &ParticleSettings::startLifetime);
+        f("startSpeed", &ParticleSettings::startSpeed);
+        f("startSize", &ParticleSettings::startSize);
+        f("startRotation", &ParticleSettings::startRotation);
+        f("startColor", &ParticleSettings::startColor);
+        f("gravityModifier", &ParticleSettings::gravityModifier);
+        f("simulationSpeed", &ParticleSettings::simulationSpeed);
+        f("maxParticles", &ParticleSettings::maxParticles);
+        f("simulationSpace", &ParticleSettings::simulationSpace);
+        f("rateOverTime", &ParticleSettings::rateOverTime);
+        f("shape", &ParticleSettings::shape);
+        f("angle", &ParticleSettings::angle);
+        f("radius", &ParticleSettings::radius);
+        f("boxSize", &ParticleSettings::boxSize);
+        f("shapeRotation", &ParticleSettings::shapeRotation);
+        f("colorStart", &ParticleSettings::colorStart);
+        f("colorEnd", &ParticleSettings::colorEnd);
+        f("sizeOverLifetime", &ParticleSettings::sizeOverLifetime);
+        f("textureSheetMode", &ParticleSettings::textureSheetMode);
+        f("randomStartFrame", &ParticleSettings::randomStartFrame);
+        f("frameCycles", &ParticleSettings::frameCycles);
     }
 };
 

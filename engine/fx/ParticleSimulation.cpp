@@ -5,6 +5,8 @@
 
 namespace eng {
 
+static constexpr int kMaxCyclesPerStep = 1000;
+
 namespace {
 constexpr float kGravity = 9.81f;
 }
@@ -42,7 +44,7 @@ int ParticleSimulation::frameCount(const ParticleSettings& s) const {
 }
 
 void ParticleSimulation::spawn(const ParticleSettings& s, const Mat4& pose, Random& rng) {
-    if (static_cast<int>(particles_.size()) >= s.maxParticles) return;
+    if (room(s) <= 0) return;
     Vec2 pos, dir{0, 1};
     switch (s.shape) {
         case ParticleShape::Point: {
@@ -88,8 +90,13 @@ void ParticleSimulation::spawn(const ParticleSettings& s, const Mat4& pose, Rand
     particles_.push_back(p);
 }
 
+int ParticleSimulation::room(const ParticleSettings& s) const {
+    return std::clamp(s.maxParticles, 0, kMaxParticlesPerSystem) - static_cast<int>(particles_.size());
+}
+
 void ParticleSimulation::emit(const ParticleSettings& s, int n, const Mat4& emitterToWorld, Random& rng) {
     const Mat4 pose = s.simulationSpace == ParticleSpace::Local ? Mat4{} : emitterToWorld;
+    n = std::min(n, std::max(room(s), 0));
     for (int i = 0; i < n; ++i) spawn(s, pose, rng);
     if (n > 0) wasPlaying_ = true;
 }
@@ -121,11 +128,13 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& e
     // Emit for this step, cycle by cycle.
     if (emitting_) {
         float left = dt;
-        while (left > 0 && emitting_) {
+        // A cycle far shorter than a step cannot make a step run for ever.
+        for (int cycles = 0; left > 0 && emitting_ && cycles < kMaxCyclesPerStep; ++cycles) {
             if (cycleRate_ < 0) cycleRate_ = std::max(0.0f, s.rateOverTime.sample(rng));
             float span = s.duration > 0 ? std::min(left, s.duration - time_) : left;
             if (span < 0) span = 0;
-            owed_ += cycleRate_ * span;
+            // What cannot be born while the emitter is full is not owed (a huge rate stays a full emitter).
+            owed_ = std::min(owed_ + cycleRate_ * span, static_cast<float>(std::max(room(s), 0)) + 0.5f);
             int n = static_cast<int>(owed_ + 1e-4f);  // the tolerance absorbs float drift of the sums
             owed_ -= static_cast<float>(n);
             for (int i = 0; i < n; ++i) spawn(s, pose, rng);

@@ -61,6 +61,8 @@ public:
 
 private:
     void spawn(const ParticleSettings& s, const Mat4& pose, Random& rng);
+    /// Particles that may still be born now.
+    int room(const ParticleSettings& s) const;
 
     std::vector<Particle> particles_;
     std::vector<std::shared_ptr<Sprite>> sprites_;

@@ -81,7 +81,8 @@ public:
         ParticleSettings::describe(f);
         ParticleLook::describe(f);
         f("playOnAwake", &ParticleSystem::playOnAwake);
-        f.method("Play", &ParticleSystem::playAll).method("Stop", &ParticleSystem::stopAll);
+        f.method("Play", &ParticleSystem::playAll);
+        f.method("Stop", &ParticleSystem::stopAll);
     }
 
 private:

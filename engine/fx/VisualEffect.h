@@ -32,8 +32,10 @@ struct EffectBinding {
     float offset = 0;       ///< added after scaling
 
     static void describe(Fields<EffectBinding>& f) {
-        f("parameter", &EffectBinding::parameter)("target", &EffectBinding::target)(
-            "scale", &EffectBinding::scale)("offset", &EffectBinding::offset);
+        f("parameter", &EffectBinding::parameter);
+        f("target", &EffectBinding::target);
+        f("scale", &EffectBinding::scale);
+        f("offset", &EffectBinding::offset);
     }
 };
 
@@ -41,7 +43,8 @@ struct EffectFloat {
     std::string name;
     float value = 0;
     static void describe(Fields<EffectFloat>& f) {
-        f("name", &EffectFloat::name)("value", &EffectFloat::value);
+        f("name", &EffectFloat::name);
+        f("value", &EffectFloat::value);
     }
 };
 
@@ -49,7 +52,8 @@ struct EffectVector {
     std::string name;
     Vec4 value;
     static void describe(Fields<EffectVector>& f) {
-        f("name", &EffectVector::name)("value", &EffectVector::value);
+        f("name", &EffectVector::name);
+        f("value", &EffectVector::value);
     }
 };
 
@@ -86,11 +90,14 @@ public:
     void draw(DrawList& list, const Camera& camera) override;
 
     static void describe(Fields<VisualEffect>& f) {
-        f("particles", &VisualEffect::particles)("bindings", &VisualEffect::bindings)(
-            "floats", &VisualEffect::floats)("vectors", &VisualEffect::vectors)("playOnAwake",
-                                                                                &VisualEffect::playOnAwake);
+        f("particles", &VisualEffect::particles);
+        f("bindings", &VisualEffect::bindings);
+        f("floats", &VisualEffect::floats);
+        f("vectors", &VisualEffect::vectors);
+        f("playOnAwake", &VisualEffect::playOnAwake);
         ParticleLook::describe(f);
-        f.method("Play", &VisualEffect::play).method("Stop", &VisualEffect::stop);
+        f.method("Play", &VisualEffect::play);
+        f.method("Stop", &VisualEffect::stop);
     }
 
 private:

@@ -46,8 +46,10 @@ public:
 
     template <class T>
     static void describeBase(Fields<T>& f) {
-        f("isTrigger", &T::isTrigger)("offset", &T::offset)("density", &T::density)("material",
-                                                                                    &T::sharedMaterial);
+        f("isTrigger", &T::isTrigger);
+        f("offset", &T::offset);
+        f("density", &T::density);
+        f("material", &T::sharedMaterial);
     }
 
 protected:

@@ -22,7 +22,8 @@ public:
 
     static void describe(Fields<EdgeCollider2D>& f) {
         describeBase(f);
-        f("points", &EdgeCollider2D::points)("twoSided", &EdgeCollider2D::twoSided);
+        f("points", &EdgeCollider2D::points);
+        f("twoSided", &EdgeCollider2D::twoSided);
     }
 
 protected:

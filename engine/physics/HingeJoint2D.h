@@ -24,8 +24,10 @@ public:
 
     static void describe(Fields<HingeJoint2D>& f) {
         describeBase(f);
-        f("useMotor", &HingeJoint2D::useMotor)("motor", &HingeJoint2D::motor)(
-            "useLimits", &HingeJoint2D::useLimits)("limits", &HingeJoint2D::limits);
+        f("useMotor", &HingeJoint2D::useMotor);
+        f("motor", &HingeJoint2D::motor);
+        f("useLimits", &HingeJoint2D::useLimits);
+        f("limits", &HingeJoint2D::limits);
     }
 
 protected:

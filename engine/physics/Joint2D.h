@@ -21,7 +21,8 @@ struct JointMotor2D {
     float motorSpeed = 0;      ///< deg/s for hinges, m/s for sliders
     float maxMotorTorque = 0;  ///< N·m for hinges, N for sliders; 0: the motor is free
     static void describe(Fields<JointMotor2D>& f) {
-        f("motorSpeed", &JointMotor2D::motorSpeed)("maxMotorTorque", &JointMotor2D::maxMotorTorque);
+        f("motorSpeed", &JointMotor2D::motorSpeed);
+        f("maxMotorTorque", &JointMotor2D::maxMotorTorque);
     }
 };
 
@@ -30,7 +31,8 @@ struct JointLimits2D {
     float min = 0;  ///< deg for hinges, m for sliders
     float max = 0;  ///< deg for hinges, m for sliders; >= min
     static void describe(Fields<JointLimits2D>& f) {
-        f("min", &JointLimits2D::min)("max", &JointLimits2D::max);
+        f("min", &JointLimits2D::min);
+        f("max", &JointLimits2D::max);
     }
 };
 
@@ -51,9 +53,11 @@ public:
 
     template <class T>
     static void describeBase(Fields<T>& f) {
-        f("connectedBody", &T::connectedBody)("anchor", &T::anchor)("connectedAnchor", &T::connectedAnchor)(
-            "autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor)("enableCollision",
-                                                                              &T::enableCollision);
+        f("connectedBody", &T::connectedBody);
+        f("anchor", &T::anchor);
+        f("connectedAnchor", &T::connectedAnchor);
+        f("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor);
+        f("enableCollision", &T::enableCollision);
     }
 
 protected:

@@ -62,9 +62,12 @@ public:
     void moveRotation(float deg);
 
     static void describe(Fields<RigidBody2D>& f) {
-        f("bodyType", &RigidBody2D::bodyType)("mass", &RigidBody2D::mass)(
-            "gravityScale", &RigidBody2D::gravityScale)("linearDamping", &RigidBody2D::linearDamping)(
-            "angularDamping", &RigidBody2D::angularDamping)("fixedRotation", &RigidBody2D::fixedRotation);
+        f("bodyType", &RigidBody2D::bodyType);
+        f("mass", &RigidBody2D::mass);
+        f("gravityScale", &RigidBody2D::gravityScale);
+        f("linearDamping", &RigidBody2D::linearDamping);
+        f("angularDamping", &RigidBody2D::angularDamping);
+        f("fixedRotation", &RigidBody2D::fixedRotation);
     }
 
     void onEnable() override;

@@ -19,9 +19,11 @@ public:
 
     static void describe(Fields<SliderJoint2D>& f) {
         describeBase(f);
-        f("angle", &SliderJoint2D::angle)("useMotor", &SliderJoint2D::useMotor)(
-            "motor", &SliderJoint2D::motor)("useLimits", &SliderJoint2D::useLimits)("limits",
-                                                                                    &SliderJoint2D::limits);
+        f("angle", &SliderJoint2D::angle);
+        f("useMotor", &SliderJoint2D::useMotor);
+        f("motor", &SliderJoint2D::motor);
+        f("useLimits", &SliderJoint2D::useLimits);
+        f("limits", &SliderJoint2D::limits);
     }
 
 protected:

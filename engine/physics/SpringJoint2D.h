@@ -15,9 +15,10 @@ public:
 
     static void describe(Fields<SpringJoint2D>& f) {
         describeBase(f);
-        f("distance", &SpringJoint2D::distance)("autoConfigureDistance",
-                                                &SpringJoint2D::autoConfigureDistance)(
-            "frequency", &SpringJoint2D::frequency)("dampingRatio", &SpringJoint2D::dampingRatio);
+        f("distance", &SpringJoint2D::distance);
+        f("autoConfigureDistance", &SpringJoint2D::autoConfigureDistance);
+        f("frequency", &SpringJoint2D::frequency);
+        f("dampingRatio", &SpringJoint2D::dampingRatio);
     }
 
 protected:

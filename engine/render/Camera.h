@@ -43,10 +43,13 @@ public:
     void onDisable() override;
 
     static void describe(Fields<Camera>& f) {
-        f("orthographicSize", &Camera::orthographicSize)("depth", &Camera::depth)(
-            "backgroundColor", &Camera::backgroundColor)("clearColor", &Camera::clearColor)(
-            "nearClipPlane", &Camera::nearClipPlane)("farClipPlane", &Camera::farClipPlane)(
-            "cullingMask", &Camera::cullingMask);
+        f("orthographicSize", &Camera::orthographicSize);
+        f("depth", &Camera::depth);
+        f("backgroundColor", &Camera::backgroundColor);
+        f("clearColor", &Camera::clearColor);
+        f("nearClipPlane", &Camera::nearClipPlane);
+        f("farClipPlane", &Camera::farClipPlane);
+        f("cullingMask", &Camera::cullingMask);
     }
 
 private:

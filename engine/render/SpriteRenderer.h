@@ -45,11 +45,15 @@ public:
     void draw(DrawList& list, const Camera& camera) override;
 
     static void describe(Fields<SpriteRenderer>& f) {
-        f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)(
-            "material", &SpriteRenderer::sharedMaterial)("sortingLayer", &SpriteRenderer::sortingLayer)(
-            "orderInLayer", &SpriteRenderer::orderInLayer)("flipX", &SpriteRenderer::flipX)(
-            "flipY", &SpriteRenderer::flipY)("drawMode", &SpriteRenderer::drawMode)("size",
-                                                                                    &SpriteRenderer::size);
+        f("sprite", &SpriteRenderer::sprite);
+        f("color", &SpriteRenderer::color);
+        f("material", &SpriteRenderer::sharedMaterial);
+        f("sortingLayer", &SpriteRenderer::sortingLayer);
+        f("orderInLayer", &SpriteRenderer::orderInLayer);
+        f("flipX", &SpriteRenderer::flipX);
+        f("flipY", &SpriteRenderer::flipY);
+        f("drawMode", &SpriteRenderer::drawMode);
+        f("size", &SpriteRenderer::size);
     }
 
 private:

@@ -15,7 +15,10 @@ public:
     void onStart() override;
     void update() override;
 
-    static void describe(Fields<Drift>& f) { f("velocity", &Drift::velocity)("span", &Drift::span); }
+    static void describe(Fields<Drift>& f) {
+        f("velocity", &Drift::velocity);
+        f("span", &Drift::span);
+    }
 
 private:
     float travelled_ = 0;  // units along the current direction

@@ -26,11 +26,15 @@ public:
     void physicsStep() override;
 
     static void describe(Fields<ScriptedMotor>& f) {
-        f("hinge", &ScriptedMotor::hinge)("body", &ScriptedMotor::body)(
-            "motorSpeed", &ScriptedMotor::motorSpeed)("maxMotorTorque", &ScriptedMotor::maxMotorTorque)(
-            "startDelay", &ScriptedMotor::startDelay)("stopAtX", &ScriptedMotor::stopAtX)(
-            "brakeTorque", &ScriptedMotor::brakeTorque)("maxTilt", &ScriptedMotor::maxTilt)(
-            "wheelRadius", &ScriptedMotor::wheelRadius);
+        f("hinge", &ScriptedMotor::hinge);
+        f("body", &ScriptedMotor::body);
+        f("motorSpeed", &ScriptedMotor::motorSpeed);
+        f("maxMotorTorque", &ScriptedMotor::maxMotorTorque);
+        f("startDelay", &ScriptedMotor::startDelay);
+        f("stopAtX", &ScriptedMotor::stopAtX);
+        f("brakeTorque", &ScriptedMotor::brakeTorque);
+        f("maxTilt", &ScriptedMotor::maxTilt);
+        f("wheelRadius", &ScriptedMotor::wheelRadius);
     }
 
 private:

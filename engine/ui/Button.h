@@ -31,9 +31,12 @@ public:
     void click();
 
     static void describe(Fields<Button>& f) {
-        f("interactable", &Button::interactable)("onClick", &Button::onClick)("onPress", &Button::onPress)(
-            "onRelease", &Button::onRelease)("targetGraphic", &Button::targetGraphic)("pressedTint",
-                                                                                      &Button::pressedTint);
+        f("interactable", &Button::interactable);
+        f("onClick", &Button::onClick);
+        f("onPress", &Button::onPress);
+        f("onRelease", &Button::onRelease);
+        f("targetGraphic", &Button::targetGraphic);
+        f("pressedTint", &Button::pressedTint);
     }
 
 private:

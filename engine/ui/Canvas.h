@@ -42,9 +42,12 @@ public:
     void draw(DrawList& list, const Camera& camera) override;
 
     static void describe(Fields<Canvas>& f) {
-        f("uiScaleMode", &Canvas::uiScaleMode)("referenceResolution", &Canvas::referenceResolution)(
-            "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("planeDistance", &Canvas::planeDistance)(
-            "sortingOrder", &Canvas::sortingOrder)("worldCamera", &Canvas::worldCamera);
+        f("uiScaleMode", &Canvas::uiScaleMode);
+        f("referenceResolution", &Canvas::referenceResolution);
+        f("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        f("planeDistance", &Canvas::planeDistance);
+        f("sortingOrder", &Canvas::sortingOrder);
+        f("worldCamera", &Canvas::worldCamera);
     }
 };
 

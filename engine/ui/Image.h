@@ -28,8 +28,12 @@ public:
     void populate(DrawList& list, const DrawState& base, const Camera& camera) override;
 
     static void describe(Fields<Image>& f) {
-        f("sprite", &Image::sprite)("color", &Image::color)("material", &Image::material)(
-            "type", &Image::type)("fillMethod", &Image::fillMethod)("fillAmount", &Image::fillAmount);
+        f("sprite", &Image::sprite);
+        f("color", &Image::color);
+        f("material", &Image::material);
+        f("type", &Image::type);
+        f("fillMethod", &Image::fillMethod);
+        f("fillAmount", &Image::fillAmount);
     }
 };
 

@@ -38,9 +38,11 @@ public:
     bool containsScreenPoint(Vec2 screen, const class Camera& cam, float depth) const;
 
     static void describe(Fields<RectTransform>& f) {
-        f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)(
-            "pivot", &RectTransform::pivot)("anchoredPosition", &RectTransform::anchoredPosition)(
-            "sizeDelta", &RectTransform::sizeDelta);
+        f("anchorMin", &RectTransform::anchorMin);
+        f("anchorMax", &RectTransform::anchorMax);
+        f("pivot", &RectTransform::pivot);
+        f("anchoredPosition", &RectTransform::anchoredPosition);
+        f("sizeDelta", &RectTransform::sizeDelta);
     }
 };
 

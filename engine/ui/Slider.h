@@ -24,9 +24,12 @@ public:
     void refresh();
 
     static void describe(Fields<Slider>& f) {
-        f("value", &Slider::value)("minValue", &Slider::minValue)("maxValue", &Slider::maxValue)(
-            "interactable", &Slider::interactable)("fillRect", &Slider::fillRect)("handleRect",
-                                                                                  &Slider::handleRect);
+        f("value", &Slider::value);
+        f("minValue", &Slider::minValue);
+        f("maxValue", &Slider::maxValue);
+        f("interactable", &Slider::interactable);
+        f("fillRect", &Slider::fillRect);
+        f("handleRect", &Slider::handleRect);
     }
 };
 

@@ -39,9 +39,13 @@ public:
     void populate(DrawList& list, const DrawState& base, const Camera& camera) override;
 
     static void describe(Fields<Text>& f) {
-        f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)(
-            "alignment", &Text::alignment)("material", &Text::material)("outlineWidth", &Text::outlineWidth)(
-            "outlineColor", &Text::outlineColor);
+        f("text", &Text::text);
+        f("fontSize", &Text::fontSize);
+        f("color", &Text::color);
+        f("alignment", &Text::alignment);
+        f("material", &Text::material);
+        f("outlineWidth", &Text::outlineWidth);
+        f("outlineColor", &Text::outlineColor);
     }
 
 private:

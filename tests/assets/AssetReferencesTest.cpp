@@ -14,12 +14,18 @@ using namespace eng;
 
 namespace {
 
+/// The JSON files below dir; a folder that is missing or holds none is a failure, so a walk that finds
+/// nothing cannot pass with nothing checked.
 std::vector<fs::path> jsonFilesUnder(const fs::path& dir) {
     std::vector<fs::path> out;
-    if (!fs::exists(dir)) return out;
+    if (!fs::is_directory(dir)) {
+        ADD_FAILURE() << "no folder " << dir;
+        return out;
+    }
     for (auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
     std::sort(out.begin(), out.end());
+    if (out.empty()) ADD_FAILURE() << "no JSON files below " << dir;
     return out;
 }
 
@@ -30,9 +36,11 @@ std::string resourcePath(const fs::path& file) {
 }  // namespace
 
 TEST(AssetReferences, EveryTemplateLoadsWithAllItsAssets) {
+    const fs::path prefabs = fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs";
+    if (!fs::exists(prefabs)) GTEST_SKIP() << "the game has no templates under " << prefabs << " yet";
     test::TempDir dir;
     auto engine = test::makeEngine(dir);
-    for (const fs::path& file : jsonFilesUnder(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs")) {
+    for (const fs::path& file : jsonFilesUnder(prefabs)) {
         SCOPED_TRACE(file.string());
         log::Capture cap;
         auto t = engine->assets().load<Template>(resourcePath(file));

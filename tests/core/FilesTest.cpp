@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "TestSupport.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Files.h"
@@ -11,6 +15,15 @@
 #include "engine/core/Random.h"
 
 using namespace eng;
+
+namespace {
+std::vector<std::string> folderEntries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
 
 TEST(Files, AWriterKilledMidWriteLeavesAWholeFile) {
     test::TempDir dir;
@@ -33,6 +46,47 @@ TEST(Files, AWriterKilledMidWriteLeavesAWholeFile) {
     }
     std::string missing;
     EXPECT_FALSE(files::readText(dir.path() / "nope.json", missing));
+    // The killed writers' temporaries go with the next write.
+    ASSERT_TRUE(files::writeTextAtomic(file, "done"));
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"save.json"});
+}
+
+TEST(Files, ThreadsWritingOneFileEachReplaceItWhole) {
+    test::TempDir dir;
+    auto file = dir.path() / "save.json";
+    std::vector<std::string> texts;
+    for (char c = 'a'; c < 'a' + 8; ++c) texts.emplace_back(64 * 1024, c);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (auto& t : texts)
+        writers.emplace_back([&] {
+            for (int i = 0; i < 40; ++i)
+                if (!files::writeTextAtomic(file, t)) ++failures;
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::string got;
+    ASSERT_TRUE(files::readText(file, got));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), got), texts.end())
+        << "torn file of " << got.size() << " bytes";
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"save.json"});
+}
+
+TEST(Files, AWriteRemovesOnlyTheStaleTemporariesOfItsOwnFile) {
+    test::TempDir dir;
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(getppid());
+    dir.write("save.json.tmp." + dead + ".0", "stale");
+    dir.write("save.json.tmp." + dead + ".12", "stale");
+    dir.write("save.json.tmp." + live + ".3", "a writer that still runs");
+    dir.write("other.json.tmp." + dead + ".0", "another file's");
+    ASSERT_TRUE(files::writeTextAtomic(dir.path() / "save.json", "new"));
+    EXPECT_EQ(folderEntries(dir.path()),
+              (std::vector<std::string>{"other.json.tmp." + dead + ".0", "save.json",
+                                        "save.json.tmp." + live + ".3"}));
 }
 
 namespace {
@@ -42,8 +96,10 @@ struct Save {
     std::vector<std::string> owned{"J125"};
     float volume = 0.5f;
     static void describe(Fields<Save>& f) {
-        f("currectMoto", &Save::currectMoto)("gold", &Save::gold)("owned", &Save::owned)("volume",
-                                                                                         &Save::volume);
+        f("currectMoto", &Save::currectMoto);
+        f("gold", &Save::gold);
+        f("owned", &Save::owned);
+        f("volume", &Save::volume);
     }
 };
 }  // namespace

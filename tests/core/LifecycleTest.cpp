@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "Probe.h"
 #include "TestSupport.h"
+#include "engine/core/Log.h"
 
 using namespace eng;
 using test::Probe;
@@ -143,4 +147,109 @@ TEST_F(Lifecycle, HierarchyTransformsAndPaths) {
     EXPECT_NEAR(b->localScale().x, 2, 1e-4);
     EXPECT_EQ(b->parent(), nullptr);
     EXPECT_EQ(scene().roots().size(), 2u);
+}
+
+namespace {
+
+/// Destroys its partner when it is destroyed itself: a bike takes its rider, the rider its effects.
+class TakesAlong : public Component {
+public:
+    Ref<Node> partner;
+    void onDestroy() override { scene().destroy(partner.get()); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, AnObjectDestroyedFromOnDestroyIsGoneAtTheEndOfTheSameFrame) {
+    Node* bike = scene().createNode("bike");
+    Node* rider = scene().createNode("rider");
+    Node* effects = scene().createNode("effects");
+    bike->addComponent<TakesAlong>()->partner.reset(rider);
+    rider->addComponent<TakesAlong>()->partner.reset(effects);
+    probe(rider, "rider");
+    probe(effects, "effects");
+    engine->frame(0);
+    journal.clear();
+    scene().destroy(bike);
+    engine->frame(0);
+    EXPECT_EQ(scene().find("rider"), nullptr);
+    EXPECT_EQ(scene().find("effects"), nullptr);
+    EXPECT_TRUE(scene().roots().empty());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "effects:destroy"), 1);
+    journal.clear();
+    engine->frame(0);
+    EXPECT_TRUE(journal.empty()) << "nothing of the chain lives on into the next frame: " << journal.front();
+}
+
+// A destroyed object's whole hierarchy goes bottom-up, as deactivation does: the children's components
+// (each child's own children first) are disabled and destroyed before their parent's, and on one object
+// in the order they were added.
+TEST_F(Lifecycle, DestroyingAParentDestroysItsChildrenFirst) {
+    Node* bike = scene().createNode("bike");
+    Node* rider = scene().createNode("rider", bike);
+    Node* waist = scene().createNode("waist", rider);
+    Node* wheel = scene().createNode("wheel", bike);
+    probe(bike, "bike");
+    probe(bike, "bike2");
+    probe(rider, "rider");
+    probe(waist, "waist");
+    probe(wheel, "wheel");
+    engine->frame(0);
+    journal.clear();
+    scene().destroy(bike);
+    engine->frame(0);
+    std::vector<std::string> ends;
+    for (auto& j : journal)
+        if (j.ends_with(":destroy") || j.ends_with(":disable")) ends.push_back(j);
+    EXPECT_EQ(ends, (std::vector<std::string>{
+                        "waist:disable", "waist:destroy", "rider:disable", "rider:destroy", "wheel:disable",
+                        "wheel:destroy", "bike:disable", "bike:destroy", "bike2:disable", "bike2:destroy"}));
+}
+
+TEST_F(Lifecycle, ManyRootsDestroyedInOneFrameEachRunTheirHooksOnceAndTheRestKeepTheirOrder) {
+    std::vector<Node*> roots;
+    for (int i = 0; i < 2000; ++i) {
+        roots.push_back(scene().createNode("n" + std::to_string(i)));
+        probe(scene().createNode("kid", roots.back()), "k");
+    }
+    engine->frame(0);
+    journal.clear();
+    for (int i = 0; i < 2000; i += 2) scene().destroy(roots[static_cast<size_t>(i)]);
+    scene().destroy(roots[0]);  // twice: still once
+    engine->frame(0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "k:destroy"), 1000);
+    auto left = scene().roots();
+    ASSERT_EQ(left.size(), 1000u);
+    for (size_t i = 0; i < left.size(); ++i) {
+        EXPECT_EQ(left[i]->name(), "n" + std::to_string(2 * i + 1));
+        EXPECT_EQ(left[i]->childCount(), 1);
+    }
+    EXPECT_EQ(scene().componentCount(), 1000u);
+    scene().clear();
+    EXPECT_TRUE(scene().roots().empty());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "k:destroy"), 2000);
+}
+
+namespace {
+
+Task failsAfter(int frames) {
+    for (int i = 0; i < frames; ++i) co_await nextFrame();
+    throw std::runtime_error("flat tyre");
+}
+
+}  // namespace
+
+TEST_F(Lifecycle, ACoroutineThatThrowsIsReportedWithItsOwnerOnce) {
+    for (int frames : {0, 2}) {
+        SCOPED_TRACE(frames);
+        Node* rider = scene().createNode("rider", scene().createNode("bike"));
+        Probe* p = probe(rider, "rider");
+        log::Capture cap;
+        p->startCoroutine(failsAfter(frames));
+        for (int i = 0; i < 5; ++i) engine->frame(0);
+        ASSERT_EQ(cap.count(log::Level::Error), 1u);
+        EXPECT_TRUE(cap.contains("Probe on \"bike/rider\"")) << cap.texts().front();
+        EXPECT_TRUE(cap.contains("flat tyre")) << cap.texts().front();
+        scene().clear();
+    }
 }

@@ -17,6 +17,9 @@ public:
     eng::Ref<eng::Node> target;
     eng::Ref<Probe> other;
     std::vector<int> numbers;
+    enum class Gear { Low, High };
+    Gear gear = Gear::Low;
+    int count = 0;
 
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
@@ -29,9 +32,14 @@ public:
     void poke() { note("poke"); }
 
     static void describe(eng::Fields<Probe>& f) {
-        f("label", &Probe::label)("speed", &Probe::speed)("target", &Probe::target)("other", &Probe::other)(
-            "numbers", &Probe::numbers)
-            .method("poke", &Probe::poke);
+        f("label", &Probe::label);
+        f("speed", &Probe::speed);
+        f("target", &Probe::target);
+        f("other", &Probe::other);
+        f("numbers", &Probe::numbers);
+        f("gear", &Probe::gear);
+        f("count", &Probe::count);
+        f.method("poke", &Probe::poke);
     }
 
 private:

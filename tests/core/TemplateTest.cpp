@@ -3,7 +3,9 @@
 #include "Probe.h"
 #include "TestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Template.h"
+#include "engine/fx/ParticleSystem.h"
 
 using namespace eng;
 using test::Probe;
@@ -36,6 +38,44 @@ struct Templates : ::testing::Test {
                   R"({"name": "x", "components": [{"type": "Probe", "speed": "fast"}]})");
         dir.write("res/Bad/unknownType.json",
                   R"({"name": "x", "children": [{"name": "y", "components": [{"type": "Nope"}]}]})");
+        // Numbers and switches that do not fit their field.
+        dir.write("res/Bad/enabledText.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "enabled": "yes"}]})");
+        dir.write("res/Bad/fraction.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "count": 2.7}]})");
+        dir.write("res/Bad/hugeInt.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "numbers": [1, 1e30]}]})");
+        dir.write("res/Bad/intRange.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "count": 4294967296}]})");
+        dir.write("res/Bad/enumRange.json", R"({"name": "x", "components": [{"type": "Probe", "gear": 2}]})");
+        dir.write("res/Bad/enumNegative.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "gear": -1}]})");
+        dir.write("res/Bad/hugeFloat.json",
+                  R"({"name": "x", "components": [{"type": "Probe", "speed": 1e300}]})");
+        dir.write("res/Bad/hugeOrder.json",
+                  R"({"name": "x", "components": [{"type": "SpriteRenderer", "orderInLayer": 1e30}]})");
+        dir.write("res/Bad/hugePosition.json", R"({"name": "x", "position": [1e300, 0]})");
+        // Recursion: cycles, deep JSON, deep chains of templates, and templates that multiply.
+        dir.write("res/Bad/self.json", R"({"name": "x", "children": [{"template": "Bad/self"}]})");
+        dir.write("res/Bad/cycleA.json", R"({"name": "a", "children": [{"template": "Bad/cycleB"}]})");
+        dir.write("res/Bad/cycleB.json", R"({"name": "b", "children": [{"template": "Bad/cycleA"}]})");
+        dir.write("res/Bad/deepJson.json", R"({"name": "x", "components": [{"type": "Probe", "numbers": )" +
+                                               std::string(300, '[') + std::string(300, ']') + "}]}");
+        for (int i = 0; i < 230; ++i)
+            dir.write(
+                "res/Chain/" + std::to_string(i) + ".json",
+                R"({"name": "c", "children": [{"template": "Chain/)" + std::to_string(i + 1) + R"("}]})");
+        dir.write("res/Chain/230.json", R"({"name": "end"})");
+        auto hundredOf = [](const std::string& entry) {
+            std::string list;
+            for (int i = 0; i < 100; ++i) list += (i ? ", " : "") + entry;
+            return list;
+        };
+        dir.write("res/Bad/multiply.json", R"({"name": "x", "children": [)" +
+                                               hundredOf(R"({"template": "Parts/hundredOfHundred"})") + "]}");
+        dir.write("res/Parts/hundredOfHundred.json",
+                  R"({"name": "h", "children": [)" + hundredOf(R"({"template": "Parts/hundred"})") + "]}");
+        dir.write("res/Parts/hundred.json", R"({"name": "h", "children": [)" + hundredOf("{}") + "]}");
         dir.write("res/Scenes/First.json",
                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "first"}]}]})");
         dir.write(
@@ -80,25 +120,120 @@ TEST_F(Templates, InstantiateResolvesReferencesAndRunsCreationAfterAllFields) {
                                                  "wheel:create", "wheel:enable"}));
 }
 
+/// Instantiates a template from its own update, as a spawner in the game does.
+class TemplateSpawner : public Component {
+public:
+    std::string path;
+    Node* made = reinterpret_cast<Node*>(1);
+    void update() override {
+        if (path.empty()) return;
+        made = nullptr;
+        if (auto t = engine().assets().load<Template>(path)) made = t->instantiate(scene());
+        path.clear();
+    }
+};
+
 TEST_F(Templates, BadFilesFailWithOneErrorLineAndLeaveNothingBehind) {
     struct Case {
         const char* path;
         const char* mentions;
     };
-    for (const Case& c : {Case{"Bad/missing", "Bad/missing"}, Case{"Bad/malformed", "malformed.json"},
-                          Case{"Bad/wrongType", "speed"}, Case{"Bad/unknownType", "Nope"},
-                          Case{"Bad/nestedMissing", "Parts/none"}, Case{"Bad/nestedBroken", "speed"}}) {
-        SCOPED_TRACE(c.path);
-        log::Capture cap;
-        Node* made = nullptr;
-        if (auto t = engine->assets().load<Template>(c.path)) made = t->instantiate(engine->scene());
-        EXPECT_EQ(made, nullptr);
-        EXPECT_EQ(cap.count(log::Level::Error), 1u);
-        EXPECT_TRUE(cap.contains(c.mentions)) << (cap.texts().empty() ? "" : cap.texts().front());
-        engine->frame(0);
-        EXPECT_TRUE(engine->scene().roots().empty());
-        EXPECT_TRUE(journal.empty()) << "no hook runs for a failed load";
+    const Case cases[] = {
+        {"Bad/missing", "Bad/missing"},
+        {"Bad/malformed", "malformed.json"},
+        {"Bad/wrongType", "speed"},
+        {"Bad/unknownType", "Nope"},
+        {"Bad/nestedMissing", "Parts/none"},
+        {"Bad/nestedBroken", "speed"},
+        {"Bad/enabledText", "\"enabled\" must be true or false"},
+        {"Bad/fraction", "field \"count\": expected a whole number, found 2.7"},
+        {"Bad/hugeInt", "field \"numbers[1]\""},
+        {"Bad/intRange", "field \"count\": the value 4294967296 is out of range"},
+        {"Bad/enumRange", "field \"gear\": the enumeration value 2 is out of range (0..1)"},
+        {"Bad/enumNegative", "field \"gear\": the enumeration value -1 is out of range"},
+        {"Bad/hugeFloat", "field \"speed\": the value 1e+300 is out of range"},
+        {"Bad/hugeOrder", "field \"orderInLayer\""},
+        {"Bad/hugePosition", "\"position\""},
+        {"Bad/self", "template cycle: Bad/self -> Bad/self"},
+        {"Bad/cycleA", "template cycle: Bad/cycleA -> Bad/cycleB -> Bad/cycleA"},
+        {"Bad/deepJson", "nested deeper than 256 levels"},
+        {"Chain/0", "more than 200 levels deep"},
+        {"Bad/multiply", "more than 250000 objects in one load"},
+    };
+    Node* spawnerNode = engine->scene().createNode("spawner");
+    auto* spawner = spawnerNode->addComponent<TemplateSpawner>();
+    for (bool inWalk : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) +
+                         (inWalk ? ", started from an update" : ", started between frames"));
+            engine->assets().unloadUnused();
+            log::Capture cap;
+            Node* made = nullptr;
+            if (inWalk) {
+                spawner->path = c.path;
+                engine->frame(0);
+                made = spawner->made;
+            } else if (auto t = engine->assets().load<Template>(c.path)) {
+                made = t->instantiate(engine->scene());
+            }
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(cap.count(log::Level::Error), 1u);
+            EXPECT_TRUE(cap.contains(c.mentions)) << (cap.texts().empty() ? "" : cap.texts().front());
+            engine->frame(0);
+            EXPECT_EQ(engine->scene().roots(), std::vector<Node*>{spawnerNode});
+            EXPECT_TRUE(journal.empty()) << "no hook runs for a failed load: " << journal.front();
+            journal.clear();
+        }
     }
+}
+
+TEST_F(Templates, AReferenceToNothingIsAnErrorLineAndTheLoadGoesOn) {
+    struct Case {
+        const char* json;
+        const char* mentions;
+    };
+    for (
+        const Case& c : {
+            Case{R"({"name": "x", "components": [{"type": "Probe", "target": "nobody"}]})",
+                 "field \"target\": no object at path \"nobody\""},
+            Case{
+                R"({"name": "x", "children": [{"name": "plain"}], "components": [{"type": "Probe", "other": "plain"}]})",
+                "field \"other\": object \"plain\" has no component of the referenced type"},
+        }) {
+        SCOPED_TRACE(c.json);
+        dir.write("res/Refs/ref.json", c.json);
+        engine->assets().unloadUnused();
+        log::Capture cap;
+        auto t = engine->assets().load<Template>("Refs/ref");
+        ASSERT_TRUE(t);
+        Node* made = t->instantiate(engine->scene());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(cap.count(log::Level::Error), 1u);
+        EXPECT_TRUE(cap.contains("ref.json")) << cap.texts().front();
+        EXPECT_TRUE(cap.contains(c.mentions)) << cap.texts().front();
+        EXPECT_FALSE(made->getComponent<Probe>()->target);
+        EXPECT_FALSE(made->getComponent<Probe>()->other);
+        engine->scene().destroyImmediate(made);
+    }
+}
+
+TEST_F(Templates, NumbersThatFitTheirFieldsLoad) {
+    dir.write(
+        "res/Good/numbers.json",
+        R"({"name": "x", "position": [1e6, -2], "components": [{"type": "Probe", "count": 3.0, "gear": 1,
+                  "numbers": [-2147483648, 2147483647], "speed": -3.4e38, "enabled": false}]})");
+    log::Capture cap;
+    auto t = engine->assets().load<Template>("Good/numbers");
+    ASSERT_TRUE(t);
+    Node* made = t->instantiate(engine->scene());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(cap.count(log::Level::Error), 0u);
+    Probe* p = made->getComponent<Probe>();
+    EXPECT_EQ(p->count, 3);
+    EXPECT_EQ(p->gear, Probe::Gear::High);
+    EXPECT_EQ(p->numbers, (std::vector<int>{INT32_MIN, INT32_MAX}));
+    EXPECT_FLOAT_EQ(p->speed, -3.4e38f);
+    EXPECT_FALSE(p->enabled());
 }
 
 TEST_F(Templates, SceneChangeDestroysTheOldSceneBeforeCreatingTheNew) {
@@ -184,4 +319,78 @@ TEST_F(Templates, ButtonBindingCallsTheMethodByName) {
     EXPECT_EQ(journal, std::vector<std::string>{"t:poke"});
     auto wrong = Json::parse(R"({"target": "target", "component": "Probe", "method": "nope"})");
     EXPECT_FALSE(Codec<Binding>::load(*wrong, b, ctx));
+}
+
+TEST_F(Templates, SceneChangeAskedForDuringAFrameSaysWhetherItIsQueuedAndReportsAFailedBuild) {
+    class Asker : public Component {
+    public:
+        std::string scene;
+        bool* answer = nullptr;  // outlives the asker, which goes with its scene
+        void update() override {
+            if (!scene.empty()) *answer = engine().loadScene(scene);
+            scene.clear();
+        }
+    };
+    struct Case {
+        const char* scene;
+        bool queued;  // the answer in the frame
+        bool loaded;  // after the frame
+        const char* endsIn;
+        const char* mentions;
+    };
+    for (const Case& c :
+         {Case{"Second", true, true, "Second", nullptr},
+          Case{"Torn", false, true, "First", "Torn.json: malformed JSON"},
+          Case{"Missing", false, true, "First", "Scene \"Missing\" not found"},
+          Case{"Broken", true, false, "Broken", "Broken.json: object \"A\": unknown component type"}}) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(engine->loadScene("First"));
+        auto* asker = engine->scene().createNode("asker")->addComponent<Asker>();
+        bool answer = !c.queued;
+        asker->scene = c.scene;
+        asker->answer = &answer;
+        log::Capture cap;
+        engine->frame(0);
+        EXPECT_EQ(answer, c.queued);
+        EXPECT_EQ(engine->sceneName(), c.endsIn);
+        EXPECT_EQ(engine->sceneLoaded(), c.loaded);
+        EXPECT_EQ(cap.count(log::Level::Error), c.mentions ? 1u : 0u);
+        if (c.mentions) EXPECT_TRUE(cap.contains(c.mentions)) << cap.texts().front();
+    }
+}
+
+TEST(ComponentRegistry, ASecondClassUnderATakenNameIsRefusedWithAnErrorLine) {
+    class Impostor : public Component {};
+    log::Capture cap;
+    EXPECT_FALSE(ComponentRegistry::instance().add<Impostor>("Probe", "tests/core/Impostor.cpp"));
+    ASSERT_EQ(cap.count(log::Level::Error), 1u);
+    EXPECT_TRUE(cap.contains("tests/core/Impostor.cpp: component class name \"Probe\" is already taken"));
+    EXPECT_TRUE(cap.contains("Probe.cpp")) << "names the first registration too: " << cap.texts().front();
+    auto made = ComponentRegistry::instance().create("Probe");
+    EXPECT_NE(dynamic_cast<Probe*>(made.get()), nullptr) << "the first class keeps the name";
+}
+
+TEST_F(Templates, AFileCannotAskForMoreParticlesThanAnEmitterHolds) {
+    // A huge rate fills the emitter at once and no further; a cycle far shorter than a frame still ends
+    // each frame.
+    for (const char* duration : {"5", "1e-30"}) {
+        SCOPED_TRACE(duration);
+        dir.write("res/Fx/flood.json",
+                  std::string(R"({"name": "flood", "components": [{"type": "ParticleSystem",
+            "rateOverTime": 1e30, "maxParticles": 2000000000, "startLifetime": 100, "duration": )") +
+                      duration + "}]}");
+        engine->assets().unloadUnused();
+        auto t = engine->assets().load<Template>("Fx/flood");
+        ASSERT_TRUE(t);
+        Node* made = t->instantiate(engine->scene());
+        ASSERT_NE(made, nullptr);
+        engine->frame(0);
+        auto* ps = made->getComponent<ParticleSystem>();
+        EXPECT_GT(ps->particleCount(), 0);
+        EXPECT_LE(ps->particleCount(), kMaxParticlesPerSystem);
+        if (std::string(duration) == "5") EXPECT_EQ(ps->particleCount(), kMaxParticlesPerSystem);
+        engine->frame(0);
+        EXPECT_LE(ps->particleCount(), kMaxParticlesPerSystem);
+        engine->scene().destroyImmediate(made);
+    }
 }

@@ -1,6 +1,7 @@
 #include "tools/sfx/Sounds.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ TEST(SoundFiles, TheGameFindsEverySoundUnderItsPath) {
 }
 
 TEST(SoundFiles, WritesValidSixteenBitMonoFilesOfTheDesignedLength) {
-    const fs::path root = fs::temp_directory_path() / "dr_sfx_all";
+    const fs::path root = fs::temp_directory_path() / ("dr_sfx_all_" + std::to_string(::getpid()));
     fs::remove_all(root);
     std::string error, log;
     ASSERT_TRUE(sfx::writeAllSounds(root, &error, &log)) << error;
@@ -82,7 +83,7 @@ TEST(SoundFiles, WritesValidSixteenBitMonoFilesOfTheDesignedLength) {
 }
 
 TEST(SoundFiles, ReportsARootThatCannotBeCreated) {
-    const fs::path blocker = fs::temp_directory_path() / "dr_sfx_blocker";
+    const fs::path blocker = fs::temp_directory_path() / ("dr_sfx_blocker_" + std::to_string(::getpid()));
     fs::remove_all(blocker);
     { std::ofstream(blocker) << "a file, not a folder"; }
     std::string error;
@@ -122,7 +123,11 @@ TEST(SoundLevels, OneShotsStartAndEndInSilenceAndHaveDiedAwayByTheEnd) {
     }
 }
 
-TEST(SoundLevels, EverySoundIsTheSameOnEveryBuild) {
+// The generators draw their noise from fixed seeds and keep no state between calls, so one build makes the
+// same samples every time. Builds by different compilers or optimisation levels may differ in the last bit of
+// a sample (the crash sound does between GCC -O0 and clang -O2), so this does not compare against stored
+// hashes.
+TEST(SoundFiles, MakingASoundAgainGivesTheSameSamples) {
     for (const sfx::SoundFile& f : sfx::soundFiles()) {
         EXPECT_EQ(f.make(), made(f.path)) << f.path;
     }

@@ -15,8 +15,8 @@ public:
         float parallaxFactor = 0;            ///< 1 moves with the player, 0 stays put
 
         static void describe(eng::Fields<BackgroundLayer>& f) {
-            f("layerTransform", &BackgroundLayer::layerTransform)("parallaxFactor",
-                                                                  &BackgroundLayer::parallaxFactor);
+            f("layerTransform", &BackgroundLayer::layerTransform);
+            f("parallaxFactor", &BackgroundLayer::parallaxFactor);
         }
     };
 
@@ -32,7 +32,8 @@ public:
     void update() override;
 
     static void describe(eng::Fields<BackgroundManager>& f) {
-        f("backgroundLayers", &BackgroundManager::backgroundLayers)("player", &BackgroundManager::player);
+        f("backgroundLayers", &BackgroundManager::backgroundLayers);
+        f("player", &BackgroundManager::player);
     }
 
 private:

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzInputs.h"
+
+namespace {
+
+std::vector<std::filesystem::path> corpus() {
+    std::vector<std::filesystem::path> files;
+    std::stringstream dirs(DR_FUZZ_CORPUS_DIRS);
+    for (std::string dir; std::getline(dirs, dir, '|');) {
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string bytesOf(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+// The seeds and every input a fuzzer once broke the loader with: each must load (or fail) cleanly.
+TEST(FuzzCorpus, EveryKeptInputRunsThroughBothLoaders) {
+    auto files = corpus();
+    ASSERT_GT(files.size(), 10u) << "the seed corpus is missing";
+    for (auto& f : files) {
+        SCOPED_TRACE(f.string());
+        std::string b = bytesOf(f);
+        auto* p = reinterpret_cast<const uint8_t*>(b.data());
+        EXPECT_EQ(fuzz::sceneInput(p, b.size()), 0);
+        EXPECT_EQ(fuzz::recordInput(p, b.size()), 0);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The entry points the fuzzers and the corpus test share: each takes one input file's bytes, runs it through
+// the loader and returns 0. A fault shows as a sanitizer report, an abort or a broken round trip (a trap).
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+/// The bytes as a scene file ("Scenes/<name>") and as an object template, each built, run three frames
+/// and torn down.
+int sceneInput(const uint8_t* data, size_t size);
+/// The bytes as a save-file-like record: parsed, read through its field table, and when that succeeds
+/// written and read back, which must give the same record.
+int recordInput(const uint8_t* data, size_t size);
+
+}  // namespace fuzz
