@@ -1,0 +1,167 @@
+#include "game/FileOperator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+
+namespace {
+
+constexpr double kMaxGold = std::numeric_limits<int>::max();  // 2^31 - 1
+
+}  // namespace
+
+PlayData FileOperator::startingValues() {
+    PlayData d;
+    d.currectMoto = "J125";
+    d.goldCoin = 100;
+    d.motoList.push_back("J125");
+    return d;
+}
+
+std::string FileOperator::toText(const PlayData& data) {
+    return eng::toJson(data).dump();
+}
+
+bool FileOperator::fromText(const std::string& text, PlayData& out, std::string& why, bool* clamped) {
+    if (clamped) *clamped = false;
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // a byte-order mark some editors add
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        why = "the file is empty";
+        return false;
+    }
+    std::string parseError;
+    std::optional<eng::Json> json = eng::Json::parse(body, &parseError);
+    if (!json) {
+        why = "not JSON (" + parseError + ")";
+        return false;
+    }
+    if (!json->isObject()) {
+        why = std::string("expected an object, found ") + json->typeName();
+        return false;
+    }
+    const eng::Json* moto = json->get("currectMoto");
+    const eng::Json* gold = json->get("goldCoin");
+    const eng::Json* list = json->get("motoList");
+    for (auto [key, value] : {std::pair{"currectMoto", moto}, {"goldCoin", gold}, {"motoList", list}}) {
+        if (!value) {
+            why = std::string("the key \"") + key + "\" is missing";
+            return false;
+        }
+    }
+    if (!moto->isString()) {
+        why = std::string("\"currectMoto\" should be a string, found ") + moto->typeName();
+        return false;
+    }
+    if (!gold->isNumber()) {
+        why = std::string("\"goldCoin\" should be a number, found ") + gold->typeName();
+        return false;
+    }
+    if (!list->isArray()) {
+        why = std::string("\"motoList\" should be an array, found ") + list->typeName();
+        return false;
+    }
+    PlayData d;
+    d.currectMoto = moto->asString();
+    for (const eng::Json& item : list->items()) {
+        if (!item.isString()) {
+            why = std::string("\"motoList\" should hold strings, found ") + item.typeName();
+            return false;
+        }
+        d.motoList.push_back(item.asString());
+    }
+    // Read as a double so that a huge value cannot overflow on its way in.
+    double g = gold->asNumber();
+    double kept = std::floor(std::clamp(g, 0.0, kMaxGold));
+    if (clamped) *clamped = kept != g;
+    d.goldCoin = static_cast<int>(kept);
+    out = std::move(d);
+    return true;
+}
+
+void FileOperator::initFunction() {
+    const std::filesystem::path& folder = eng::Platform::persistentDataPath();
+    if (folder.empty())
+        eng::log::error("No persistent data folder is set; the save file goes to the working folder.");
+    filePath = folder / kFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(filePath, ec)) {
+        playData = std::make_shared<PlayData>(startingValues());
+        SaveToFile();
+        eng::log::info("New file created with default values.");
+    }
+    LoadFromFile();
+    // The game always needs a record, also when the folder can neither be read nor written.
+    if (!playData) playData = std::make_shared<PlayData>(startingValues());
+}
+
+bool FileOperator::SaveToFile() {
+    if (!playData) {
+        eng::log::error("There is no player record to save to " + filePath.string());
+        return false;
+    }
+    if (!eng::files::writeTextAtomic(filePath, toText(*playData))) {
+        eng::log::error("The player record could not be saved to " + filePath.string() +
+                        "; it stays in memory.");
+        return false;
+    }
+    eng::log::info("File saved to: " + filePath.string());
+    return true;
+}
+
+void FileOperator::LoadFromFile() {
+    std::error_code ec;
+    if (!std::filesystem::exists(filePath, ec)) {
+        eng::log::error("File not found at: " + filePath.string());
+        return;
+    }
+    std::string text;
+    if (!eng::files::readText(filePath, text)) {
+        recoverFromBadFile("it cannot be read");
+        return;
+    }
+    PlayData loaded;
+    std::string why;
+    bool clamped = false;
+    if (!fromText(text, loaded, why, &clamped)) {
+        recoverFromBadFile(why);
+        return;
+    }
+    if (clamped) {
+        eng::log::warning("The gold balance in " + filePath.string() + " was out of range; it reads " +
+                          std::to_string(loaded.goldCoin) + ".");
+    }
+    playData = std::make_shared<PlayData>(std::move(loaded));
+    eng::log::info("Loaded Player Name: " + playData->currectMoto);
+    eng::log::info("Loaded Player Age: " + std::to_string(playData->goldCoin));
+}
+
+void FileOperator::recoverFromBadFile(const std::string& why) {
+    // Keep the bad file beside the save, never over an older one.
+    std::filesystem::path kept = filePath;
+    kept += ".bad";
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(kept, ec) && n < 1000; ++n) {
+        kept = filePath;
+        kept += ".bad" + std::to_string(n);
+    }
+    std::filesystem::rename(filePath, kept, ec);
+    if (ec) {
+        eng::log::error("The save file " + filePath.string() + " is unusable (" + why +
+                        ") and could not be kept aside (" + ec.message() +
+                        "); playing on with the starting values in memory.");
+        playData = std::make_shared<PlayData>(startingValues());
+        return;
+    }
+    eng::log::error("The save file " + filePath.string() + " is unusable (" + why + "); it is kept as " +
+                    kept.string() + " and a new one starts with the default values.");
+    playData = std::make_shared<PlayData>(startingValues());
+    SaveToFile();
+}

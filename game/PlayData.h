@@ -1,0 +1,22 @@
+#pragma once
+// The player's save record: the bike ridden, the gold balance and the bikes owned. Its persisted form is
+// "playerData.json" (see FileOperator), with the keys in the order of the fields below.
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+
+class PlayData {
+public:
+    std::string currectMoto;            ///< name of the bike the player rides (a GameData::motoList name)
+    int goldCoin = 0;                   ///< gold balance
+    std::vector<std::string> motoList;  ///< names of the bikes the player owns; a new record owns none
+
+    static void describe(eng::Fields<PlayData>& f) {
+        f("currectMoto", &PlayData::currectMoto);
+        f("goldCoin", &PlayData::goldCoin);
+        f("motoList", &PlayData::motoList);
+    }
+
+    bool operator==(const PlayData&) const = default;
+};
