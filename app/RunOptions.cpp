@@ -33,6 +33,9 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
         ->check(CLI::Range(0.0, 1.0));
     cli.add_option("--telemetry", out.telemetry,
                    "Write one CSV row per physics step of the bike to this file");
+    cli.add_option("--edit", out.edit,
+                   "Open this map in the terrain editor (a new flat map if it does not exist)");
+    cli.add_flag("--edit-demo", out.editDemo, "The terrain editor drags a scripted stroke (for screenshots)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

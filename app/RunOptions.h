@@ -21,6 +21,8 @@ struct RunOptions {
     std::string bike;              ///< bike to ride instead of the saved one ("J125", "miniY110", "Y250")
     double roughness = -1;         ///< rally course roughness 0..1 instead of a random one (-1: random)
     std::string telemetry;         ///< CSV file with one row per physics step of the bike
+    std::string edit;              ///< map opened in the terrain editor (empty: no editor)
+    bool editDemo = false;         ///< the editor runs a scripted stroke (for pictures)
 };
 
 /// Parses argv. Returns an exit code when the program should stop now (help, version, bad options).
