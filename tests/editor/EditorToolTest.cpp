@@ -1,0 +1,142 @@
+// The editor scene driven headless by injected pointer and key events, as a map author would work it: a
+// stroke with the left button, Ctrl+Z, Ctrl+Y, Ctrl+S; then the game scene loads the saved map and the
+// bike's spawn search finds the raised ground.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "bike/MotoControl.h"
+#include "editor/TerrainEditorTool.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/ImGuiModule.h"
+#include "engine/ui/UiModule.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
+#include "level/SceneEditor.h"
+#include "level/Terrains.h"
+#include "level/scene.h"
+
+namespace {
+
+class EditorTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Screen::setSize(1920, 1080);
+        GameControl::State = GameState::MAIN_INTERFACE;
+        GameData::Type = GameType::Game_Steeplechase;
+        MotoControl::bikeOverride.clear();
+        eng::log::setEcho(false);
+        engine = test::makeEngine(data, root.path());
+        input = &engine->addModule(std::make_unique<eng::Input>(*engine));
+        engine->addModule(std::make_unique<eng::UiModule>());
+        engine->addModule(std::make_unique<eng::ImGuiModule>(*engine, nullptr));
+    }
+    void TearDown() override {
+        engine.reset();
+        eng::log::setEcho(true);
+        GameData::MapName = "田园";
+        GameControl::State = GameState::MAIN_INTERFACE;
+        TerrainEditorTool::mapToOpen = "田园";
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(0);
+    }
+    /// Puts the pointer over a world point.
+    void pointAt(eng::Vec2 world) {
+        auto* cam = eng::Camera::main(engine->scene());
+        eng::Vec3 s = cam->worldToScreenPoint({world.x, world.y, 0});
+        input->injectMousePosition({s.x, s.y});
+    }
+    void keys(std::initializer_list<const char*> names) {
+        for (const char* k : names) input->injectKey(k, true);
+        frames(1);
+        for (const char* k : names) input->injectKey(k, false);
+        frames(1);
+    }
+    float h(int piece, int point) const { return editor->block(piece)->GetPoint(point).y; }
+
+    test::TempDir data, root;
+    std::unique_ptr<eng::Engine> engine;
+    eng::Input* input = nullptr;
+    SceneEditor* editor = nullptr;
+    TerrainEditorTool* tool = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
+    TerrainEditorTool::mapToOpen = "试驾";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    eng::Node* holder = engine->scene().find("Editor");
+    ASSERT_TRUE(holder);
+    editor = holder->getComponent<SceneEditor>();
+    tool = holder->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(editor && tool && tool->document());
+    ASSERT_TRUE(editor->hasRow()) << "a new map starts as a flat row";
+    EXPECT_EQ(tool->document()->name(), "试驾");
+
+    // Press on the ground at x = 0, drag up by one unit, let go.
+    pointAt({0, 0});
+    frames(1);
+    EXPECT_NEAR(tool->pointer().x, 0, 0.02f);
+    input->injectMouseButton(0, true);
+    frames(1);
+    EXPECT_TRUE(editor->stroking());
+    EXPECT_EQ(editor->picked().size(), 3u);
+    for (int k = 1; k <= 4; ++k) {
+        pointAt(
+            {0.3f * static_cast<float>(k), 0.25f * static_cast<float>(k)});  // sideways too: only up counts
+        frames(1);
+    }
+    input->injectMouseButton(0, false);
+    frames(1);
+    EXPECT_FALSE(editor->stroking());
+    float raised = h(4, 2);
+    EXPECT_NEAR(raised, 0.9995f, 0.03f);
+    EXPECT_NEAR(h(4, 1), 0.4995f, 0.03f);
+    EXPECT_EQ(h(4, 0), 0);
+    EXPECT_EQ(tool->document()->history().undoSteps(), 1u);
+
+    keys({"left ctrl", "z"});
+    EXPECT_EQ(h(4, 2), 0);
+    EXPECT_EQ(h(4, 1), 0);
+    keys({"left ctrl", "y"});
+    EXPECT_EQ(h(4, 2), raised);
+
+    // Pan with the right button: the view moves, the ground does not.
+    float camX = eng::Camera::main(engine->scene())->node().position().x;
+    pointAt({10, 0});
+    frames(1);
+    input->injectMouseButton(1, true);
+    frames(1);
+    input->injectMouseMove({-200, 0});
+    frames(1);
+    input->injectMouseButton(1, false);
+    frames(1);
+    EXPECT_GT(eng::Camera::main(engine->scene())->node().position().x, camX + 1);
+    EXPECT_EQ(h(4, 2), raised);
+
+    keys({"left ctrl", "s"});
+    EXPECT_FALSE(tool->document()->dirty()) << tool->document()->message();
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾.json"));
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾Item.json"));
+
+    // The game scene loads the saved map, spawns the bike above the raised ground and the run begins.
+    GameData::MapName = "试驾";
+    ASSERT_TRUE(engine->loadScene("GameScene"));
+    for (int i = 0; i < 900 && GameControl::State != GameState::IN_GAME; ++i) frames(1);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    auto* level = engine->scene().find("Game/Level")->getComponent<scene>();
+    ASSERT_TRUE(level);
+    eng::Vec2 ground = level->GetColliderPos({0, 0});
+    EXPECT_NEAR(ground.y, raised, 1e-3f);
+    auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+    ASSERT_TRUE(control->motoControl);
+    EXPECT_NEAR(control->motoControl->node().position().y, raised + 8, 1e-3f);
+}
