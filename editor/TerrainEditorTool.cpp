@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/EditorRide.h"
 #include "editor/ItemPalette.h"
 #include "editor/MapName.h"
 #include "engine/core/Engine.h"
@@ -49,14 +50,21 @@ void TerrainEditorTool::onStart() {
 }
 
 void TerrainEditorTool::onDestroy() {
+    if (ride_) ride_->abandon();
     doc_.reset();
 }
+
+bool TerrainEditorTool::riding() const { return ride_ && ride_->active(); }
 
 void TerrainEditorTool::update() {
     auto* in = engine().module<eng::Input>();
     if (!doc_ || !in || !camera_) return;
     if (demoStroke) demo(*in);
     auto* gui = engine().module<eng::ImGuiModule>();
+    if (riding()) {
+        if (in->getKeyDown("escape")) ride_->stop();
+        return;
+    }
     bool overPanel = gui && gui->wantsMouse() && !stroking_ && dragItem_ < 0;
     eng::Vec2 m = in->mousePosition();
     eng::Vec3 w = camera_->screenToWorldPoint({m.x, m.y, -camera_->node().position().z});
@@ -78,6 +86,14 @@ void TerrainEditorTool::keys(eng::Input& in) {
         doc_->redo();
     }
     if (ctrl && in.getKeyDown("s")) doc_->save();
+    if (in.getKeyDown("f5")) {
+        if (stroking_) doc_->brush(pointer_, brushSize, brushStrength, 2);
+        stroking_ = false;
+        if (!ride_) ride_ = std::make_unique<EditorRide>();
+        std::string why;
+        if (!ride_->start(*doc_, *camera_, std::clamp(pointer_.x, kRowLeft + 2, kRowRight - 2), why))
+            eng::log::warning(why);
+    }
 }
 
 void TerrainEditorTool::pointerButtons(eng::Input& in, bool overPanel) {
@@ -192,6 +208,10 @@ ImVec2 TerrainEditorTool::toScreen(eng::Vec2 world) const {
 void TerrainEditorTool::onGui() {
     auto* gui = engine().module<eng::ImGuiModule>();
     if (!gui || !gui->frameActive() || !doc_ || !camera_) return;
+    if (riding()) {
+        ridePanel();
+        return;
+    }
     overlay();
     overview();
     panel();
@@ -393,6 +413,17 @@ void TerrainEditorTool::panel() {
     ImGui::Text("x %.2f  y %.2f  piece %d  ground %.2f", pointer_.x, pointer_.y, piece,
                 doc_->groundAt(pointer_.x));
     ImGui::TextDisabled("Left: tool  Right/middle drag, arrows: pan  Wheel: zoom");
-    ImGui::TextDisabled("Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save");
+    ImGui::TextDisabled("Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save  F5 ride from the pointer");
+    ImGui::End();
+}
+
+void TerrainEditorTool::ridePanel() {
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin(
+        "ride", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Text("Test ride of %s", doc_->name().c_str());
+    ImGui::TextDisabled("Esc: back to the editor");
     ImGui::End();
 }

@@ -2,7 +2,8 @@
 // The terrain editor's tool in the editor scene: the panel (row operations, brush size and strength, the
 // item palette, undo and redo, saving), the pointer (press, drag and release of the left button drive the
 // brush's states 0, 1 and 2, or place, move and delete items), pan and zoom over the whole row, the
-// overview strip of the row's height profile, and the keys Ctrl+Z, Ctrl+Y and Ctrl+S. It sits beside the
+// overview strip of the row's height profile, and the keys Ctrl+Z, Ctrl+Y, Ctrl+S, F5 (a test ride from
+// the pointer) and Esc (back from the ride to the same view and history). It sits beside the
 // SceneEditor and opens mapToOpen.
 #include <imgui.h>
 
@@ -19,6 +20,7 @@ namespace eng {
 class Camera;
 class Input;
 }  // namespace eng
+class EditorRide;
 
 class TerrainEditorTool : public eng::Component {
 public:
@@ -46,6 +48,9 @@ public:
     MapDocument* document() const { return doc_.get(); }
     /// The pointer's world position this frame.
     eng::Vec2 pointer() const { return pointer_; }
+    /// A test ride goes on (F5 started it, Esc ends it).
+    bool riding() const;
+    EditorRide* ride() const { return ride_.get(); }
 
     static void describe(eng::Fields<TerrainEditorTool>& f) {
         f("brushSize", &TerrainEditorTool::brushSize);
@@ -62,12 +67,14 @@ private:
     void view(eng::Input& in, bool overPanel);
     void clampView();
     void demo(eng::Input& in);
+    void ridePanel();
     void panel();
     void overlay();
     void overview();
     ImVec2 toScreen(eng::Vec2 world) const;  ///< ImGui px (origin top left)
 
     std::unique_ptr<MapDocument> doc_;
+    std::unique_ptr<EditorRide> ride_;
     eng::Ref<eng::Camera> camera_;
     eng::Vec2 pointer_;
     eng::Vec2 lastBrush_;

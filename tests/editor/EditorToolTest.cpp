@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "bike/MotoControl.h"
+#include "editor/EditorRide.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -139,4 +140,59 @@ TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
     auto* control = engine->scene().find("Game")->getComponent<GameControl>();
     ASSERT_TRUE(control->motoControl);
     EXPECT_NEAR(control->motoControl->node().position().y, raised + 8, 1e-3f);
+}
+
+TEST_F(EditorTool, F5RidesFromThePointerAndEscComesBackToTheSameViewAndHistory) {
+    TerrainEditorTool::mapToOpen = "试驾";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    eng::Node* holder = engine->scene().find("Editor");
+    editor = holder->getComponent<SceneEditor>();
+    tool = holder->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(editor && tool && tool->document());
+    pointAt({12, 0});
+    frames(1);
+    input->injectMouseButton(0, true);
+    frames(1);
+    pointAt({12, 1});
+    frames(1);
+    input->injectMouseButton(0, false);
+    frames(1);
+    float raised = h(7, 2);
+    ASSERT_GT(raised, 0.5f);
+    auto* cam = eng::Camera::main(engine->scene());
+    eng::Vec3 view = cam->node().position();
+    float zoom = cam->orthographicSize;
+    GameState before = GameControl::State;
+
+    eng::log::Capture cap;
+    keys({"f5"});
+    ASSERT_TRUE(tool->riding());
+    frames(30);
+    EXPECT_FALSE(editor->TerrainTree->activeSelf()) << "the editor's trees hide while the game runs";
+    EXPECT_FALSE(editor->ItemTree->activeSelf());
+    MotoControl* bike = tool->ride()->bike();
+    ASSERT_TRUE(bike);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    EXPECT_NEAR(bike->node().position().x, 12, 1.5f) << "from the pointer";
+    EXPECT_GT(bike->node().position().y, raised - 0.5f) << "on the edited ground, not through it";
+    EXPECT_LT(bike->node().position().y, raised + 3);
+    eng::Ref<eng::Node> course = tool->ride()->course();
+    eng::Ref<eng::Node> bikeNode = &bike->node();
+    ASSERT_TRUE(course);
+
+    keys({"escape"});
+    EXPECT_FALSE(tool->riding());
+    for (const std::string& e : cap.texts(eng::log::Level::Error)) ADD_FAILURE() << e;
+    EXPECT_FALSE(course);
+    EXPECT_FALSE(bikeNode);
+    EXPECT_EQ(cam->node().position(), view);
+    EXPECT_EQ(cam->orthographicSize, zoom);
+    EXPECT_EQ(GameControl::State, before);
+    EXPECT_TRUE(editor->TerrainTree->activeSelf());
+    EXPECT_TRUE(editor->ItemTree->activeSelf());
+    EXPECT_EQ(tool->document()->history().undoSteps(), 1u);
+    EXPECT_EQ(h(7, 2), raised);
+    keys({"left ctrl", "z"});
+    EXPECT_EQ(h(7, 2), 0);
 }
