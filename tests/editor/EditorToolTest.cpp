@@ -196,3 +196,73 @@ TEST_F(EditorTool, F5RidesFromThePointerAndEscComesBackToTheSameViewAndHistory) 
     keys({"left ctrl", "z"});
     EXPECT_EQ(h(7, 2), 0);
 }
+
+TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {
+    TerrainEditorTool::mapToOpen = "物品";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    eng::Node* holder = engine->scene().find("Editor");
+    editor = holder->getComponent<SceneEditor>();
+    tool = holder->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(tool && tool->document());
+    MapDocument& doc = *tool->document();
+    auto click = [&] {
+        input->injectMouseButton(0, true);
+        frames(1);
+        input->injectMouseButton(0, false);
+        frames(1);
+    };
+
+    // Zoom about the pointer: the world point under it stays under it.
+    auto* cam = eng::Camera::main(engine->scene());
+    pointAt({6, 3});
+    frames(1);
+    float zoom = cam->orthographicSize;
+    input->injectMouseWheel({0, 2});
+    frames(1);
+    EXPECT_LT(cam->orthographicSize, zoom);
+    EXPECT_NEAR(tool->pointer().x, 6, 0.05f);
+    EXPECT_NEAR(tool->pointer().y, 3, 0.05f);
+
+    // Place a 500 prop where the pointer is, 1.3 above the ground whatever the pointer's height.
+    tool->mode = TerrainEditorTool::Mode::Place;
+    tool->paletteKind = 0;
+    pointAt({8, 3});
+    frames(1);
+    click();
+    ASSERT_EQ(doc.items().size(), 1u);
+    eng::Vec3 p = doc.items()[0].node->position();
+    EXPECT_NEAR(p.x, 8, 0.05f);
+    EXPECT_NEAR(p.y, 1.3f, 1e-3f);
+
+    // Drag it to x = 4 in Move mode: one step for the whole drag.
+    tool->mode = TerrainEditorTool::Mode::Move;
+    pointAt({8, 1.3f});
+    frames(1);
+    input->injectMouseButton(0, true);
+    frames(1);
+    for (float x : {7.0f, 6.0f, 5.0f, 4.0f}) {
+        pointAt({x, 1.3f});
+        frames(1);
+    }
+    input->injectMouseButton(0, false);
+    frames(1);
+    EXPECT_NEAR(doc.items()[0].node->position().x, 4, 0.05f);
+    EXPECT_EQ(doc.history().undoSteps(), 2u);
+
+    // Mud under the pointer, then delete the prop.
+    tool->mode = TerrainEditorTool::Mode::Mud;
+    pointAt({0, 0});
+    frames(1);
+    click();
+    EXPECT_TRUE(doc.isMud(4));
+    tool->mode = TerrainEditorTool::Mode::Delete;
+    pointAt({4, 1.3f});
+    frames(1);
+    click();
+    EXPECT_TRUE(doc.items().empty());
+    for (int k = 0; k < 4; ++k) keys({"left ctrl", "z"});
+    EXPECT_TRUE(doc.items().empty());
+    EXPECT_FALSE(doc.isMud(4));
+    EXPECT_FALSE(doc.dirty());
+}
