@@ -59,6 +59,17 @@ bool MapDocument::open(const std::string& name) {
         return false;
     }
 
+    // Both trees are built before the old map goes: a map that fails to build leaves the editor as it was
+    // (and is never replaced by a flat row that a save would write over it).
+    eng::Node* terrainTree = terrain ? terrain->instantiate(scene, &e.node()) : nullptr;
+    eng::Node* itemTree = items ? items->instantiate(scene, &e.node()) : nullptr;
+    if ((terrain && !terrainTree) || (items && !itemTree)) {
+        for (eng::Node* n : {terrainTree, itemTree})
+            if (n) destroyNow(n);
+        message_ = "The map \"" + name + "\" could not be built (see the log); nothing was opened.";
+        return false;
+    }
+
     // Away with the old map, then in with the new one.
     if (strokeBefore_) e.burshTerrainEditor({0, 0}, 0, 0, 2);
     strokeBefore_.reset();
@@ -70,20 +81,16 @@ bool MapDocument::open(const std::string& name) {
     e.ItemTree = nullptr;
     history_.clear();
 
-    if (terrain) {
-        if (eng::Node* root = terrain->instantiate(scene, &e.node())) {
-            root->setTag("EditorOnly");
-            e.TerrainTree = root;
-        }
+    if (terrainTree) {
+        terrainTree->setTag("EditorOnly");
+        e.TerrainTree = terrainTree;
     }
     e.inputTerrain();
     for (int i = 0; i < SceneEditor::kBlocks; ++i)
         if (Terrains* t = e.block(i)) t->UpdataCollider();
     if (!e.hasRow()) e.createScene();
 
-    eng::Node* itemTree = nullptr;
     itemRootJson_ = eng::Json::object();
-    if (items) itemTree = items->instantiate(scene, &e.node());
     if (itemTree) {
         itemRootJson_ = items->json();
         const eng::Json* kids = itemRootJson_.get("children");

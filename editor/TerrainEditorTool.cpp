@@ -54,7 +54,9 @@ void TerrainEditorTool::onDestroy() {
     doc_.reset();
 }
 
-bool TerrainEditorTool::riding() const { return ride_ && ride_->active(); }
+bool TerrainEditorTool::riding() const {
+    return ride_ && ride_->active();
+}
 
 void TerrainEditorTool::update() {
     auto* in = engine().module<eng::Input>();

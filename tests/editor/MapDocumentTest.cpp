@@ -336,3 +336,21 @@ TEST_F(MapDocumentTest, RefusedNamesAndFailedWritesKeepTheWork) {
     EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f);
     EXPECT_TRUE(blocked.undo());
 }
+
+TEST_F(MapDocumentTest, AMapThatFailsToLoadLeavesTheOpenOneAsItWas) {
+    ASSERT_TRUE(doc->open("good"));
+    stroke({0, 0}, 1);
+    root.write("Prefabs/MapTree/坏.json", "{\"name\": \"坏\", \"children\": [");
+    root.write("Prefabs/MapTree/怪.json", R"({"name": "怪", "components": [{"type": "NoSuchThing"}]})");
+    eng::log::setEcho(false);
+    for (const char* name : {"坏", "怪"}) {
+        EXPECT_FALSE(doc->open(name)) << name;
+        EXPECT_NE(doc->message().find("nothing was opened"), std::string::npos) << doc->message();
+        EXPECT_EQ(doc->name(), "good");
+        EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f);
+        EXPECT_EQ(doc->history().undoSteps(), 1u);
+    }
+    eng::log::setEcho(true);
+    engine->frame(0);
+    EXPECT_EQ(editor->node().childCount(), 2) << "only the open map's two trees";
+}
