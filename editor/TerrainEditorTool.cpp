@@ -51,6 +51,8 @@ void TerrainEditorTool::onStart() {
 
 void TerrainEditorTool::onDestroy() {
     if (ride_) ride_->abandon();
+    if (doc_ && doc_->dirty())
+        eng::log::warning("Terrain editor: \"" + doc_->name() + "\" closed with changes that were not saved");
     doc_.reset();
 }
 
