@@ -293,6 +293,7 @@ void TerrainEditorTool::overlay() {
     if (stroking_) {
         ImVec2 now = toScreen(pointer_);
         dl->AddLine(c, now, rgba(255, 200, 80, 200), 2);
+        dl->AddCircle(now, r * pxPerUnit, rgba(255, 255, 255, 90), 64, 1.0f);  // where the pointer is now
         dl->AddCircleFilled(now, 4, rgba(255, 200, 80, 255));
     } else {
         dl->AddCircleFilled(c, 2.5f, rgba(255, 255, 255, 230));

@@ -75,7 +75,8 @@ ImGuiModule::ImGuiModule(Engine& engine, Window* window, ImGuiOptions options)
 ImGuiModule::~ImGuiModule() {
     ImGui::SetCurrentContext(impl_->context);
     if (inFrame_) ImGui::EndFrame();
-    if (impl_->gl) ImGui_ImplOpenGL3_Shutdown();
+    // The engine may have closed the window (and its GL context, with every GL object in it) first.
+    if (impl_->gl && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
     if (impl_->sdl) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(impl_->context);
 }
