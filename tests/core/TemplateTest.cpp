@@ -364,7 +364,9 @@ TEST_F(Templates, SceneChangeAskedForDuringAFrameSaysWhetherItIsQueuedAndReports
         EXPECT_EQ(engine->sceneName(), c.endsIn);
         EXPECT_EQ(engine->sceneLoaded(), c.loaded);
         EXPECT_EQ(cap.count(log::Level::Error), c.mentions ? 1u : 0u);
-        if (c.mentions) EXPECT_TRUE(cap.contains(c.mentions)) << cap.texts().front();
+        if (c.mentions) {
+            EXPECT_TRUE(cap.contains(c.mentions)) << cap.texts().front();
+        }
     }
 }
 
@@ -397,7 +399,9 @@ TEST_F(Templates, AFileCannotAskForMoreParticlesThanAnEmitterHolds) {
         auto* ps = made->getComponent<ParticleSystem>();
         EXPECT_GT(ps->particleCount(), 0);
         EXPECT_LE(ps->particleCount(), kMaxParticlesPerSystem);
-        if (std::string(duration) == "5") EXPECT_EQ(ps->particleCount(), kMaxParticlesPerSystem);
+        if (std::string(duration) == "5") {
+            EXPECT_EQ(ps->particleCount(), kMaxParticlesPerSystem);
+        }
         engine->frame(0);
         EXPECT_LE(ps->particleCount(), kMaxParticlesPerSystem);
         engine->scene().destroyImmediate(made);
