@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
@@ -57,6 +58,14 @@ std::string GameControl::ConvertSecondsToMinutes(int totalSeconds) {
 
 void GameControl::onCreate() {
     platformText = "Platform: " + engine().platform().name();
+    if (!getComponentInChildren<GameUIControl>()) {
+        // The bike's and the course's test scenes carry a controller only for the rider's and the finish
+        // flag's reports; without a HUD it runs no game of its own and leaves the save and frame rate alone.
+        passive_ = true;
+        eng::log::info("GameControl on " + node().path() +
+                       ": no HUD below it; it only takes the reports of a run");
+        return;
+    }
     FileOperator::initFunction();
     engine().time().setTargetFrameRate(120);
     motoControl.reset(getComponentInChildren<MotoControl>());
@@ -64,14 +73,6 @@ void GameControl::onCreate() {
     cameraFollow.reset(getComponentInChildren<CameraFollow>());
     scenes.reset(getComponentInChildren<::scene>());
     InGameBackGround.reset(getComponentInChildren<BackGround>());
-    if (!gameUIControl) {
-        // The bike's and the course's test scenes carry a controller only for the rider's and the finish
-        // flag's reports; without a HUD it runs no game of its own.
-        passive_ = true;
-        eng::log::info("GameControl on " + node().path() +
-                       ": no HUD below it; it only takes the reports of a run");
-        return;
-    }
     if (!multiTouchButton)
         eng::log::error("GameControl on " + node().path() + ": the touch panel is not set");
     if (scenes)
@@ -116,7 +117,7 @@ void GameControl::onGui() {
 }
 
 void GameControl::onDestroy() {
-    FileOperator::SaveToFile();
+    if (!passive_) FileOperator::SaveToFile();
 }
 
 void GameControl::reportSummary() {
@@ -291,6 +292,15 @@ void GameControl::subGear() {
 
 // --- the end of a run -----------------------------------------------------------------------------------
 
+void GameControl::payScore() {
+    if (!FileOperator::playData) return;
+    // The balance stays inside 0 ... 2^31 - 1 however large it was.
+    double sum =
+        static_cast<double>(FileOperator::playData->goldCoin) + std::floor(std::max(scoreNumber, 0.0f));
+    FileOperator::playData->goldCoin =
+        static_cast<int>(std::clamp(sum, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 void GameControl::PickProps(const std::string& name) {
     if (name.find("500") != std::string::npos) scoreNumber += 500;
     if (name.find("50") != std::string::npos) scoreNumber += 50;
@@ -310,6 +320,8 @@ void GameControl::dieGameStop(bool type) {
 }
 
 void GameControl::LeverClearance() {
+    // Any state finishes the level, but a finished run is paid once only.
+    if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
     if (gameUIControl) {
@@ -317,7 +329,7 @@ void GameControl::LeverClearance() {
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
                                     DieNumber, scoreNumber);
     }
-    if (FileOperator::playData) FileOperator::playData->goldCoin += static_cast<int>(scoreNumber);
+    payScore();
     PauseCountdown();
 }
 
@@ -358,7 +370,7 @@ void GameControl::exitGameLever() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
-    if (FileOperator::playData) FileOperator::playData->goldCoin += static_cast<int>(scoreNumber);
+    payScore();
     DieNumber = 0;
     scoreNumber = 0;
     FileOperator::SaveToFile();

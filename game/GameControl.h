@@ -109,6 +109,8 @@ private:
     void placeMoto(float x, float y, float lift, bool adoptScene);
     /// Destroys the current bike's object, if any.
     void dropMoto();
+    /// Adds the run's score to the saved gold balance.
+    void payScore();
     /// The countdown step of a frame.
     void countdownStep();
     void showBackground(bool on);

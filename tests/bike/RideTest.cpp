@@ -1,6 +1,11 @@
 // Whole bikes on a flat course: pulling away in first gear, and an upside-down drop that crashes.
 #include "BikeFixture.h"
 
+#include <cmath>
+
+#include "bike/BikeTestControl.h"
+#include "bike/RideRecord.h"
+
 using namespace bike_test;
 
 TEST_F(BikeTest, LettingTheClutchOutInFirstGearDrivesForward) {
@@ -78,4 +83,49 @@ TEST_F(BikeTest, LeaningBackAtFullThrottleLiftsAWheelieThatFlipsIfHeld) {
     float top = wheelie(*this, *m, 400, 400);  // 8 s of full throttle, never leaning forward
     EXPECT_GT(top, 60);
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);  // over backwards onto the rider
+}
+
+TEST_F(BikeTest, ABikeMovedAfterAssemblyTakesTheLeanPushWhereItNowStands) {
+    // The game controller places the bike after assembling it; the rider may push it before the next step.
+    ground();
+    ground(8, 90, 110);
+    MotoControl* m = ready("Y250");
+    ASSERT_TRUE(m);
+    m->node().setPosition({96, 8.02f, 0});
+    m->ControlFunction(0, -0.95f, 0, 0, 0, 0, -1);
+    m->update();
+    frames(1);
+    EXPECT_LT(std::abs(m->phy2D->angularVelocity()), 200);  // a push at the waist, not 96 m away
+    frames(100);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+}
+
+TEST_F(BikeTest, TwentyRevivesLeaveNothingOfTheDestroyedBikes) {
+    ground();
+    auto* rig = game_->addComponent<BikeTestControl>();
+    frames(2);
+    ASSERT_TRUE(rig->bike());
+    size_t components = scene().componentCount();
+    size_t bodies = world().bodyCount();
+    for (int i = 0; i < 20; ++i) {
+        scene().destroy(&rig->bike()->node());
+        frames(1);
+        ASSERT_TRUE(rig->spawnAt(static_cast<float>(i), 1));
+        frames(3);
+    }
+    EXPECT_EQ(scene().componentCount(), components);
+    EXPECT_EQ(world().bodyCount(), bodies);
+}
+
+TEST(RideRecordTest, DistanceIsTheFurthestXBeyondTheFirstSpawnOverEveryBike) {
+    RideRecord::reset();
+    RideRecord::step("J125", {10, 0}, 5, 1000);
+    RideRecord::step("J125", {40, 0}, 60, 8000);
+    RideRecord::step("J125", {38, 2}, 20, 3000);  // a revive behind the crash
+    RideRecord::step("J125", {39, 0}, std::nanf(""), 500);
+    EXPECT_FLOAT_EQ(RideRecord::furthestX - RideRecord::spawnX, 30);
+    EXPECT_FLOAT_EQ(RideRecord::topSpeedKmh, 60);
+    EXPECT_FLOAT_EQ(RideRecord::maxRpm, 8000);
+    RideRecord::reset();
+    EXPECT_FALSE(RideRecord::started);
 }

@@ -146,6 +146,8 @@ TEST_F(Control, TheFinishOverTheCrashPanelFinishesAndPays) {
     EXPECT_EQ(text("endGameInUI/TimeUI"), "通关时间:4:32");
     EXPECT_EQ(text("endGameInUI/ScareUI"), "金币:550");
     EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550);
+    control->LeverClearance();
+    EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550) << "a second touch of the flag pays nothing";
     // Leaving after a finish pays nothing more; the save on leaving the scene keeps the payout.
     control->EndLevel();
     EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
@@ -243,6 +245,18 @@ TEST_F(Control, LeavingAfterACrashPaysTheScoreAndSaves) {
     ASSERT_TRUE(eng::files::readText(data.path() / "data" / "playerData.json", saved));
     EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
     EXPECT_TRUE(log.contains("File saved to: "));
+}
+
+TEST_F(Control, ThePayoutKeepsTheBalanceInRange) {
+    startRun();
+    FileOperator::playData->goldCoin = 2147483000;
+    control->scoreNumber = 1100;
+    control->LeverClearance();
+    EXPECT_EQ(FileOperator::playData->goldCoin, 2147483647);
+    FileOperator::playData->goldCoin = 2147483647;
+    control->scoreNumber = 550;
+    control->exitGameLever();
+    EXPECT_EQ(FileOperator::playData->goldCoin, 2147483647);
 }
 
 TEST_F(Control, ARallyEntryWaitsOnTheMainPanel) {

@@ -12,7 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/MultiTouchButtonMonitor.h"
 #include "game/FileOperator.h"
@@ -256,4 +260,30 @@ TEST_F(Controls, ThePhonesRideWithTheTouchPanelAndOtherPlatformsPassNothing) {
     EXPECT_EQ(bike()->Throttle, 0);
     EXPECT_EQ(GameControl::State, GameState::IN_GAME) << "the countdown still runs";
     EXPECT_LT(control->currTime, 2400);
+}
+
+TEST_F(Controls, OnAPhoneTheBikeStaysClearOfTheHudAndThePads) {
+    for (auto [w, h] : {std::pair{2340, 1080}, std::pair{1920, 1080}}) {
+        eng::Screen::setSize(w, h);
+        startOn("Android");
+        for (int i = 0; i < 240; ++i) engine->frame(0);  // landed, the camera caught up
+        eng::Canvas* canvas = engine->scene().find("Game/Canvas")->getComponent<eng::Canvas>();
+        canvas->layout();
+        eng::Camera* cam = eng::Camera::main(engine->scene());
+        // The rider's seat and both wheels, on the screen.
+        std::vector<eng::Vec2> bikePoints;
+        for (eng::Node* part : {bike()->carBody.get(), bike()->frontWheel.get(), bike()->rearWheel.get()})
+            bikePoints.push_back(cam->worldToScreenPoint(part->position()).xy());
+        for (const char* group : {"Game/Canvas/MultiTouch", "Game/Canvas/playGameUI"}) {
+            for (auto* rt : engine->scene().find(group)->getComponentsInChildren<eng::RectTransform>()) {
+                if (!rt->node().getComponent<eng::Image>()) continue;
+                for (eng::Vec2 p : bikePoints)
+                    EXPECT_FALSE(rt->containsScreenPoint(p, *cam, canvas->planeDistance))
+                        << rt->node().path() << " covers the bike at " << p.x << ", " << p.y << " on " << w
+                        << " x " << h;
+            }
+        }
+        engine.reset();
+    }
+    eng::Screen::setSize(1920, 1080);
 }

@@ -238,11 +238,11 @@ def canvas():
 
 
 def camera():
-    # The follower keeps the bike a little left of and below the middle: the course ahead shows, the dials
+    # The follower keeps the bike near the middle, a little low: the course ahead shows, the dials
     # above and the pads at the sides (on a phone) stay clear of it.
     cam = g.node("Main Camera", (0, 2.6, -10),
                  [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": [0.81, 0.91, 0.97, 1]},
-                  {"type": "CameraFollow", "offset": [0.8, 0.3, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}])
+                  {"type": "CameraFollow", "offset": [0.15, 0.3, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}])
     cam["tag"] = "MainCamera"
     cam["children"] = [confetti()]
     return cam
