@@ -266,3 +266,26 @@ TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {
     EXPECT_FALSE(doc.isMud(4));
     EXPECT_FALSE(doc.dirty());
 }
+
+TEST_F(EditorTool, ThePanelsButtonsWorkAndHoldThePointerFromTheBrush) {
+    TerrainEditorTool::mapToOpen = "面板";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(2);
+    editor = engine->scene().find("Editor")->getComponent<SceneEditor>();
+    tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(tool && tool->document());
+    float screenH = input->screenSize().y;
+    // "Clear row" is the third button of the panel's first row, at about (236, 76) px from the top left.
+    input->injectMousePosition({236, screenH - 76});
+    frames(2);
+    ASSERT_TRUE(engine->module<eng::ImGuiModule>()->wantsMouse()) << "the pointer is over the panel";
+    input->injectMouseButton(0, true);
+    frames(1);
+    EXPECT_FALSE(editor->stroking()) << "a press on the panel is no stroke";
+    input->injectMouseButton(0, false);
+    frames(1);
+    EXPECT_FALSE(editor->hasRow());
+    EXPECT_EQ(tool->document()->history().nextUndo(), "clear row");
+    keys({"left ctrl", "z"});
+    EXPECT_TRUE(editor->hasRow());
+}
