@@ -82,17 +82,16 @@ void TerrainEditorTool::keys(eng::Input& in) {
     bool ctrl = in.getKey("left ctrl") || in.getKey("right ctrl");
     bool shift = in.getKey("left shift") || in.getKey("right shift");
     if (ctrl && in.getKeyDown("z")) {
-        stroking_ = false;
+        finishGesture();
         shift ? doc_->redo() : doc_->undo();
     }
     if (ctrl && in.getKeyDown("y")) {
-        stroking_ = false;
+        finishGesture();
         doc_->redo();
     }
     if (ctrl && in.getKeyDown("s")) doc_->save();
     if (in.getKeyDown("f5")) {
-        if (stroking_) doc_->brush(pointer_, brushSize, brushStrength, 2);
-        stroking_ = false;
+        finishGesture();
         if (!ride_) ride_ = std::make_unique<EditorRide>();
         std::string why;
         if (!ride_->start(*doc_, *camera_, std::clamp(pointer_.x, kRowLeft + 2, kRowRight - 2), why))
@@ -134,12 +133,14 @@ void TerrainEditorTool::pointerButtons(eng::Input& in, bool overPanel) {
         lastBrush_ = pointer_;
     }
     if (dragItem_ >= 0 && in.getMouseButton(0)) doc_->moveItem(dragItem_, pointer_.x, false);
-    if (in.getMouseButtonUp(0) || !in.getMouseButton(0)) {
-        if (stroking_) doc_->brush(pointer_, brushSize, brushStrength, 2);
-        stroking_ = false;
-        if (dragItem_ >= 0) doc_->record("move item", std::move(dragBefore_));
-        dragItem_ = -1;
-    }
+    if (in.getMouseButtonUp(0) || !in.getMouseButton(0)) finishGesture();
+}
+
+void TerrainEditorTool::finishGesture() {
+    if (stroking_) doc_->brush(pointer_, brushSize, brushStrength, 2);
+    stroking_ = false;
+    if (dragItem_ >= 0) doc_->record("move item", std::move(dragBefore_));
+    dragItem_ = -1;
 }
 
 void TerrainEditorTool::view(eng::Input& in, bool overPanel) {
@@ -394,14 +395,14 @@ void TerrainEditorTool::panel() {
     const EditHistory& h = doc_->history();
     ImGui::BeginDisabled(h.undoSteps() == 0);
     if (ImGui::Button(("Undo (" + std::to_string(h.undoSteps()) + ")").c_str())) {
-        stroking_ = false;
+        finishGesture();
         doc_->undo();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(h.redoSteps() == 0);
     if (ImGui::Button(("Redo (" + std::to_string(h.redoSteps()) + ")").c_str())) {
-        stroking_ = false;
+        finishGesture();
         doc_->redo();
     }
     ImGui::EndDisabled();

@@ -64,6 +64,8 @@ public:
 private:
     void keys(eng::Input& in);
     void pointerButtons(eng::Input& in, bool overPanel);
+    /// Ends a stroke or an item drag that goes on, as one step of the history.
+    void finishGesture();
     void view(eng::Input& in, bool overPanel);
     void clampView();
     void demo(eng::Input& in);
