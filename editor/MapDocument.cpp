@@ -284,7 +284,7 @@ eng::Node* MapDocument::buildItem(const eng::Json& entry) {
 }
 
 int MapDocument::placeItem(const ItemPalette::Kind& kind, float x) {
-    if (kind.mud) return -1;
+    if (kind.mud || !std::isfinite(x)) return -1;
     EditState before = snapshot();
     std::string name = uniqueName(kind.prefix);
     eng::Json entry = ItemPalette::entry(kind, name, x, groundAt(x) + kind.lift);
@@ -300,7 +300,7 @@ int MapDocument::placeItem(const ItemPalette::Kind& kind, float x) {
 }
 
 void MapDocument::moveItem(int i, float x, bool recordStep) {
-    if (i < 0 || static_cast<size_t>(i) >= items_.size()) return;
+    if (i < 0 || static_cast<size_t>(i) >= items_.size() || !std::isfinite(x)) return;
     EditState before = recordStep ? snapshot() : EditState{};
     Item& it = items_[static_cast<size_t>(i)];
     eng::Vec3 p = entryPosition(it.entry);

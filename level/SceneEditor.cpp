@@ -96,6 +96,11 @@ void SceneEditor::burshTerrainEditor(eng::Vec2 pos, float brushSize, float brush
             startPos = lastPos = currPos = pos;
             setDataInfos = std::make_unique<std::vector<SetDataInfo>>(kMaxPicked);
             number = 0;
+            // A pointer or brush that is not a number picks nothing (its weights would put NaN into the
+            // ground, which the physics engine refuses outright).
+            if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(brushSize) ||
+                !std::isfinite(brushStrength))
+                return;
             float r = brushSize * 0.5f;
             int hi = truncClamped((pos.x + 18 + r) * 0.25f, -1, kBlocks - 1);
             int lo = truncClamped((pos.x + 18 - r) * 0.25f, 0, kBlocks);
@@ -126,6 +131,7 @@ void SceneEditor::burshTerrainEditor(eng::Vec2 pos, float brushSize, float brush
                 eng::log::warning(kEmpty);
                 return;
             }
+            if (!std::isfinite(pos.y)) return;  // no such height: the stroke waits for a real one
             currPos = pos;
             if (number <= 0) {
                 lastPos = pos;
@@ -134,7 +140,9 @@ void SceneEditor::burshTerrainEditor(eng::Vec2 pos, float brushSize, float brush
             float dy = pos.y - lastPos.y;
             for (int k = 0; k < number; ++k) {
                 const SetDataInfo& s = (*setDataInfos)[static_cast<size_t>(k)];
-                if (Terrains* t = block(s.fatherNumber)) t->AdjustPoint(s.number, dy * s.noise);
+                float move = dy * s.noise;
+                if (!std::isfinite(move)) continue;
+                if (Terrains* t = block(s.fatherNumber)) t->AdjustPoint(s.number, move);
             }
             lastPos = pos;
             return;

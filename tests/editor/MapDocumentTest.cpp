@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +220,10 @@ TEST_F(MapDocumentTest, ItemsSitOnTheGroundAndUndo) {
     EXPECT_GT(doc->groundAt(20), 1);
     EXPECT_EQ(n->name(), "prop500_a");
 
+    EXPECT_EQ(doc->placeItem(prop, std::numeric_limits<float>::quiet_NaN()), -1);
+    doc->moveItem(0, std::numeric_limits<float>::infinity());
+    EXPECT_NEAR(n->position().x, 20, 1e-3f);
+    EXPECT_EQ(doc->items().size(), 1u);
     doc->moveItem(0, 60);  // onto flat ground, 1.3 above it still
     EXPECT_NEAR(doc->items()[0].node->position().x, 60, 1e-3f);
     EXPECT_NEAR(doc->items()[0].node->position().y, 1.3f, 1e-3f);

@@ -182,6 +182,20 @@ TEST_F(SceneEditorTest, TheRowsEndsBoundTheBrush) {
         e.burshTerrainEditor(c.pos, c.size, 1, 2);
     }
     EXPECT_GT(height(e, 299, 4), 0);
+
+    // Numbers that are not numbers never reach the ground.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    e.burshTerrainEditor({0, 0}, nan, 1, 0);
+    EXPECT_TRUE(e.picked().empty());
+    e.burshTerrainEditor({0, 0}, 4, inf, 0);
+    EXPECT_TRUE(e.picked().empty());
+    e.burshTerrainEditor({0, 0}, 4, 1, 0);
+    e.burshTerrainEditor({0, nan}, 4, 1, 1);
+    e.burshTerrainEditor({0, inf}, 4, 1, 1);
+    EXPECT_EQ(height(e, 4, 2), 0);
+    e.burshTerrainEditor({0, 1}, 4, 1, 1);
+    EXPECT_NEAR(height(e, 4, 2), 0.9995f, 1e-6f) << "the stroke goes on from its last real height";
+    e.burshTerrainEditor({0, 1}, 4, 1, 2);
 }
 
 TEST_F(SceneEditorTest, AStrokeKeepsTheFirstHundredPoints) {
