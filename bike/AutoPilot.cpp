@@ -15,10 +15,11 @@ DR_COMPONENT(AutoPilot);
 
 namespace {
 
-const char* const kKeys[9] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
+constexpr int kKeyCount = 9;
+const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
 
 int keyIndex(const char* key) {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < kKeyCount; ++i)
         if (std::string(kKeys[i]) == key) return i;
     return -1;
 }
@@ -115,9 +116,11 @@ void AutoPilot::update() {
     // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards. In the air
     // the rear wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
     float airErr = pitch - slope;
-    bool easeOff = airborne ? airErr > 8
-                            : (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40) || rel < -10 ||
-                               (rel < -4 && rate < -40));  // over a crest: let the front come down gently
+    // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
+    // throttle lifts the nose instead.
+    bool crest = rearDown && (rel < -10 || (rel < -4 && rate < -40));
+    bool wheelie = rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40);
+    bool easeOff = airborne ? airErr > 8 : (wheelie || crest);
     hold("w", !easeOff);
     hold("s", easeOff);
     bool airBrake = airborne && airErr > 18;

@@ -33,6 +33,6 @@ private:
 
     eng::Ref<MotoControl> bike_;
     std::string tapped_;  // key pressed last frame, released this frame
-    bool held_[8] = {};   // w s e q right left space up
+    bool held_[9] = {};   // keys held: w s e q right left space up down
     float stuck_ = 0;     // s with almost no speed
 };

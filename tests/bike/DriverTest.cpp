@@ -1,6 +1,7 @@
 // The rider's lean region, lean forces, jolts and drift; the waist sensor's crash and prop reports.
 #include "BikeFixture.h"
 
+#include "bike/RiderPose.h"
 #include "bike/WaistScript.h"
 #include "engine/physics/CircleCollider2D.h"
 
@@ -181,4 +182,39 @@ TEST_F(BikeTest, TheBikeRootFollowsItsBodyAndTheLeanPushesTheBike) {
     frames(1);
     EXPECT_GT(still->phy2D->velocity().x, vx + 0.05f);
     EXPECT_LT(still->phy2D->angularVelocity(), spin - 1);
+}
+
+TEST(RiderPoseTest, TwoBoneChainsKeepTheirLengthsAndReachTheTarget) {
+    struct Case {
+        Vec2 root, target;
+        float a, b, bend;
+    } cases[] = {{{0, 0}, {0.4f, -0.2f}, 0.28f, 0.3f, -1},
+                 {{0, 0}, {0, -0.7f}, 0.39f, 0.36f, 1},
+                 {{1, 1}, {1.2f, 1.1f}, 0.3f, 0.3f, 1}};
+    for (const Case& c : cases) {
+        Vec2 mid = RiderPose::twoBone(c.root, c.target, c.a, c.b, c.bend);
+        EXPECT_NEAR(eng::distance(c.root, mid), c.a, 1e-4);
+        EXPECT_NEAR(eng::distance(mid, c.target), c.b, 1e-3);
+        // bend picks the side of the line from root to target
+        EXPECT_GT((c.target - c.root).cross(mid - c.root) * c.bend, 0);
+    }
+    Vec2 straight = RiderPose::twoBone({0, 0}, {5, 0}, 0.3f, 0.3f, 1);  // out of reach: the chain straightens
+    EXPECT_NEAR(straight.x, 0.3f, 1e-3);
+    EXPECT_NEAR(straight.y, 0, 1e-2);
+}
+
+TEST_F(BikeTest, TheRidersHandsStayOnTheGripsAsTheWaistMoves) {
+    ground();
+    MotoControl* m = ready();
+    ASSERT_TRUE(m);
+    auto* pose = m->node().getComponentInChildren<RiderPose>();
+    ASSERT_TRUE(pose);
+    m->driver->waist->setLocalPosition(m->driver->waist->localPosition() + eng::Vec3(-0.15f, -0.1f, 0));
+    pose->update();
+    eng::Node* fore = pose->nearForeArm.get();
+    // The forearm hangs down from the elbow: its grip end lies foreArm below the pivot, turned by its angle.
+    eng::Vec3 elbow = fore->localPosition() + m->driver->waist->localPosition();
+    Vec2 hand = elbow.xy() + Vec2(0, -pose->foreArm).rotated(fore->localEulerAngles().z);
+    EXPECT_NEAR(hand.x, pose->grip.x, 1e-3);
+    EXPECT_NEAR(hand.y, pose->grip.y, 1e-3);
 }

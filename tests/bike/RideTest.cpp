@@ -3,8 +3,11 @@
 
 #include <cmath>
 
+#include "bike/AutoPilot.h"
 #include "bike/BikeTestControl.h"
 #include "bike/RideRecord.h"
+#include "engine/core/Files.h"
+#include "engine/input/Input.h"
 
 using namespace bike_test;
 
@@ -128,4 +131,30 @@ TEST(RideRecordTest, DistanceIsTheFurthestXBeyondTheFirstSpawnOverEveryBike) {
     EXPECT_FLOAT_EQ(RideRecord::maxRpm, 8000);
     RideRecord::reset();
     EXPECT_FALSE(RideRecord::started);
+}
+
+TEST_F(BikeTest, TheAutopilotRidesThroughThePlayersKeysAndTheTelemetryRecordsEachStep) {
+    engine_->addModule(std::make_unique<eng::Input>(*engine_));
+    ground();
+    RideRecord::reset();
+    std::string csv = (dir_.path() / "ride.csv").string();
+    ASSERT_TRUE(RideRecord::openTelemetry(csv));
+    auto* rig = game_->addComponent<BikeTestControl>();
+    scene().createNode("AutoPilot")->addComponent<AutoPilot>();
+    frames(600);  // 5 s at 120 frames per second
+    RideRecord::closeTelemetry();
+    MotoControl* m = rig->bike();
+    ASSERT_TRUE(m);
+    EXPECT_FLOAT_EQ(m->Clutch, 1);  // let out with E
+    EXPECT_GE(m->Gear, 2);          // shifted up with the digit keys
+    EXPECT_FLOAT_EQ(m->Throttle, 100);
+    EXPECT_GT(RideRecord::furthestX - RideRecord::spawnX, 30);
+    EXPECT_EQ(RideRecord::crashes, 0);
+
+    std::string text;
+    ASSERT_TRUE(eng::files::readText(csv, text));
+    size_t rows = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(text.rfind("time,x,y,speed_kmh,rpm_engine,rpm_wheel,gear,throttle,clutch", 0), 0u);
+    EXPECT_NEAR(static_cast<double>(rows), 5 / 0.02 + 1, 3);  // a header and one row per physics step
+    RideRecord::reset();
 }

@@ -147,7 +147,16 @@ def rider(body, hip, lean=-22):
             waist_parts.append(sprite("torso", R + "torso", (0, 0), 11, 0, lean))
             waist_parts.append(sprite("head", R + "head", rel(neck), 11, 3, lean * 0.4))
     waist = node("waist", hip, children=waist_parts)
-    return waist, legs
+    w = "carBody/rider/waist/"
+    pose = {"type": "RiderPose", "waist": "carBody/rider/waist", "grip": list(grip),
+            "ankle": [round(ankle[0], 4), round(ankle[1], 4)], "upperArm": upper, "foreArm": fore,
+            "thigh": thigh, "shin": shin}
+    for side in ("near", "far"):
+        pose[side + "UpperArm"] = w + side + "UpperArm"
+        pose[side + "ForeArm"] = w + side + "ForeArm"
+        pose[side + "Thigh"] = w + side + "Thigh"
+        pose[side + "Shin"] = "carBody/rider/" + side + "Shin"
+    return waist, legs, pose
 
 
 def exhaust(outlet, s):
@@ -219,7 +228,7 @@ def bike(name):
     seat = anchor(body, "seat")
     hip = (seat[0] + 0.02, seat[1] + 0.02)
     left, right, top, bottom = t["lean"]
-    waist, legs = rider(body, hip)
+    waist, legs, pose = rider(body, hip)
     # The frame's collider: low between the wheels, so that an upside-down bike rests on the rider's waist.
     poly = [[rear[0] * 0.75, 0.1 * s], [front[0] * 0.7, 0.1 * s], [front[0] * 0.55, 0.45 * s],
             [rear[0] * 0.8, 0.42 * s]]
@@ -228,7 +237,7 @@ def bike(name):
         {"type": "PolygonCollider2D", "points": poly, "material": "Physics/草地"},
         {"type": "SpriteRenderer", "sprite": body, "sortingLayer": 10, "orderInLayer": 1}],
         children=[
-            node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}],
+            node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}, pose],
                  children=[waist, node("vertical", (hip[0], hip[1] + 0.45))] + legs),
             node("center", seat),
             # The rider's weight: a collider that touches nothing (a trigger on the "UI" layer, which meets no
@@ -278,35 +287,62 @@ def write(path, obj):
 # flat for top speed, then a kicker jump with a landing slope and flat ground again.
 SLOPE = math.tan(math.radians(29))
 COURSE = [(-30, 0), (60, 0), (60 + 6.0 / SLOPE, 6.0), (150, 6.0), (193, 0), (600, 0), (606, 1.2), (606.5, 1.2),
-          (616, -0.3), (628, 0), (2500, 0)]
+          (616, -0.3), (628, 0), (700, 0)]
 
 
-def ground_piece(i, a, b):
-    """One straight run of ground: its edge collider and a tiled picture of soil under a grass edge."""
+def rolling(x):
+    """Rolling ground of the rough part: hills of 4 to 16 m with climbs and drops of up to about 29 degrees."""
+    t = x - 700
+    return round(1.6 * math.sin(t / 9.0) * math.sin(t / 23.0) + 0.9 * math.sin(t / 4.1) * (0.5 + 0.5 * math.sin(t / 31.0)), 3)
+
+
+# The rough part, from 700 m to 1300 m in steps of a metre, then flat ground again.
+COURSE += [(x, rolling(x)) for x in range(701, 1300)] + [(1300, rolling(1300)), (1310, 0), (2500, 0)]
+
+
+def ground_picture(i, a, b):
+    """A tiled picture of soil under a grass edge along one straight run of ground."""
     (x0, y0), (x1, y1) = a, b
     length = math.hypot(x1 - x0, y1 - y0)
     ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
     mid = ((x0 + x1) / 2, (y0 + y1) / 2)
-    down = rot2((0, -2.0), ang)
     soil = {"type": "SpriteRenderer", "sprite": "texture2D/terrain/grid11", "drawMode": 1,
-            "size": [round(length + 0.3, 3), 4], "sortingLayer": 0}
+            "size": [round(length + 0.3, 3), 12], "sortingLayer": 0}
     grass = {"type": "SpriteRenderer", "sprite": "Prefabs/texture/terrain/grass01", "drawMode": 1,
              "size": [round(length + 0.3, 3), 0.24], "sortingLayer": 0, "orderInLayer": 1}
-    edge = {"type": "EdgeCollider2D", "points": [[x0, y0], [x1, y1]], "material": "Physics/草地"}
-    return [node("ground_%d" % i, (0, 0), [edge], layer="地形"),
-            node("groundSoil_%d" % i, add(mid, down), [soil], rot=ang),
+    return [node("groundSoil_%d" % i, add(mid, rot2((0, -6.0), ang)), [soil], rot=ang),
             node("groundGrass_%d" % i, add(mid, rot2((0, -0.06), ang)), [grass], rot=ang)]
+
+
+def ground(points):
+    """The course: edge colliders of up to 40 points each (neighbours share their end points, so wheels roll
+    over the joints), and pictures along runs of about 4 m."""
+    objs = []
+    start = 0
+    while start < len(points) - 1:
+        chunk = points[start:start + 40]
+        edge = {"type": "EdgeCollider2D", "points": [[round(x, 3), round(y, 3)] for x, y in chunk],
+                "material": "Physics/草地"}
+        objs.append(node("ground_%d" % len(objs), (0, 0), [edge], layer="地形"))
+        start += len(chunk) - 1
+    pictures, i = [], 0
+    while i < len(points) - 1:
+        j = i + 1
+        while j < len(points) - 1 and points[j][0] - points[i][0] < 4 and points[j + 1][0] - points[j][0] < 2:
+            j += 1
+        pictures += ground_picture(len(pictures) // 2, points[i], points[j])
+        i = j
+    return objs + pictures
 
 
 def test_scene():
     objs = [{"name": "Main Camera", "position": [0, 2, -10], "tag": "MainCamera", "components": [
         {"type": "Camera", "orthographicSize": 3.5, "backgroundColor": [0.81, 0.91, 0.97, 1]},
-        {"type": "CameraFollow", "offset": [1.5, 1.0, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}]}]
+        {"type": "CameraFollow", "offset": [1.5, 1.0, 0], "smoothSpeed": 1, "smoothTime": 0.06}]}]
     objs.append({"name": "Game", "components": [
         {"type": "GameControl"},
         {"type": "BikeTestControl", "camera": "Main Camera", "spawn": [0, 0]}]})
-    for i in range(len(COURSE) - 1):
-        objs += ground_piece(i, COURSE[i], COURSE[i + 1])
+    objs += ground(COURSE)
     return {"name": "BikeTest", "objects": objs}
 
 
