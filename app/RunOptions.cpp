@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <system_error>
 
 #include <unistd.h>
 
+#include "engine/core/Format.h"
 #include "game/GameData.h"
 
 namespace app {
@@ -79,6 +81,17 @@ std::string checkDataDir(const std::string& dir) {
 }
 
 /// The screenshot goes into a folder that exists; none is created for it.
+/// A check that the text is a number from lo to hi. CLI::Range alone lets "nan" through: NaN fails every
+/// comparison, so it is never below lo nor above hi.
+std::function<std::string(const std::string&)> numberFrom(double lo, double hi) {
+    return [lo, hi](const std::string& v) -> std::string {
+        char* end = nullptr;
+        double r = std::strtod(v.c_str(), &end);
+        if (end != v.c_str() && *end == 0 && r >= lo && r <= hi) return "";
+        return "must be a number from " + eng::format("{0}", lo) + " to " + eng::format("{0}", hi);
+    };
+}
+
 std::string checkScreenshot(const std::string& file) {
     if (file.empty()) return "--screenshot: the file name is empty";
     fs::path p(file);
@@ -120,12 +133,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     cli.add_flag("--autopilot", out.autopilot, "A rider plays the bike with the player's controls");
     cli.add_option("--bike", out.bike, "Ride this bike (J125, miniY110, Y250) instead of the saved one");
     cli.add_option("--roughness", out.roughness, "Rally course roughness 0..1 instead of a random one")
-        ->check([](const std::string& v) -> std::string {
-            // Range alone lets "nan" through: NaN fails every comparison.
-            char* end = nullptr;
-            double r = std::strtod(v.c_str(), &end);
-            return end != v.c_str() && *end == 0 && r >= 0 && r <= 1 ? "" : "must be a number from 0 to 1";
-        });
+        ->check(numberFrom(0, 1));
     cli.add_option("--telemetry", out.telemetry,
                    "Write one CSV row per physics step of the bike to this file");
     cli.add_flag(
@@ -134,7 +142,10 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
         "vsync; prints a JSON summary of frame times and renderer figures");
     cli.add_option("--render-scale", out.renderScale,
                    "Draw the world at this fraction of the screen's resolution")
-        ->check(CLI::Range(0.5, 1.0));
+        ->check(numberFrom(0.5, 1));
+    cli.add_option("--edit", out.edit,
+                   "Open this map in the terrain editor (a new flat map if it does not exist)");
+    cli.add_flag("--edit-demo", out.editDemo, "The terrain editor drags a scripted stroke (for screenshots)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

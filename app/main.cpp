@@ -12,6 +12,8 @@
 #include "bike/AutoPilot.h"
 #include "bike/MotoControl.h"
 #include "bike/RideRecord.h"
+#include "editor/MapName.h"
+#include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -20,6 +22,7 @@
 #include "engine/physics/PhysicsDebugView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/ImGuiModule.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
@@ -53,6 +56,16 @@ int main(int argc, char** argv) {
             << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
                "screenshot: SDL_VIDEODRIVER=offscreen dirtridge --frames 60 --screenshot shot.png\n";
         return 2;
+    }
+
+    if (!opt.edit.empty()) {
+        if (std::string why = MapName::problem(opt.edit); !why.empty()) {
+            std::cerr << "dirtridge: --edit \"" << opt.edit << "\" refused: " << why << "\n";
+            return 2;
+        }
+        opt.scene = "Editor";
+        TerrainEditorTool::mapToOpen = opt.edit;
+        TerrainEditorTool::demoStroke = opt.editDemo;
     }
 
     eng::EngineConfig cfg;
@@ -90,6 +103,12 @@ int main(int argc, char** argv) {
         if (opt.physicsDebug) engine.addModule(std::make_unique<eng::PhysicsDebugView>());  // draws last
     } else {
         engine.addModule(std::make_unique<eng::UiModule>());
+    }
+    if (!opt.edit.empty()) {  // the editor's panels, over everything
+        eng::ImGuiOptions gui;
+        gui.glyphText = "地图编辑器" + opt.edit;
+        for (const auto& m : GameData::mapList) gui.glyphText += m;
+        engine.addModule(std::make_unique<eng::ImGuiModule>(engine, window, gui));
     }
 
     if (opt.scene.empty()) {

@@ -123,6 +123,7 @@ void Input::beginFrame(Engine& engine) {
     if (eventsInit_) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            for (auto& h : hooks_) h(&e);
             handle(PlatformEvent{e}, engine);
         }
     }

@@ -15,6 +15,7 @@
 // Tests and replays drive it with the inject* calls: they push the same platform events the devices would
 // and are read at the next frame's start.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -90,6 +91,12 @@ public:
     /// Stick or trigger of pad `pad` (-1: the largest magnitude over all pads): -1..1, triggers 0..1.
     float gamepadAxis(int pad, std::string_view axis) const;
 
+    // --- other engine modules' access to the raw events -----------------------------------------------
+    /// fn sees every platform event of the frame before the input state takes it (the tools' GUI). The
+    /// event is the platform's own (an SDL_Event), passed opaquely so that the platform stays out of this
+    /// header: only engine code may look inside.
+    void addEventHook(std::function<void(const void* platformEvent)> fn) { hooks_.push_back(std::move(fn)); }
+
     // --- injection (tests, replays) ---------------------------------------------------------------
     void injectKey(std::string_view name, bool down);
     /// Moves the mouse by delta px (y up) from where it is.
@@ -132,6 +139,7 @@ private:
     bool eventsInit_ = false;
     bool padsInit_ = false;
     uint32_t cancelEvent_ = 0;
+    std::vector<std::function<void(const void*)>> hooks_;
 
     std::set<int64_t> held_, down_, up_;
     mutable std::unordered_map<std::string, int64_t> keyIds_;

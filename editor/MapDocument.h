@@ -1,0 +1,107 @@
+#pragma once
+// The map being edited: the terrain editor's row, the item tree with the entries it is saved from, the
+// undo history and the map's name. Every change goes through here, so that each stroke, row operation and
+// item edit is one step of the history, and saving writes exactly what is shown.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/EditHistory.h"
+#include "editor/EditState.h"
+#include "editor/ItemPalette.h"
+#include "editor/MapStore.h"
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "level/SceneEditor.h"
+
+class Terrains;
+
+class MapDocument {
+public:
+    struct Item {
+        eng::Json entry;           ///< as the item tree stores it; "position" kept up to date
+        eng::Ref<eng::Node> node;  ///< the object built from it
+    };
+
+    /// editor: the row's editor (its object holds both trees); store: where saves go.
+    MapDocument(SceneEditor& editor, MapStore store);
+
+    // --- opening and saving ------------------------------------------------------------------------
+    /// Opens map name: its two templates when they exist, otherwise a new flat row of 300 pieces and no
+    /// items. False (message() says why, nothing changed) when the name is refused.
+    bool open(const std::string& name);
+    /// Writes the map under its name; false with message() saying why (the work stays as it is).
+    bool save();
+    /// Saves under another name, which becomes the map's name on success.
+    bool saveAs(const std::string& name);
+    const std::string& name() const { return name_; }
+    /// The last line for the panel: what was saved, or why something was refused.
+    const std::string& message() const { return message_; }
+    /// Changes since the last open or save.
+    bool dirty() const { return !(saved_ == snapshot()); }
+    const MapStore& store() const { return store_; }
+
+    /// The terrain template as it would be saved.
+    eng::Json terrainJson() const;
+    /// The item template as it would be saved.
+    eng::Json itemJson() const;
+
+    // --- the brush and the row ---------------------------------------------------------------------
+    /// One brush call (state 0 begins, 1 drags, 2 ends the stroke); a stroke that moved something is one
+    /// step of the history.
+    void brush(eng::Vec2 pos, float size, float strength, int state);
+    void createRow();
+    void adoptRow();
+    void clearRow();
+    /// Turns piece i to mud or back to grass (one step).
+    void setMud(int piece, bool mud);
+    bool isMud(int piece) const;
+    /// The piece under world x, or -1.
+    static int pieceAt(float x);
+    /// Ground height at world x (0 where there is no piece).
+    float groundAt(float x) const;
+
+    // --- items -------------------------------------------------------------------------------------
+    const std::vector<Item>& items() const { return items_; }
+    /// Places an item of the kind at x, on the ground; its index, or -1 when it could not be built.
+    int placeItem(const ItemPalette::Kind& kind, float x);
+    /// Moves item i to x, keeping its height above the ground; record false while a drag goes on (the
+    /// caller records the whole drag with record()).
+    void moveItem(int i, float x, bool recordStep = true);
+    void deleteItem(int i);
+    /// The item whose origin lies nearest to p within radius world units, or -1.
+    int itemNear(eng::Vec2 p, float radius) const;
+
+    // --- history -----------------------------------------------------------------------------------
+    EditState snapshot() const;
+    /// Records the change from before to now as one step named what.
+    void record(const std::string& what, EditState before);
+    bool undo();
+    bool redo();
+    const EditHistory& history() const { return history_; }
+
+    SceneEditor& editor() const { return *editor_; }
+
+private:
+    void apply(const EditState& s);
+    void rebuildItems(const std::vector<eng::Json>& entries);
+    eng::Node* buildItem(const eng::Json& entry);
+    eng::Node* makePiece(int i);
+    void paintMud(Terrains& t, bool mud);
+    void destroyNow(eng::Node* n);
+    eng::Node* itemRoot();
+    std::string uniqueName(const std::string& prefix) const;
+
+    eng::Ref<SceneEditor> editor_;
+    MapStore store_;
+    std::string name_;
+    std::string message_;
+    std::vector<Item> items_;
+    eng::Json itemRootJson_ = eng::Json::object();  // the item template's root, without its children
+    EditHistory history_;
+    std::optional<EditState> strokeBefore_;
+    EditState saved_;
+    size_t serial_ = 0;
+};

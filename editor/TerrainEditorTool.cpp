@@ -1,0 +1,435 @@
+#include "editor/TerrainEditorTool.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "editor/EditorRide.h"
+#include "editor/ItemPalette.h"
+#include "editor/MapName.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/ImGuiModule.h"
+#include "level/SceneEditor.h"
+#include "level/Terrains.h"
+
+DR_COMPONENT(TerrainEditorTool);
+
+namespace {
+
+constexpr float kRowLeft = SceneEditor::kFirstX - SceneEditor::kBlockWidth / 2;          // -18
+constexpr float kRowRight = kRowLeft + SceneEditor::kBlockWidth * SceneEditor::kBlocks;  // 1182
+constexpr float kStripHeight = 90;   // px of the overview strip
+constexpr float kPickRadius = 1.2f;  // world units around an item's origin that grab it
+
+ImU32 rgba(int r, int g, int b, int a = 255) {
+    return IM_COL32(r, g, b, a);
+}
+
+}  // namespace
+
+void TerrainEditorTool::onStart() {
+    auto* editor = getComponent<SceneEditor>();
+    if (!editor) {
+        eng::log::error("TerrainEditorTool: no SceneEditor on \"" + node().path() + "\"");
+        return;
+    }
+    editor->editing = true;
+    camera_ = eng::Camera::main(scene());
+    const auto& roots = engine().assets().roots();
+    doc_ = std::make_unique<MapDocument>(*editor, MapStore(roots.empty() ? "." : roots.front()));
+    if (!doc_->open(mapToOpen)) eng::log::error("Terrain editor: " + doc_->message());
+    opened_ = doc_->name();
+    std::snprintf(saveAs_, sizeof saveAs_, "%s", mapToOpen.c_str());
+    eng::log::info("Terrain editor: " + doc_->message());
+}
+
+void TerrainEditorTool::onDestroy() {
+    if (ride_) ride_->abandon();
+    if (doc_ && doc_->dirty())
+        eng::log::warning("Terrain editor: \"" + doc_->name() + "\" closed with changes that were not saved");
+    doc_.reset();
+}
+
+bool TerrainEditorTool::riding() const {
+    return ride_ && ride_->active();
+}
+
+void TerrainEditorTool::update() {
+    auto* in = engine().module<eng::Input>();
+    if (!doc_ || !in || !camera_) return;
+    if (demoStroke) demo(*in);
+    auto* gui = engine().module<eng::ImGuiModule>();
+    if (riding()) {
+        if (in->getKeyDown("escape")) ride_->stop();
+        return;
+    }
+    bool overPanel = gui && gui->wantsMouse() && !stroking_ && dragItem_ < 0;
+    eng::Vec2 m = in->mousePosition();
+    eng::Vec3 w = camera_->screenToWorldPoint({m.x, m.y, -camera_->node().position().z});
+    pointer_ = {w.x, w.y};
+    if (!(gui && gui->wantsKeyboard())) keys(*in);
+    view(*in, overPanel);
+    pointerButtons(*in, overPanel);
+}
+
+void TerrainEditorTool::keys(eng::Input& in) {
+    bool ctrl = in.getKey("left ctrl") || in.getKey("right ctrl");
+    bool shift = in.getKey("left shift") || in.getKey("right shift");
+    if (ctrl && in.getKeyDown("z")) {
+        finishGesture();
+        shift ? doc_->redo() : doc_->undo();
+    }
+    if (ctrl && in.getKeyDown("y")) {
+        finishGesture();
+        doc_->redo();
+    }
+    if (ctrl && in.getKeyDown("s")) doc_->save();
+    if (in.getKeyDown("f5")) {
+        finishGesture();
+        if (!ride_) ride_ = std::make_unique<EditorRide>();
+        std::string why;
+        if (!ride_->start(*doc_, *camera_, std::clamp(pointer_.x, kRowLeft + 2, kRowRight - 2), why))
+            eng::log::warning(why);
+    }
+}
+
+void TerrainEditorTool::pointerButtons(eng::Input& in, bool overPanel) {
+    SceneEditor& editor = doc_->editor();
+    if (stroking_ && !editor.stroking()) stroking_ = false;  // an undo ended it
+    if (in.getMouseButtonDown(0) && !overPanel) {
+        switch (mode) {
+            case Mode::Brush:
+                doc_->brush(pointer_, brushSize, brushStrength, 0);
+                lastBrush_ = pointer_;
+                stroking_ = true;
+                break;
+            case Mode::Place: {
+                const auto& kinds = ItemPalette::kinds();
+                if (paletteKind >= 0 && static_cast<size_t>(paletteKind) < kinds.size())
+                    doc_->placeItem(kinds[static_cast<size_t>(paletteKind)], pointer_.x);
+                break;
+            }
+            case Mode::Move:
+                dragItem_ = doc_->itemNear(pointer_, kPickRadius);
+                if (dragItem_ >= 0) dragBefore_ = doc_->snapshot();
+                break;
+            case Mode::Delete:
+                if (int i = doc_->itemNear(pointer_, kPickRadius); i >= 0) doc_->deleteItem(i);
+                break;
+            case Mode::Mud:
+                if (int p = MapDocument::pieceAt(pointer_.x); p >= 0) doc_->setMud(p, !doc_->isMud(p));
+                break;
+        }
+        return;
+    }
+    if (stroking_ && in.getMouseButton(0) && pointer_ != lastBrush_) {
+        doc_->brush(pointer_, brushSize, brushStrength, 1);
+        lastBrush_ = pointer_;
+    }
+    if (dragItem_ >= 0 && in.getMouseButton(0)) doc_->moveItem(dragItem_, pointer_.x, false);
+    if (in.getMouseButtonUp(0) || !in.getMouseButton(0)) finishGesture();
+}
+
+void TerrainEditorTool::finishGesture() {
+    if (stroking_) doc_->brush(pointer_, brushSize, brushStrength, 2);
+    stroking_ = false;
+    if (dragItem_ >= 0) doc_->record("move item", std::move(dragBefore_));
+    dragItem_ = -1;
+}
+
+void TerrainEditorTool::view(eng::Input& in, bool overPanel) {
+    eng::Camera& cam = *camera_;
+    eng::Node& cn = cam.node();
+    float perPx = 2 * cam.orthographicSize / static_cast<float>(std::max(1, cam.pixelHeight()));
+    bool panButton = in.getMouseButton(1) || in.getMouseButton(2);
+    if ((in.getMouseButtonDown(1) || in.getMouseButtonDown(2)) && !overPanel) panning_ = true;
+    if (!panButton) panning_ = false;
+    eng::Vec3 p = cn.position();
+    if (panning_) {
+        eng::Vec2 d = in.mouseDelta();
+        p.x -= d.x * perPx;
+        p.y -= d.y * perPx;
+    }
+    float step = panSpeed * 2 * cam.orthographicSize * engine().time().deltaTime();
+    if (in.getKey("left")) p.x -= step;
+    if (in.getKey("right")) p.x += step;
+    if (in.getKey("up")) p.y += step;
+    if (in.getKey("down")) p.y -= step;
+    cn.setPosition(p);
+    float wheel = in.mouseScroll().y;
+    if (wheel != 0 && !overPanel) {
+        // Zoom about the pointer: the world point under it stays there.
+        eng::Vec2 before = pointer_;
+        cam.orthographicSize = std::clamp(cam.orthographicSize * std::pow(0.85f, wheel), minZoom, maxZoom);
+        eng::Vec2 m = in.mousePosition();
+        eng::Vec3 after = cam.screenToWorldPoint({m.x, m.y, -cn.position().z});
+        eng::Vec3 q = cn.position();
+        cn.setPosition({q.x + before.x - after.x, q.y + before.y - after.y, q.z});
+    }
+    clampView();
+    eng::Vec2 m = in.mousePosition();
+    eng::Vec3 w = cam.screenToWorldPoint({m.x, m.y, -cn.position().z});
+    pointer_ = {w.x, w.y};
+}
+
+void TerrainEditorTool::clampView() {
+    eng::Node& cn = camera_->node();
+    eng::Vec3 p = cn.position();
+    p.x = std::clamp(p.x, kRowLeft, kRowRight);
+    p.y = std::clamp(p.y, -40.0f, 80.0f);
+    cn.setPosition(p);
+}
+
+void TerrainEditorTool::demo(eng::Input& in) {
+    // Presses at the view's centre on frame 3, then drags upward by 6 px a frame; it never lets go, so the
+    // picture shows the stroke going on.
+    ++demoFrame_;
+    eng::Vec2 centre{static_cast<float>(camera_->pixelWidth()) * 0.5f,
+                     static_cast<float>(camera_->pixelHeight()) * 0.5f};
+    if (demoFrame_ == 2) {
+        eng::Vec3 s = camera_->worldToScreenPoint({camera_->node().position().x, doc_->groundAt(0), 0});
+        centre.y = s.y;
+        in.injectMousePosition(centre);
+    } else if (demoFrame_ == 3) {
+        in.injectMouseButton(0, true);
+    } else if (demoFrame_ > 3 && demoFrame_ < 40) {
+        in.injectMouseMove({0, 6});
+    }
+}
+
+// --- drawing ---------------------------------------------------------------------------------------------
+
+ImVec2 TerrainEditorTool::toScreen(eng::Vec2 world) const {
+    eng::Vec3 s = camera_->worldToScreenPoint({world.x, world.y, 0});
+    return {s.x, static_cast<float>(camera_->pixelHeight()) - s.y};
+}
+
+void TerrainEditorTool::onGui() {
+    auto* gui = engine().module<eng::ImGuiModule>();
+    if (!gui || !gui->frameActive() || !doc_ || !camera_) return;
+    if (riding()) {
+        ridePanel();
+        return;
+    }
+    overlay();
+    overview();
+    panel();
+}
+
+void TerrainEditorTool::overlay() {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    SceneEditor& editor = doc_->editor();
+    float pxPerUnit = static_cast<float>(camera_->pixelHeight()) / (2 * camera_->orthographicSize);
+
+    // The items, marked while they can be grabbed.
+    if (mode == Mode::Move || mode == Mode::Delete) {
+        int near = dragItem_ >= 0 ? dragItem_ : doc_->itemNear(pointer_, kPickRadius);
+        for (size_t k = 0; k < doc_->items().size(); ++k) {
+            const auto& it = doc_->items()[k];
+            if (!it.node) continue;
+            eng::Vec3 p = it.node->position();
+            ImVec2 s = toScreen({p.x, p.y});
+            bool hot = static_cast<int>(k) == near;
+            ImU32 c = hot ? (mode == Mode::Delete ? rgba(240, 60, 40) : rgba(255, 220, 60))
+                          : rgba(255, 255, 255, 160);
+            dl->AddRect({s.x - 7, s.y - 7}, {s.x + 7, s.y + 7}, c, 0, 0, hot ? 3.0f : 1.5f);
+            if (hot) dl->AddText({s.x + 10, s.y - 20}, c, it.node->name().c_str());
+        }
+    }
+    if (mode == Mode::Mud) {
+        int p = MapDocument::pieceAt(pointer_.x);
+        if (Terrains* t = editor.block(p)) {
+            float x = t->node().position().x;
+            ImVec2 a = toScreen({x - 2, doc_->groundAt(x - 2)}), b = toScreen({x + 2, doc_->groundAt(x + 2)});
+            dl->AddRectFilled({a.x, std::min(a.y, b.y) - 30}, {b.x, std::max(a.y, b.y) + 10},
+                              doc_->isMud(p) ? rgba(60, 200, 90, 70) : rgba(120, 80, 40, 90));
+        }
+    }
+    if (mode == Mode::Place) {
+        float x = pointer_.x;
+        ImVec2 g = toScreen({x, doc_->groundAt(x)});
+        dl->AddLine({g.x, g.y - 40}, {g.x, g.y}, rgba(255, 255, 255, 200), 2);
+        dl->AddCircleFilled(g, 4, rgba(255, 255, 255, 220));
+    }
+    if (mode != Mode::Brush) return;
+
+    // The control points within reach (faint) and those the stroke holds (bright, sized by weight).
+    float r = brushSize * 0.5f;
+    eng::Vec2 centre = stroking_ ? editor.strokeStart() : pointer_;
+    int lo = std::max(0, MapDocument::pieceAt(centre.x - r) - 1);
+    int hi = std::min(SceneEditor::kBlocks - 1,
+                      MapDocument::pieceAt(std::min(centre.x + r, kRowRight - 0.01f)) + 1);
+    if (MapDocument::pieceAt(centre.x + r) < 0 && centre.x + r < kRowLeft) hi = -1;
+    for (int i = lo; i <= hi; ++i) {
+        Terrains* t = editor.block(i);
+        if (!t) continue;
+        float x = t->node().position().x;
+        for (int n = 0; n < 5; ++n) {
+            eng::Vec2 p = t->GetPoint(n);
+            ImVec2 at = toScreen({p.x + x, p.y});
+            dl->AddCircleFilled(at, 3.5f, rgba(255, 255, 255, 150));
+            dl->AddCircle(at, 3.5f, rgba(0, 0, 0, 120), 12, 1);
+        }
+    }
+    for (const SetDataInfo& s : editor.picked()) {
+        Terrains* t = editor.block(s.fatherNumber);
+        if (!t) continue;
+        eng::Vec2 p = t->GetPoint(s.number);
+        ImVec2 at = toScreen({p.x + t->node().position().x, p.y});
+        float weight =
+            std::clamp(std::fabs(s.noise) / std::max(0.001f, std::fabs(brushStrength)), 0.0f, 1.0f);
+        dl->AddCircleFilled(at, 4 + 5 * weight, rgba(255, 140, 20, 235));
+        dl->AddCircle(at, 4 + 5 * weight, rgba(90, 30, 0, 255), 16, 1.5f);
+    }
+    // The brush: its reach when it began, and the pointer.
+    ImVec2 c = toScreen(centre);
+    dl->AddCircle(c, r * pxPerUnit, rgba(255, 255, 255, 230), 64, 2.5f);
+    dl->AddCircle(c, r * pxPerUnit + 1.5f, rgba(0, 0, 0, 120), 64, 1.0f);
+    if (stroking_) {
+        ImVec2 now = toScreen(pointer_);
+        dl->AddLine(c, now, rgba(255, 200, 80, 200), 2);
+        dl->AddCircle(now, r * pxPerUnit, rgba(255, 255, 255, 90), 64, 1.0f);  // where the pointer is now
+        dl->AddCircleFilled(now, 4, rgba(255, 200, 80, 255));
+    } else {
+        dl->AddCircleFilled(c, 2.5f, rgba(255, 255, 255, 230));
+    }
+}
+
+void TerrainEditorTool::overview() {
+    ImGuiIO& io = ImGui::GetIO();
+    float w = io.DisplaySize.x - 20;
+    ImGui::SetNextWindowPos({10, io.DisplaySize.y - kStripHeight - 10});
+    ImGui::SetNextWindowSize({w, kStripHeight});
+    ImGui::SetNextWindowBgAlpha(0.55f);
+    ImGui::Begin("overview", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImVec2 o = ImGui::GetCursorScreenPos();
+    ImVec2 size = ImGui::GetContentRegionAvail();
+    ImGui::InvisibleButton("strip", size);
+    SceneEditor& editor = doc_->editor();
+    // The row's profile, scaled to the strip.
+    float lo = 0, hi = 0;
+    for (int i = 0; i < SceneEditor::kBlocks; ++i)
+        if (Terrains* t = editor.block(i))
+            for (const eng::Vec2& p : t->points()) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    float span = std::max(2.0f, hi - lo);
+    auto sx = [&](float x) { return o.x + (x - kRowLeft) / (kRowRight - kRowLeft) * size.x; };
+    auto sy = [&](float y) { return o.y + size.y - 4 - (y - lo) / span * (size.y - 8); };
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    std::vector<ImVec2> line;
+    line.reserve(SceneEditor::kBlocks * 4 + 1);
+    for (int i = 0; i < SceneEditor::kBlocks; ++i) {
+        Terrains* t = editor.block(i);
+        if (!t) continue;
+        float x = t->node().position().x;
+        auto pts = t->points();
+        for (size_t k = line.empty() ? 0 : 1; k < 5; ++k) line.push_back({sx(pts[k].x + x), sy(pts[k].y)});
+        if (doc_->isMud(i))
+            dl->AddRectFilled({sx(x - 2), o.y}, {sx(x + 2), o.y + size.y}, rgba(120, 80, 40, 90));
+    }
+    if (line.size() > 1)
+        dl->AddPolyline(line.data(), static_cast<int>(line.size()), rgba(140, 220, 120), 0, 1.5f);
+    for (const auto& it : doc_->items())
+        if (it.node) {
+            eng::Vec3 p = it.node->position();
+            dl->AddCircleFilled({sx(p.x), sy(std::clamp(p.y, lo, lo + span))}, 2, rgba(255, 220, 90, 200));
+        }
+    // The view, and a click or drag on the strip moves it there.
+    eng::Rect view = camera_->worldBounds();
+    dl->AddRect({sx(view.x), o.y}, {sx(view.xMax()), o.y + size.y}, rgba(255, 255, 255, 220), 0, 0, 1.5f);
+    if (ImGui::IsItemActive()) {
+        float x = kRowLeft + (io.MousePos.x - o.x) / size.x * (kRowRight - kRowLeft);
+        eng::Vec3 p = camera_->node().position();
+        camera_->node().setPosition({x, doc_->groundAt(x) + camera_->orthographicSize * 0.4f, p.z});
+        clampView();
+    }
+    ImGui::End();
+}
+
+void TerrainEditorTool::panel() {
+    ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({440, 0}, ImGuiCond_FirstUseEver);
+    std::string title = "地图编辑器 " + doc_->name() + (doc_->dirty() ? " *" : "") + "###editor";
+    ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
+
+    ImGui::TextUnformatted("Row");
+    if (ImGui::Button("Create row")) doc_->createRow();
+    ImGui::SameLine();
+    if (ImGui::Button("Adopt row")) doc_->adoptRow();
+    ImGui::SameLine();
+    if (ImGui::Button("Clear row")) doc_->clearRow();
+
+    ImGui::Separator();
+    int m = static_cast<int>(mode);
+    ImGui::RadioButton("Brush", &m, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Place", &m, 1);
+    ImGui::SameLine();
+    ImGui::RadioButton("Move", &m, 2);
+    ImGui::SameLine();
+    ImGui::RadioButton("Delete", &m, 3);
+    ImGui::SameLine();
+    ImGui::RadioButton("Mud", &m, 4);
+    mode = static_cast<Mode>(m);
+    ImGui::SliderFloat("Brush size", &brushSize, 0.5f, 60, "%.1f m");
+    ImGui::SliderFloat("Strength", &brushStrength, 0.05f, 3, "%.2f");
+    if (mode == Mode::Place) {
+        const auto& kinds = ItemPalette::kinds();
+        ImGui::BeginChild("palette", {0, 150}, true);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            if (kinds[k].mud) continue;
+            if (ImGui::Selectable(kinds[k].label.c_str(), paletteKind == static_cast<int>(k)))
+                paletteKind = static_cast<int>(k);
+        }
+        ImGui::EndChild();
+    }
+
+    ImGui::Separator();
+    const EditHistory& h = doc_->history();
+    ImGui::BeginDisabled(h.undoSteps() == 0);
+    if (ImGui::Button(("Undo (" + std::to_string(h.undoSteps()) + ")").c_str())) {
+        finishGesture();
+        doc_->undo();
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(h.redoSteps() == 0);
+    if (ImGui::Button(("Redo (" + std::to_string(h.redoSteps()) + ")").c_str())) {
+        finishGesture();
+        doc_->redo();
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Save")) doc_->save();
+    ImGui::SetNextItemWidth(180);
+    ImGui::InputText("##saveas", saveAs_, sizeof saveAs_);
+    ImGui::SameLine();
+    if (ImGui::Button("Save as")) doc_->saveAs(saveAs_);
+    if (!doc_->message().empty()) ImGui::TextWrapped("%s", doc_->message().c_str());
+
+    ImGui::Separator();
+    int piece = MapDocument::pieceAt(pointer_.x);
+    ImGui::Text("x %.2f  y %.2f  piece %d  ground %.2f", pointer_.x, pointer_.y, piece,
+                doc_->groundAt(pointer_.x));
+    ImGui::TextDisabled("Left: tool  Right/middle drag, arrows: pan  Wheel: zoom");
+    ImGui::TextDisabled("Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save  F5 ride from the pointer");
+    ImGui::End();
+}
+
+void TerrainEditorTool::ridePanel() {
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin(
+        "ride", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Text("Test ride of %s", doc_->name().c_str());
+    ImGui::TextDisabled("Esc: back to the editor");
+    ImGui::End();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The terrain editor's tool in the editor scene: the panel (row operations, brush size and strength, the
+// item palette, undo and redo, saving), the pointer (press, drag and release of the left button drive the
+// brush's states 0, 1 and 2, or place, move and delete items), pan and zoom over the whole row, the
+// overview strip of the row's height profile, and the keys Ctrl+Z, Ctrl+Y, Ctrl+S, F5 (a test ride from
+// the pointer) and Esc (back from the ride to the same view and history). It sits beside the
+// SceneEditor and opens mapToOpen.
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/MapDocument.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Camera;
+class Input;
+}  // namespace eng
+class EditorRide;
+
+class TerrainEditorTool : public eng::Component {
+public:
+    enum class Mode { Brush, Place, Move, Delete, Mud };
+
+    float brushSize = 4;      ///< brush diameter, world units
+    float brushStrength = 1;  ///< weight at the brush centre (height per unit of vertical drag)
+    float panSpeed = 1.2f;    ///< arrow keys: view heights per second
+    float minZoom = 2;        ///< smallest half view height, world units
+    float maxZoom = 80;       ///< largest half view height, world units
+    Mode mode = Mode::Brush;  ///< what the left button does
+    int paletteKind = 0;      ///< ItemPalette::kinds() index placed in Mode::Place
+
+    /// The map opened on the tool's first frame (the --edit name).
+    static inline std::string mapToOpen = "田园";
+    /// A scripted stroke for pictures: the pointer presses at the view's centre and drags upward
+    /// (--edit-demo).
+    static inline bool demoStroke = false;
+
+    void onStart() override;
+    void update() override;
+    void onGui() override;
+    void onDestroy() override;
+
+    MapDocument* document() const { return doc_.get(); }
+    /// The pointer's world position this frame.
+    eng::Vec2 pointer() const { return pointer_; }
+    /// A test ride goes on (F5 started it, Esc ends it).
+    bool riding() const;
+    EditorRide* ride() const { return ride_.get(); }
+
+    static void describe(eng::Fields<TerrainEditorTool>& f) {
+        f("brushSize", &TerrainEditorTool::brushSize);
+        f("brushStrength", &TerrainEditorTool::brushStrength);
+        f("panSpeed", &TerrainEditorTool::panSpeed);
+        f("minZoom", &TerrainEditorTool::minZoom);
+        f("maxZoom", &TerrainEditorTool::maxZoom);
+        f("paletteKind", &TerrainEditorTool::paletteKind);
+    }
+
+private:
+    void keys(eng::Input& in);
+    void pointerButtons(eng::Input& in, bool overPanel);
+    /// Ends a stroke or an item drag that goes on, as one step of the history.
+    void finishGesture();
+    void view(eng::Input& in, bool overPanel);
+    void clampView();
+    void demo(eng::Input& in);
+    void ridePanel();
+    void panel();
+    void overlay();
+    void overview();
+    ImVec2 toScreen(eng::Vec2 world) const;  ///< ImGui px (origin top left)
+
+    std::unique_ptr<MapDocument> doc_;
+    std::unique_ptr<EditorRide> ride_;
+    eng::Ref<eng::Camera> camera_;
+    eng::Vec2 pointer_;
+    eng::Vec2 lastBrush_;
+    bool stroking_ = false;
+    int dragItem_ = -1;
+    EditState dragBefore_;
+    bool panning_ = false;
+    int demoFrame_ = 0;
+    char saveAs_[128] = {};
+    std::string opened_;
+};

@@ -1,0 +1,289 @@
+// The editor scene driven headless by injected pointer and key events, as a map author would work it: a
+// stroke with the left button, Ctrl+Z, Ctrl+Y, Ctrl+S; then the game scene loads the saved map and the
+// bike's spawn search finds the raised ground.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "bike/MotoControl.h"
+#include "editor/EditorRide.h"
+#include "editor/TerrainEditorTool.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/ImGuiModule.h"
+#include "engine/ui/UiModule.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
+#include "level/SceneEditor.h"
+#include "level/Terrains.h"
+#include "level/scene.h"
+
+namespace {
+
+class EditorTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameControl::State = GameState::MAIN_INTERFACE;
+        GameData::Type = GameType::Game_Steeplechase;
+        MotoControl::bikeOverride.clear();
+        eng::log::setEcho(false);
+        engine = test::makeEngine(data, root.path());
+        input = &engine->addModule(std::make_unique<eng::Input>(*engine));
+        engine->addModule(std::make_unique<eng::UiModule>());
+        engine->addModule(std::make_unique<eng::ImGuiModule>(*engine, nullptr));
+    }
+    void TearDown() override {
+        engine.reset();
+        eng::log::setEcho(true);
+        GameData::MapName = "田园";
+        GameControl::State = GameState::MAIN_INTERFACE;
+        TerrainEditorTool::mapToOpen = "田园";
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(0);
+    }
+    /// Puts the pointer over a world point.
+    void pointAt(eng::Vec2 world) {
+        auto* cam = eng::Camera::main(engine->scene());
+        eng::Vec3 s = cam->worldToScreenPoint({world.x, world.y, 0});
+        input->injectMousePosition({s.x, s.y});
+    }
+    void keys(std::initializer_list<const char*> names) {
+        for (const char* k : names) input->injectKey(k, true);
+        frames(1);
+        for (const char* k : names) input->injectKey(k, false);
+        frames(1);
+    }
+    float h(int piece, int point) const { return editor->block(piece)->GetPoint(point).y; }
+
+    test::TempDir data, root;
+    std::unique_ptr<eng::Engine> engine;
+    eng::Input* input = nullptr;
+    SceneEditor* editor = nullptr;
+    TerrainEditorTool* tool = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
+    TerrainEditorTool::mapToOpen = "试驾";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    eng::Node* holder = engine->scene().find("Editor");
+    ASSERT_TRUE(holder);
+    editor = holder->getComponent<SceneEditor>();
+    tool = holder->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(editor && tool && tool->document());
+    ASSERT_TRUE(editor->hasRow()) << "a new map starts as a flat row";
+    EXPECT_EQ(tool->document()->name(), "试驾");
+
+    // Press on the ground at x = 0, drag up by one unit, let go.
+    pointAt({0, 0});
+    frames(1);
+    EXPECT_NEAR(tool->pointer().x, 0, 0.02f);
+    input->injectMouseButton(0, true);
+    frames(1);
+    EXPECT_TRUE(editor->stroking());
+    EXPECT_EQ(editor->picked().size(), 3u);
+    for (int k = 1; k <= 4; ++k) {
+        pointAt(
+            {0.3f * static_cast<float>(k), 0.25f * static_cast<float>(k)});  // sideways too: only up counts
+        frames(1);
+    }
+    input->injectMouseButton(0, false);
+    frames(1);
+    EXPECT_FALSE(editor->stroking());
+    float raised = h(4, 2);
+    EXPECT_NEAR(raised, 0.9995f, 0.03f);
+    EXPECT_NEAR(h(4, 1), 0.4995f, 0.03f);
+    EXPECT_EQ(h(4, 0), 0);
+    EXPECT_EQ(tool->document()->history().undoSteps(), 1u);
+
+    keys({"left ctrl", "z"});
+    EXPECT_EQ(h(4, 2), 0);
+    EXPECT_EQ(h(4, 1), 0);
+    keys({"left ctrl", "y"});
+    EXPECT_EQ(h(4, 2), raised);
+
+    // Pan with the right button: the view moves, the ground does not.
+    float camX = eng::Camera::main(engine->scene())->node().position().x;
+    pointAt({10, 0});
+    frames(1);
+    input->injectMouseButton(1, true);
+    frames(1);
+    input->injectMouseMove({-200, 0});
+    frames(1);
+    input->injectMouseButton(1, false);
+    frames(1);
+    EXPECT_GT(eng::Camera::main(engine->scene())->node().position().x, camX + 1);
+    EXPECT_EQ(h(4, 2), raised);
+
+    keys({"left ctrl", "s"});
+    EXPECT_FALSE(tool->document()->dirty()) << tool->document()->message();
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾.json"));
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾Item.json"));
+
+    // The game scene loads the saved map, spawns the bike above the raised ground and the run begins.
+    GameData::MapName = "试驾";
+    ASSERT_TRUE(engine->loadScene("GameScene"));
+    for (int i = 0; i < 900 && GameControl::State != GameState::IN_GAME; ++i) frames(1);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    auto* level = engine->scene().find("Game/Level")->getComponent<scene>();
+    ASSERT_TRUE(level);
+    eng::Vec2 ground = level->GetColliderPos({0, 0});
+    EXPECT_NEAR(ground.y, raised, 1e-3f);
+    auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+    ASSERT_TRUE(control->motoControl);
+    EXPECT_NEAR(control->motoControl->node().position().y, raised + 8, 1e-3f);
+}
+
+TEST_F(EditorTool, F5RidesFromThePointerAndEscComesBackToTheSameViewAndHistory) {
+    TerrainEditorTool::mapToOpen = "试驾";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    eng::Node* holder = engine->scene().find("Editor");
+    editor = holder->getComponent<SceneEditor>();
+    tool = holder->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(editor && tool && tool->document());
+    pointAt({12, 0});
+    frames(1);
+    input->injectMouseButton(0, true);
+    frames(1);
+    pointAt({12, 1});
+    frames(1);
+    input->injectMouseButton(0, false);
+    frames(1);
+    float raised = h(7, 2);
+    ASSERT_GT(raised, 0.5f);
+    auto* cam = eng::Camera::main(engine->scene());
+    eng::Vec3 view = cam->node().position();
+    float zoom = cam->orthographicSize;
+    GameState before = GameControl::State;
+
+    eng::log::Capture cap;
+    keys({"f5"});
+    ASSERT_TRUE(tool->riding());
+    frames(30);
+    EXPECT_FALSE(editor->TerrainTree->activeSelf()) << "the editor's trees hide while the game runs";
+    EXPECT_FALSE(editor->ItemTree->activeSelf());
+    MotoControl* bike = tool->ride()->bike();
+    ASSERT_TRUE(bike);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    EXPECT_NEAR(bike->node().position().x, 12, 1.5f) << "from the pointer";
+    EXPECT_GT(bike->node().position().y, raised - 0.5f) << "on the edited ground, not through it";
+    EXPECT_LT(bike->node().position().y, raised + 3);
+    eng::Ref<eng::Node> course = tool->ride()->course();
+    eng::Ref<eng::Node> bikeNode = &bike->node();
+    ASSERT_TRUE(course);
+
+    keys({"escape"});
+    EXPECT_FALSE(tool->riding());
+    for (const std::string& e : cap.texts(eng::log::Level::Error)) ADD_FAILURE() << e;
+    EXPECT_FALSE(course);
+    EXPECT_FALSE(bikeNode);
+    EXPECT_EQ(cam->node().position(), view);
+    EXPECT_EQ(cam->orthographicSize, zoom);
+    EXPECT_EQ(GameControl::State, before);
+    EXPECT_TRUE(editor->TerrainTree->activeSelf());
+    EXPECT_TRUE(editor->ItemTree->activeSelf());
+    EXPECT_EQ(tool->document()->history().undoSteps(), 1u);
+    EXPECT_EQ(h(7, 2), raised);
+    keys({"left ctrl", "z"});
+    EXPECT_EQ(h(7, 2), 0);
+}
+
+TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {
+    TerrainEditorTool::mapToOpen = "物品";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    eng::Node* holder = engine->scene().find("Editor");
+    editor = holder->getComponent<SceneEditor>();
+    tool = holder->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(tool && tool->document());
+    MapDocument& doc = *tool->document();
+    auto click = [&] {
+        input->injectMouseButton(0, true);
+        frames(1);
+        input->injectMouseButton(0, false);
+        frames(1);
+    };
+
+    // Zoom about the pointer: the world point under it stays under it.
+    auto* cam = eng::Camera::main(engine->scene());
+    pointAt({6, 3});
+    frames(1);
+    float zoom = cam->orthographicSize;
+    input->injectMouseWheel({0, 2});
+    frames(1);
+    EXPECT_LT(cam->orthographicSize, zoom);
+    EXPECT_NEAR(tool->pointer().x, 6, 0.05f);
+    EXPECT_NEAR(tool->pointer().y, 3, 0.05f);
+
+    // Place a 500 prop where the pointer is, 1.3 above the ground whatever the pointer's height.
+    tool->mode = TerrainEditorTool::Mode::Place;
+    tool->paletteKind = 0;
+    pointAt({8, 3});
+    frames(1);
+    click();
+    ASSERT_EQ(doc.items().size(), 1u);
+    eng::Vec3 p = doc.items()[0].node->position();
+    EXPECT_NEAR(p.x, 8, 0.05f);
+    EXPECT_NEAR(p.y, 1.3f, 1e-3f);
+
+    // Drag it to x = 4 in Move mode: one step for the whole drag.
+    tool->mode = TerrainEditorTool::Mode::Move;
+    pointAt({8, 1.3f});
+    frames(1);
+    input->injectMouseButton(0, true);
+    frames(1);
+    for (float x : {7.0f, 6.0f, 5.0f, 4.0f}) {
+        pointAt({x, 1.3f});
+        frames(1);
+    }
+    input->injectMouseButton(0, false);
+    frames(1);
+    EXPECT_NEAR(doc.items()[0].node->position().x, 4, 0.05f);
+    EXPECT_EQ(doc.history().undoSteps(), 2u);
+
+    // Mud under the pointer, then delete the prop.
+    tool->mode = TerrainEditorTool::Mode::Mud;
+    pointAt({0, 0});
+    frames(1);
+    click();
+    EXPECT_TRUE(doc.isMud(4));
+    tool->mode = TerrainEditorTool::Mode::Delete;
+    pointAt({4, 1.3f});
+    frames(1);
+    click();
+    EXPECT_TRUE(doc.items().empty());
+    for (int k = 0; k < 4; ++k) keys({"left ctrl", "z"});
+    EXPECT_TRUE(doc.items().empty());
+    EXPECT_FALSE(doc.isMud(4));
+    EXPECT_FALSE(doc.dirty());
+}
+
+TEST_F(EditorTool, ThePanelsButtonsWorkAndHoldThePointerFromTheBrush) {
+    TerrainEditorTool::mapToOpen = "面板";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(2);
+    editor = engine->scene().find("Editor")->getComponent<SceneEditor>();
+    tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(tool && tool->document());
+    auto screenH = static_cast<float>(engine->screen().height());
+    // "Clear row" is the third button of the panel's first row, at about (236, 76) px from the top left.
+    input->injectMousePosition({236, screenH - 76});
+    frames(2);
+    ASSERT_TRUE(engine->module<eng::ImGuiModule>()->wantsMouse()) << "the pointer is over the panel";
+    input->injectMouseButton(0, true);
+    frames(1);
+    EXPECT_FALSE(editor->stroking()) << "a press on the panel is no stroke";
+    input->injectMouseButton(0, false);
+    frames(1);
+    EXPECT_FALSE(editor->hasRow());
+    EXPECT_EQ(tool->document()->history().nextUndo(), "clear row");
+    keys({"left ctrl", "z"});
+    EXPECT_TRUE(editor->hasRow());
+}
