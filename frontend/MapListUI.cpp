@@ -28,79 +28,59 @@ std::string MapListUI::picturePath(const std::string& name) {
     return "Prefabs/MapTree/" + name + "Tex";
 }
 
-namespace {
-
-void setShown(eng::Image* image, bool shown) {
-    if (image) image->node().setActive(shown);
+MapListUI::View MapListUI::viewAt(int i, int n) {
+    View v;
+    if (i < 0 || i >= n) return v;
+    v.map = i;
+    v.back = i > 0 ? i - 1 : -1;
+    v.next = i + 1 <= n - 1 ? i + 1 : -1;
+    return v;
 }
 
-}  // namespace
+int MapListUI::indexOf(const std::vector<std::string>& maps, const std::string& name) {
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i] == name) return static_cast<int>(i);
+    return -1;
+}
 
 void MapListUI::show(eng::Image* image, int i) {
     const auto& maps = GameData::mapList;
-    if (i < 0 || i >= static_cast<int>(maps.size())) return;
+    if (!image) return;
+    if (i < 0 || i >= static_cast<int>(maps.size())) {
+        image->node().setActive(false);
+        return;
+    }
     const std::string& name = maps[static_cast<size_t>(i)];
-    if (image) image->sprite = engine().assets().load<eng::Sprite>(picturePath(name));  // none if missing
+    image->sprite = engine().assets().load<eng::Sprite>(picturePath(name));  // none if the picture is missing
+    image->node().setActive(true);
     if (image == map.get() && mapName) mapName->setText(name);
 }
 
-void MapListUI::initFunction() {
-    const auto& maps = GameData::mapList;
-    const int n = static_cast<int>(maps.size());
-    int i = 0;
-    while (i < n && maps[static_cast<size_t>(i)] != GameData::MapName) ++i;
-    if (i == n) return;  // no maps, or a name the catalogue does not hold: the panel stays as it was
-    number = i;
-    show(map.get(), i);
-    if (i == 0) {
-        setShown(back.get(), false);
-        if (n >= 2) {
-            show(next.get(), 1);
-            setShown(next.get(), true);
-        } else {
-            setShown(next.get(), false);  // our choice: a one-map catalogue has no neighbour to show
-        }
-    } else if (i == n - 1) {
-        setShown(next.get(), false);
-        show(back.get(), n - 2);
-        setShown(back.get(), true);
-    } else {
-        show(back.get(), i - 1);
-        setShown(back.get(), true);
-        show(next.get(), i + 1);
-        setShown(next.get(), true);
-    }
+void MapListUI::showView(const View& v) {
+    show(map.get(), v.map);
+    show(back.get(), v.back);
+    show(next.get(), v.next);
+    number = v.map;
 }
 
+void MapListUI::initFunction() {
+    int i = indexOf(GameData::mapList, GameData::MapName);
+    if (i < 0) return;  // no maps, or a name the catalogue does not hold: the panel stays as it was
+    showView(viewAt(i, static_cast<int>(GameData::mapList.size())));
+}
+
+// Browsing stops at both ends: the picture that would move past an end is hidden, and a call there does
+// nothing.
 void MapListUI::nextButtonFunction() {
     const int n = static_cast<int>(GameData::mapList.size());
-    const int k = number;
-    if (k + 1 >= n) return;  // already at the last map (its `next` picture is hidden)
-    show(map.get(), k + 1);
-    show(back.get(), k);
-    setShown(back.get(), true);
-    if (k + 2 <= n - 1) {
-        show(next.get(), k + 2);
-        setShown(next.get(), true);
-    } else {
-        setShown(next.get(), false);
-    }
-    number = k + 1;
+    if (number + 1 >= n || number + 1 < 0) return;
+    showView(viewAt(number + 1, n));
 }
 
 void MapListUI::backButtonFunction() {
-    const int k = number;
-    if (k - 1 < 0 || k - 1 >= static_cast<int>(GameData::mapList.size())) return;  // at the first map
-    show(map.get(), k - 1);
-    show(next.get(), k);
-    setShown(next.get(), true);
-    if (k - 2 >= 0) {
-        show(back.get(), k - 2);
-        setShown(back.get(), true);
-    } else {
-        setShown(back.get(), false);
-    }
-    number = k - 1;
+    const int n = static_cast<int>(GameData::mapList.size());
+    if (number - 1 < 0 || number - 1 >= n) return;
+    showView(viewAt(number - 1, n));
 }
 
 void MapListUI::selectUIButtonFunction() {

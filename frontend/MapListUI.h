@@ -2,6 +2,9 @@
 // The map list panel of the menu scene: one map of the catalogue at a time, a large picture of the current
 // map and two clickable pictures of its neighbours; the play button stores the chosen map and starts the
 // game scene. The list does not wrap: the neighbour picture that would move past an end is hidden.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -35,9 +38,20 @@ public:
     /// The picture of a map: "Prefabs/MapTree/" + name + "Tex".
     static std::string picturePath(const std::string& mapName);
 
+    /// What the panel shows with map i of n current: the maps in the three pictures (-1: hidden). Opening at
+    /// a map and browsing to it show the same.
+    struct View {
+        int map = -1, back = -1, next = -1;
+        bool operator==(const View&) const = default;
+    };
+    static View viewAt(int i, int n);
+    /// The index of the first map named name, or -1 (also for an empty catalogue).
+    static int indexOf(const std::vector<std::string>& maps, const std::string& name);
+
     static void describe(eng::Fields<MapListUI>& f);
 
 private:
-    /// Puts map i's picture into image (nothing when the index is outside the catalogue).
+    /// Puts map i's picture into image and shows it; hides it for -1.
     void show(eng::Image* image, int i);
+    void showView(const View& v);
 };
