@@ -1,31 +1,113 @@
 #pragma once
-// The controller of the game scene, on the root object "Game". Its class-wide game state is read by the bike
-// and the level; the rider reports crashes and props to it, the finish flag the end of a run.
+// The controller of the game scene, on the root object "Game". It owns the class-wide game state, starts the
+// chosen mode, spawns the player's bike and respawns it after a crash, runs the countdown, keeps the run's
+// score and revives, reacts to the end of a run (crash, time-out, exit question, finish) and pays the score
+// into the saved gold when the run is left. The bike and the level read its state; the rider reports
+// crashes and props to it, the finish flag the end of a run.
+//
+// Our choices where the design is silent: every reference is checked before it is used (a missing one is
+// an error line and the step is skipped, never a crash); a current bike that is not in the catalogue, or
+// whose template is missing, is logged and "J125" rides instead.
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
 #include "game/GameState.h"
+
+class MotoControl;
+class GameUIControl;
+class CameraFollow;
+class BackGround;
+class scene;
+class MultiTouchButtonMonitor;
 
 class GameControl : public eng::Component {
 public:
-    int DieNumber = 0;      ///< revives in the current run
-    float scoreNumber = 0;  ///< score of the current run
+    eng::Ref<MotoControl> motoControl;                   ///< the current bike; replaced by every spawn
+    eng::Ref<GameUIControl> gameUIControl;               ///< the in-game HUD, found below at creation
+    eng::Ref<CameraFollow> cameraFollow;                 ///< the camera follower, found below at creation
+    eng::Ref<BackGround> InGameBackGround;               ///< the in-game backdrop, found below at creation
+    eng::Ref<::scene> scenes;                            ///< the level builder, found below at creation
+    eng::Ref<MultiTouchButtonMonitor> multiTouchButton;  ///< the touch panel, set on the scene
+    int DieNumber = 0;                                   ///< revives in the current run
+    float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
+
+    std::string platformText;         ///< text of the diagnostic platform label
+    float currTime = 0;               ///< remaining countdown, s
+    float totalTime = 10;             ///< countdown of the current mode, s (steeplechase 900, rally 2400)
+    float pauseTime = 0;              ///< remaining time saved by the pause, s
+    bool isPaused = false;            ///< the countdown is paused
+    bool isRunning = false;           ///< the countdown is running
+    bool windowsBrakeSwitch = false;  ///< the desktop brake key is held
+    float windowsBrake = 0;           ///< desktop brake level, 0..1
+    int GGear = 1;                    ///< gear chosen with the on-screen buttons, 1..5
 
     static GameState GetState() { return State; }
     static void SetGameState(GameState state) { State = state; }
 
-    /// A prop picked up by the rider: its value by its name ("500", "50", "100").
+    /// Sets up steeplechase and starts loading the chosen map (the state is left as it is).
+    void steeplechaseInit();
+    /// Sets up rally, builds the course, spawns the bike and starts the run at once.
+    void rallyInit();
+    /// Replaces the current bike by a fresh instance of the current bike's template.
+    void RestMoto();
+    /// A prop picked up by the rider: its value by its name ("500", "50", "100", tested independently).
     void PickProps(const std::string& name);
-    /// The run ends crashed (type false) or timed out (true).
+    /// The run ends crashed (type false) or timed out (true); only in IN_GAME.
     void dieGameStop(bool type);
-    /// The finish flag was reached.
+    /// The finish flag was reached: the run ends and the score is paid into the gold, in any state.
     void LeverClearance();
+    /// The player asks to leave: the run stops and the exit question shows (only in IN_GAME).
+    void setExitGame();
+    /// Back from the exit question to the run.
+    void continueGame();
+    /// Revives a crashed run 2 units behind the crash, at a cost of 200 score (only in IN_GAME_DIE).
+    void LevelRestart();
+    /// Leaves after a crash, time-out or exit question: tears the level down, pays the score, saves.
+    void exitGameLever();
+    /// Leaves after the finish: tears the level down (the finish already paid).
+    void EndLevel();
+    /// Clears the level.
+    void ResetScene();
+    /// Quits the application.
+    void ExitGame();
+    /// Moves the camera follower's object to (0, 0, -1).
+    void InterfaceUpdata();
 
-    static void describe(eng::Fields<GameControl>& f) {
-        f("DieNumber", &GameControl::DieNumber);
-        f("scoreNumber", &GameControl::scoreNumber);
-    }
+    void StartCountdown();
+    void StopCountdown();
+    void PauseCountdown();
+    void ResumeCountdown();
+    /// One frame of a run: the countdown step, then the controls onto the bike and the HUD.
+    void GameUpdata();
+    void addGear();
+    void subGear();
+
+    /// Minutes and seconds as "{0}:{1}" without leading zeros (900 reads 15:0).
+    static std::string ConvertSecondsToMinutes(int totalSeconds);
+    /// The template path of a bike: "Prefabs/motoPrefabs/" + name + "moto".
+    static std::string motoPrefabPath(const std::string& name);
+
+    void onCreate() override;
+    void onStart() override;
+    void update() override;
+    void onGui() override;
+    void onDestroy() override;
+
+    static void describe(eng::Fields<GameControl>& f);
+
+private:
+    /// First spawn of a steeplechase run.
+    void InitMotoOrBack();
+    /// Moves the bike's root to the ground point below (x, y) raised by lift; the level then tracks it.
+    void placeMoto(float x, float y, float lift, bool adoptScene);
+    /// Destroys the current bike's object, if any.
+    void dropMoto();
+    /// The countdown step of a frame.
+    void countdownStep();
+    void showBackground(bool on);
+    void reportSummary();
 };

@@ -1,0 +1,107 @@
+#include "frontend/MultiTouchButtonMonitor.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
+DR_COMPONENT(MultiTouchButtonMonitor);
+
+bool MultiTouchButtonMonitor::touchPlatform(const std::string& platformName) {
+    return platformName == "Android" || platformName == "IPhonePlayer";
+}
+
+void MultiTouchButtonMonitor::onCreate() {
+    bool on = touchPlatform(engine().platform().name());
+    for (auto* b :
+         {&frontButton, &brakeButton, &clutchButton, &throttleButton, &MoveLButton, &addButton, &subButton})
+        if (*b) (*b)->node().setActive(on);
+}
+
+void MultiTouchButtonMonitor::onStart() {
+    buttonMess = {};
+    for (mess& m : buttonMess) m.release();
+    buttonMess[0].name = "clutch";
+    buttonMess[1].name = "throttle";
+    buttonMess[2].name = "MoveL";
+}
+
+float MultiTouchButtonMonitor::ramp(float level, bool held, float time, float dt) {
+    float sum = level + (held ? 1.0f : -1.0f) * dt / time;
+    return sum < 0 ? 0 : std::min(sum, 1.0f);
+}
+
+void MultiTouchButtonMonitor::update() {
+    float dt = engine().time().deltaTime();
+    FbrakePower = ramp(FbrakePower, isForntBraking, FbrakeTime, dt);
+    BbrakePower = ramp(BbrakePower, isBackBraking, BbrakeTime, dt);
+
+    auto* input = engine().module<eng::Input>();
+    if (!touchPlatform(engine().platform().name()) || !input || input->touchCount() == 0) return;
+
+    const std::array<eng::Button*, 3> pads = {clutchButton.get(), throttleButton.get(), MoveLButton.get()};
+    static constexpr const char* kPadNames[3] = {"clutchButton", "throttleButton", "MoveLButton"};
+    for (int i = 0; i < input->touchCount(); ++i) {
+        const eng::Touch& t = input->getTouch(i);
+        switch (t.phase) {
+            case eng::TouchPhase::Began:
+                for (size_t k = 0; k < pads.size(); ++k) {
+                    auto* rect = pads[k] ? pads[k]->getComponent<eng::RectTransform>() : nullptr;
+                    if (!rect || !IsTouchInsideButton(*rect, t.position) || buttonMess[k].held()) continue;
+                    buttonMess[k].number = t.fingerId;
+                    buttonMess[k].currPos = buttonMess[k].lastPos = t.position;
+                    eng::log::info(kPadNames[k]);
+                    if (TextMesh) TextMesh->setText(kPadNames[k]);
+                    break;
+                }
+                break;
+            case eng::TouchPhase::Moved:
+                for (mess& m : buttonMess)
+                    if (m.number == t.fingerId) m.currPos = t.position;
+                break;
+            case eng::TouchPhase::Ended:
+            case eng::TouchPhase::Canceled:
+                // A touch the system takes away frees its pad too: otherwise the next finger to get the
+                // same id, anywhere on the screen, would drive the pad with a jump from the old position.
+                for (mess& m : buttonMess)
+                    if (m.number == t.fingerId) m.release();
+                break;
+            case eng::TouchPhase::Stationary:
+                break;
+        }
+    }
+    eng::Vec2* moves[3] = {&clutchMove, &throttleMove, &MoveLMove};
+    for (size_t k = 0; k < buttonMess.size(); ++k) {
+        *moves[k] = buttonMess[k].currPos - buttonMess[k].lastPos;
+        buttonMess[k].lastPos = buttonMess[k].currPos;
+    }
+}
+
+bool MultiTouchButtonMonitor::IsTouchInsideButton(const eng::RectTransform& buttonRect,
+                                                  eng::Vec2 touchPos) const {
+    eng::Camera* cam = eng::Camera::main(scene());
+    if (!cam) {
+        eng::log::error("MultiTouchButtonMonitor: the scene has no main camera to test touches with");
+        return false;
+    }
+    eng::Vec3 world = cam->screenToWorldPoint({touchPos.x, touchPos.y, 100});
+    eng::log::info(eng::format("button:{0},position:{1},worldPos:{2}", buttonRect.rect(), touchPos, world));
+    return buttonRect.containsScreenPoint(touchPos, *cam, 100);
+}
+
+void MultiTouchButtonMonitor::resetButton() {
+    for (mess& m : buttonMess) m.release();
+    MoveLMove = clutchMove = throttleMove = {};
+    if (auto* input = engine().module<eng::Input>()) {
+        input->setSimulateMouseWithTouches(false);
+        input->setSimulateMouseWithTouches(true);
+    }
+}
+
+void MultiTouchButtonMonitor::setTimeUIText(const std::string& time) {
+    if (timeTextMesh) timeTextMesh->setText("时间:" + time);
+}

@@ -1,0 +1,213 @@
+#include "game/GameUIControl.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/DieGame.h"
+#include "game/EndGame.h"
+
+DR_COMPONENT(GameUIControl);
+
+namespace {
+
+void show(const eng::Ref<eng::Node>& n, bool on) {
+    if (n) n->setActive(on);
+}
+
+/// A z angle read back from a rotation, as a signed angle (-180..180].
+float signedZ(const eng::Node& n) {
+    float z = n.localEulerAngles().z;
+    return z > 180 ? z - 360 : z;
+}
+
+void setZ(eng::Node& n, float z) {
+    eng::Vec3 e = n.localEulerAngles();
+    n.setLocalEulerAngles({e.x, e.y, z});
+}
+
+float pushMean(std::deque<float>& q, float angle, int size) {
+    q.push_back(angle);
+    while (static_cast<int>(q.size()) > size) q.pop_front();
+    return std::accumulate(q.begin(), q.end(), 0.0f) / static_cast<float>(q.size());
+}
+
+DieGame* dieGameOf(const eng::Ref<eng::Node>& n) {
+    return n ? n->getComponent<DieGame>() : nullptr;
+}
+
+}  // namespace
+
+void GameUIControl::onCreate() {
+    node().setActive(true);
+}
+
+void GameUIControl::onStart() {
+    if (RPMPointer) RPMPointer->setLocalEulerAngles({0, 0, 18});
+    if (SpeedPointer) SpeedPointer->setLocalEulerAngles({0, 0, 18});
+    if (throttle) {
+        throttle->setLocalEulerAngles({0, 0, -25});
+        if (auto* image = throttle->getComponent<eng::Image>()) throttleM = image->getMaterial();
+    }
+    if (throttleM)
+        throttleM->setFloat("_offset", 0);
+    else
+        eng::log::error("GameUIControl on " + node().path() + ": the throttle gauge has no image");
+    setInterface(GameState::IN_GAME_LOAD);
+    AdjustCanvasSize();
+    RestGame();
+}
+
+void GameUIControl::update() {
+    if (eng::Screen::width() != fittedW_ || eng::Screen::height() != fittedH_) AdjustCanvasSize();
+}
+
+float GameUIControl::fitScale(float w, float h) {
+    return std::min(w / 1920.0f, h / 1080.0f);
+}
+
+void GameUIControl::AdjustCanvasSize() {
+    fittedW_ = eng::Screen::width();
+    fittedH_ = eng::Screen::height();
+    auto* canvas = node().getComponentInParent<eng::Canvas>();
+    if (!canvas) return;
+    canvas->uiScaleMode = eng::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1920, 1080};
+    // Matching the bound side makes the canvas's scale the smaller of the two ratios.
+    float w = static_cast<float>(fittedW_), h = static_cast<float>(fittedH_);
+    canvas->matchWidthOrHeight = w / 1920.0f <= h / 1080.0f ? 0.0f : 1.0f;
+}
+
+void GameUIControl::setInterface(GameState state) {
+    bool main, play, die, end;
+    switch (state) {
+        case GameState::IN_GAME:
+            main = false, play = true, die = false, end = false;
+            break;
+        case GameState::IN_GAME_DIE:
+        case GameState::IN_GAME_EXIT:
+            main = false, play = true, die = true, end = false;
+            break;
+        case GameState::IN_GAME_CLEARANCE:
+            main = false, play = true, die = false, end = true;
+            break;
+        case GameState::IN_GAME_LOAD:
+            main = true, play = false, die = false, end = false;
+            break;
+        default:
+            return;
+    }
+    show(mainInterface, main);
+    show(playGameUI, play);
+    show(dieGameInUI, die);
+    show(endGameInUI, end);
+}
+
+void GameUIControl::ControlFunction(float clutchT, float brakeT, float throttleT) {
+    if (clutch) setZ(*clutch, std::clamp(signedZ(*clutch) + 20 * clutchT, 0.0f, 20.0f));
+    if (brake) setZ(*brake, brakeT < 0 ? 339.0f : 339.0f + 20 * std::min(brakeT, 1.0f));
+    float step = throttleT < 0 ? -0.06f : (throttleT > 0 ? 0.06f : 0.0f);
+    throttleOffset = std::clamp(throttleOffset + step, 0.0f, 0.6f);
+    if (throttleM) throttleM->setFloat("_offset", throttleOffset);
+}
+
+void GameUIControl::setPointerGear(float rPMP, float speedP, int gear) {
+    if (GearText) GearText->setText(std::to_string(gear));
+    if (rPMP != 0) {
+        float mean = pushMean(speedBuffer, rPMP / 12000 * -216, bufferSize);
+        if (RPMPointer) RPMPointer->setLocalEulerAngles({0, 0, mean});
+    }
+    if (speedP != 0) {
+        float mean = pushMean(speedBuffer2, std::min(speedP, 120.0f) / 120 * -216 * 0.5f, bufferSize);
+        if (SpeedPointer) SpeedPointer->setLocalEulerAngles({0, 0, mean});
+    }
+}
+
+void GameUIControl::RestGame() {
+    if (clutch) setZ(*clutch, 20);
+    if (brake) setZ(*brake, 359);
+    throttleOffset = 0;
+    if (throttleM) throttleM->setFloat("_offset", 0);
+}
+
+void GameUIControl::setDieGameUI(const std::string& timeData, int DieNumber, float scoreData, bool type) {
+    DieGame* d = dieGameOf(dieGameInUI);
+    if (!d) return;
+    if (type)
+        d->setTimeStop();
+    else
+        d->restUI();
+    d->setUIText(timeData, std::to_string(DieNumber), eng::toText(scoreData));
+}
+
+void GameUIControl::setExitGameUI(const std::string& timeData, int DieNumber, float scoreData) {
+    DieGame* d = dieGameOf(dieGameInUI);
+    if (!d) {
+        eng::log::error("GameUIControl on " + node().path() + ": the result panel has no DieGame");
+        return;
+    }
+    d->setUIText(timeData, std::to_string(DieNumber), eng::toText(scoreData));
+}
+
+void GameUIControl::setEndGameUI(const std::string& timeData, int DieNumber, float scoreData) {
+    auto* e = endGameInUI ? endGameInUI->getComponent<EndGame>() : nullptr;
+    if (e) e->setUIText(timeData, std::to_string(DieNumber), eng::toText(scoreData));
+}
+
+// --- button handlers ----------------------------------------------------------------------------------
+
+void GameUIControl::rallyButtonFunction() {
+    setInterface(GameState::IN_GAME);
+    if (gameControl) gameControl->rallyInit();
+}
+
+void GameUIControl::steeplechaseButtonFunction() {
+    setInterface(GameState::IN_GAME);
+    if (gameControl) gameControl->steeplechaseInit();
+}
+
+void GameUIControl::reviveGameDieButtonFunction() {
+    if (gameControl) gameControl->LevelRestart();
+    if (DieGame* d = dieGameOf(dieGameInUI))
+        d->restUI();
+    else
+        eng::log::error("GameUIControl on " + node().path() + ": the result panel has no DieGame");
+}
+
+void GameUIControl::exitGameDieButtonFunction() {
+    if (gameControl) gameControl->exitGameLever();
+    engine().loadScene("UIScene");
+}
+
+void GameUIControl::EndLevelButtonFunciton() {
+    if (gameControl) gameControl->EndLevel();
+    engine().loadScene("UIScene");
+}
+
+void GameUIControl::AddUIButtonFunction() {
+    if (gameControl && gameControl->GGear <= 4) gameControl->GGear += 1;
+}
+
+void GameUIControl::SubButtonFunction() {
+    if (gameControl && gameControl->GGear >= 2) gameControl->GGear -= 1;
+}
+
+void GameUIControl::exitGameButtonFunction() {
+    DieGame* d = dieGameOf(dieGameInUI);
+    if (!d) return;
+    // Only a run in progress asks the question; on another panel the button does nothing.
+    if (GameControl::State != GameState::IN_GAME) return;
+    d->exitStop();
+    if (gameControl) gameControl->setExitGame();
+}
+
+void GameUIControl::continueButtonFunction() {
+    if (DieGame* d = dieGameOf(dieGameInUI)) d->restUI();
+    if (gameControl) gameControl->continueGame();
+}

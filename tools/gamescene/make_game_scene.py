@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Writes the game scene assets/Scenes/GameScene.json.
+
+The root "Game" carries the game controller; below it stand the main camera (with its follower), the
+backdrop, the level builder and the canvas with the HUD, the touch panel, the main interface panel and the
+two result panels. The HUD and the panels reuse the Gallery's layout (tools/gallery/make_gallery.py) for a
+1920 x 1080 canvas, anchored to the screen's edges so that wider phone screens keep the pads at the sides
+and the dials in the middle. Run from the repository root:
+    python3 tools/gamescene/make_game_scene.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "gallery"))
+import make_gallery as g  # noqa: E402  (the picture sizes and the widget helpers)
+
+OUT = os.path.join(ROOT, "assets", "Scenes", "GameScene.json")
+W, H = 1920, 1080
+HUD = "Game/Canvas"  # the HUD's object: button bindings go there
+WHITE = [1, 1, 1, 1]
+OUTLINE = [0.169, 0.129, 0.094, 1]
+
+
+def at(x, y, anchor):
+    """Canvas point (x, y) of the 1920 x 1080 layout as an offset from an anchor (fractions of the canvas)."""
+    return (x - anchor[0] * W, y - anchor[1] * H)
+
+
+TOP_LEFT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE = (0, 1), (0.5, 1), (0, 0), (1, 0), (0.5, 0.5)
+
+
+def placed(name, path, x, y, anchor, **kw):
+    return g.image(name, path, at(x, y, anchor), amin=anchor, **kw)
+
+
+def label(name, txt, pos, font, sz, amin=(0, 0), align=4, piv=(0.5, 0.5), outline=2.0):
+    """A label the game writes into: one Text with a dark outline (a copy behind it would keep old text)."""
+    comp = {"type": "Text", "text": txt, "fontSize": font, "color": WHITE, "alignment": align,
+            "outlineWidth": outline, "outlineColor": OUTLINE}
+    return g.node(name, (0, 0), [g.rect(pos, sz, piv, amin), comp])
+
+
+def bind(method, target=HUD, component="GameUIControl"):
+    return {"target": target, "component": component, "method": method}
+
+
+def clickable(n, *methods):
+    n["components"].append({"type": "Button", "onClick": [bind(m) for m in methods]})
+    return n
+
+
+def stretch(name, components=(), children=(), active=True):
+    n = g.node(name, (0, 0), [g.rect((0, 0), [0, 0], (0.5, 0.5), (0, 0), (1, 1))] + list(components), children)
+    if not active:
+        n["active"] = False
+    return n
+
+
+# --- the HUD's play widgets -----------------------------------------------------------------------------
+def play_widgets():
+    Hp = g.H
+    S = 0.8  # dials and gauge at 80 % of their drawn size
+
+    def pointer(name, path, parent):
+        return g.image(name, path, (0, 0), S, amin=g.pivot(parent))
+
+    speed = placed("speedDial", Hp + "speedDial", 712, 850, TOP, s=S,
+                   children=[pointer("SpeedPointer", Hp + "speedPointer", Hp + "speedDial")])
+    rpm = placed("rpmDial", Hp + "rpmDial", 1222, 850, TOP, s=S,
+                 children=[pointer("RPMPointer", Hp + "rpmPointer", Hp + "rpmDial")])
+    gear = placed("gearBackground", Hp + "gearBackground", 960, 842, TOP, s=S,
+                  children=[label("GearText", "1", (0, 0), 100 * S, [110, 110], amin=g.pivot(Hp + "gearBackground"),
+                                  outline=3)])
+    frame = placed("throttleGaugeFrame", Hp + "throttleGaugeFrame", 1648, 760, TOP, s=S)
+    # The HUD turns `throttle` to z -25 like the grip beside it; its holder turns it back level, so the gauge
+    # bar stays level in its frame.
+    fill_w, fill_h = 420 * S, 48 * S
+    fill = g.image("throttle", Hp + "throttleGaugeFill", (0, 0), sz=[fill_w, fill_h], amin=(0, 0.5),
+                   mat="Materials/Throttle")
+    holder = g.node("throttleHolder", (0, 0), [g.rect(at(1648 - fill_w / 2, 760, TOP), [fill_w, fill_h], (0, 0.5), TOP)],
+                    [fill], rot=25)
+    exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 930, TOP_LEFT), "exitGameButtonFunction")
+    return stretch("playGameUI", children=[
+        exit_button,
+        placed("clutch", Hp + "clutchLever", 510, 905, TOP, rot=20),
+        speed, gear, rpm,
+        placed("throttleGrip", Hp + "throttleGrip", 1722, 930, TOP, rot=-25),
+        placed("brake", Hp + "brakeLever", 1446, 884, TOP, rot=359),
+        frame, holder,
+    ])
+
+
+# --- the touch panel ------------------------------------------------------------------------------------
+PAD_COLOUR = [1, 1, 1, 0.72]  # translucent, so the course shows through on a phone
+MT = "Game/Canvas/MultiTouch/"
+
+
+def pad(name, track, knob, knob_at, x, y, anchor):
+    kids = [g.image("knob", knob, knob_at, amin=g.pivot(track), color=PAD_COLOUR)]
+    n = placed(name, track, x, y, anchor, children=kids, color=PAD_COLOUR)
+    n["components"].append({"type": "Button"})
+    return n
+
+
+def hold(name, path, x, y, anchor, press, release):
+    n = placed(name, path, x, y, anchor, color=PAD_COLOUR)
+    panel = "Game/Canvas/MultiTouch"
+    n["components"].append({"type": "Button",
+                            "onPress": [bind(press, panel, "MultiTouchButtonMonitor")],
+                            "onRelease": [bind(release, panel, "MultiTouchButtonMonitor")]})
+    return n
+
+
+def touch_panel():
+    TP = g.TP
+    kids = [
+        pad("clutchButton", TP + "clutchPadTrack", TP + "clutchPadKnob", (0, -70), 150, 290, BOTTOM_LEFT),
+        pad("MoveLButton", TP + "leanPadTrack", TP + "leanPadKnob", (0, 0), 486, 238, BOTTOM_LEFT),
+        clickable(placed("subButton", TP + "gearDownButton", 384, 560, BOTTOM_LEFT, color=PAD_COLOUR), "SubButtonFunction"),
+        clickable(placed("addButton", TP + "gearUpButton", 588, 560, BOTTOM_LEFT, color=PAD_COLOUR), "AddUIButtonFunction"),
+        hold("brakeButton", TP + "rearBrakeButton", 1518, 150, BOTTOM_RIGHT, "BReleaseBrakeDo", "BReleaseBrakeUp"),
+        hold("frontButton", TP + "frontBrakeButton", 1518, 398, BOTTOM_RIGHT, "FReleaseBrakeDo", "FReleaseBrakeUp"),
+        pad("throttleButton", TP + "throttlePadTrack", TP + "throttlePadKnob", (0, 90), 1770, 290, BOTTOM_RIGHT),
+        label("time", "", at(960, 1034, TOP), 56, [360, 70], amin=TOP),
+        label("TextMesh", "", at(960, 36, (0.5, 0)), 28, [500, 44], amin=(0.5, 0), outline=1.5),
+    ]
+    comp = {"type": "MultiTouchButtonMonitor"}
+    for field in ("brakeButton", "frontButton", "clutchButton", "throttleButton", "MoveLButton", "addButton",
+                  "subButton"):
+        comp[field] = MT + field
+    comp["TextMesh"] = MT + "TextMesh"
+    comp["timeTextMesh"] = MT + "time"
+    return stretch("MultiTouch", [comp], kids)
+
+
+# --- the main interface panel ---------------------------------------------------------------------------
+def main_interface():
+    P = g.P
+    frame = P + "progressFrame"
+    fill = g.node("fill", (0, 0), [g.rect((0, 0), [0, 0], (0, 0.5), (0, 0), (0, 1)),
+                                   {"type": "Image", "sprite": P + "progressFill"}])
+    window = g.node("window", (0, 0), [g.rect((0, 0), [1000, 40], (0.5, 0.5), g.pivot(frame))], [fill])
+    bar = placed("progressBar", frame, 960, 150, (0.5, 0), children=[window])
+    bar["components"].append({"type": "Slider", "interactable": False,
+                              "fillRect": "Game/Canvas/mainInterface/progressBar/window/fill"})
+    kids = [
+        clickable(g.button("steeplechaseButton", P + "steeplechaseButton", at(960, 640, CENTRE), "障碍赛", 340, 292,
+                           amin=CENTRE), "steeplechaseButtonFunction"),
+        clickable(g.button("rallyButton", P + "rallyButton", at(960, 400, CENTRE), "拉力赛", 340, 292, amin=CENTRE),
+                  "rallyButtonFunction"),
+        bar,
+    ]
+    return stretch("mainInterface", children=kids)
+
+
+# --- the result and finish panels -----------------------------------------------------------------------
+TOPL = g.TOP  # children of a panel are placed from its picture's top left, y downward
+DIE = "Game/Canvas/dieGameInUI/"
+END = "Game/Canvas/endGameInUI/"
+
+
+def cover(name):
+    return stretch(name, [{"type": "Image", "sprite": g.P + "cover"}], active=False)
+
+
+def rows(ys):
+    names = ("TimeUI", "DieNumberUI", "ScareUI")
+    return [label(n, "", (520, -y), 54, [840, 80], amin=TOPL) for n, y in zip(names, ys)]
+
+
+def result_panel():
+    P = g.P
+    kids = [label("messageUI", "倒地", (520, -69), 84, [600, 110], amin=TOPL, outline=3)] + rows((209, 305, 401))
+    kids += [
+        clickable(g.button("revive", P + "reviveButton", (300, -552), "复活", 264, 218, amin=TOPL),
+                  "reviveGameDieButtonFunction"),
+        clickable(g.button("continueUI", P + "continueButton", (300, -552), "继续", 264, 218, amin=TOPL),
+                  "continueButtonFunction"),
+        clickable(g.button("excit", P + "leaveButton", (740, -552), "离开", 264, 218, amin=TOPL),
+                  "exitGameDieButtonFunction"),
+        clickable(g.button("excit2", P + "leaveButton", (520, -552), "离开", 264, 218, amin=TOPL),
+                  "exitGameDieButtonFunction"),
+    ]
+    kids[-3]["active"] = False  # continue: the exit question's
+    kids[-1]["active"] = False  # the time-out's leave button
+    panel = g.image("dieGameInUI", P + "resultPanel", at(960, 540, CENTRE), children=kids, amin=CENTRE)
+    comp = {"type": "DieGame", "mask": "Game/Canvas/dieMask"}
+    for f in ("messageUI", "TimeUI", "DieNumberUI", "ScareUI", "revive", "excit", "excit2", "continueUI"):
+        comp[f] = DIE + f
+    panel["components"].append(comp)
+    panel["active"] = False
+    return panel
+
+
+def confetti():
+    """Bits of coloured paper falling from above the finish panel while it shows."""
+    return g.node("effect", (0, 0), [
+        g.rect((520, 60), [0, 0], (0.5, 0.5), TOPL),
+        {"type": "ParticleSystem", "playOnAwake": False, "shape": "box", "boxSize": [9, 0.2, 0], "shapeRotation": 180,
+         "startLifetime": [2.2, 3.2], "startSpeed": [0.4, 1.2], "startSize": [0.07, 0.13], "startRotation": [0, 360],
+         "startColor": [[1, 0.82, 0.2, 1], [0.35, 0.8, 1, 1]], "gravityModifier": 0.08, "rateOverTime": 60,
+         "colorEnd": [1, 1, 1, 0.6]}])
+
+
+def finish_panel():
+    P = g.P
+    kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((235, 331, 427))
+    kids += [clickable(g.button("excit", P + "leaveButton", (520, -572), "离开", 264, 218, amin=TOPL),
+                       "EndLevelButtonFunciton"),
+             confetti()]
+    panel = g.image("endGameInUI", P + "finishPanel", at(960, 540, CENTRE), children=kids, amin=CENTRE)
+    comp = {"type": "EndGame", "m_ParticleSystem": END + "effect", "mask": "Game/Canvas/endMask"}
+    for f in ("TimeUI", "DieNumberUI", "ScareUI"):
+        comp[f] = END + f
+    panel["components"].append(comp)
+    panel["active"] = False
+    return panel
+
+
+# --- the scene ------------------------------------------------------------------------------------------
+def hud_component():
+    c = {"type": "GameUIControl", "gameControl": "Game"}
+    play = "Game/Canvas/playGameUI/"
+    c.update({"clutch": play + "clutch", "brake": play + "brake", "throttle": play + "throttleHolder/throttle",
+              "RPMPointer": play + "rpmDial/RPMPointer", "SpeedPointer": play + "speedDial/SpeedPointer",
+              "GearText": play + "gearBackground/GearText", "mainInterface": "Game/Canvas/mainInterface",
+              "playGameUI": "Game/Canvas/playGameUI", "dieGameInUI": "Game/Canvas/dieGameInUI",
+              "endGameInUI": "Game/Canvas/endGameInUI"})
+    return c
+
+
+def canvas():
+    kids = [play_widgets(), touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask"),
+            finish_panel()]
+    return g.node("Canvas", (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}, hud_component()], kids)
+
+
+def camera():
+    cam = g.node("Main Camera", (0, 2.6, -10),
+                 [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": [0.81, 0.91, 0.97, 1]}])
+    cam["tag"] = "MainCamera"
+    return cam
+
+
+def backdrop():
+    b = g.game_backdrop()
+    comp = b["components"][0]
+    comp["Cam"] = "Game/Main Camera"
+    for k in ("foreGround", "middle_Deccor", "BG_Decor", "Sky"):
+        comp[k] = "Game/" + comp[k]
+    return b
+
+
+def game():
+    root = g.node("Game", (0, 0), [{"type": "GameControl", "multiTouchButton": "Game/Canvas/MultiTouch"}],
+                  [camera(), backdrop(), canvas()])
+    return {"name": "GameScene", "objects": [root]}
+
+
+def main():
+    with open(OUT, "w", encoding="utf-8") as f:
+        json.dump(game(), f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print("wrote " + os.path.relpath(OUT, ROOT))
+
+
+if __name__ == "__main__":
+    main()
