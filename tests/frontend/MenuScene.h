@@ -8,9 +8,12 @@
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/Garage.h"
@@ -36,7 +39,10 @@ public:
         maps = component<MapListUI>("Canvas/Menu/mapList");
         garage = component<Garage>("Canvas/Menu/garage");
     }
-    ~MenuScene() { FileOperator::playData.reset(); }
+    ~MenuScene() {
+        engine.reset();  // the scene's objects go first: a game scene saves when it is destroyed
+        FileOperator::playData.reset();
+    }
 
     eng::Node* find(const std::string& path) const { return engine->scene().find(path); }
     template <class T>
@@ -44,13 +50,20 @@ public:
         eng::Node* n = find(path);
         return n ? n->getComponent<T>() : nullptr;
     }
-    /// Clicks the button at path as a pointer would, then runs a frame.
+    /// Taps the middle of the button at path with a pointer (so the tap goes to whatever is on top there,
+    /// inside a frame, as a player's would), then runs a frame.
     void click(const std::string& path) {
         auto* b = component<eng::Button>(path);
         ASSERT_NE(b, nullptr) << path;
-        b->press();
-        b->release();
-        b->click();
+        auto* canvas = b->node().getComponentInParent<eng::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(canvas->camera(), nullptr);
+        canvas->layout();
+        auto corners = b->getComponent<eng::RectTransform>()->worldCorners();
+        eng::Vec3 mid = canvas->camera()->worldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+        auto* ui = engine->module<eng::UiModule>();
+        ui->push({3, eng::PointerEvent::Phase::Down, {mid.x, mid.y}});
+        ui->push({3, eng::PointerEvent::Phase::Up, {mid.x, mid.y}});
         engine->frame(0);
     }
     bool shown(const std::string& path) const {
