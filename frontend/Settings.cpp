@@ -102,8 +102,10 @@ bool Settings::save() {
 }
 
 void Settings::apply(eng::Engine& engine) const {
-    // The game's sounds are all effects; music, when there is any, plays under the music volume.
-    if (auto* audio = engine.module<eng::Audio>()) audio->setMasterVolume(effectsVolume);
+    if (auto* audio = engine.module<eng::Audio>()) {
+        audio->setGroupVolume(eng::AudioGroup::Effects, effectsVolume);
+        audio->setGroupVolume(eng::AudioGroup::Music, musicVolume);
+    }
     if (engine.platform().isMobile()) return;  // a phone always shows the game full screen
     if (auto* window = engine.module<eng::Window>(); window && window->fullscreen() != fullscreen)
         window->setFullscreen(fullscreen);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MenuScene.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/ui/Slider.h"
@@ -169,4 +170,15 @@ TEST(SettingsPanel, OnAPhoneShowsTheTouchPadRows) {
     EXPECT_FLOAT_EQ(Settings::current().touchPadOpacity, 0.4f);
     EXPECT_TRUE(Settings::current().leftHanded);
     FileOperator::playData.reset();
+}
+
+TEST(Settings, ApplyGivesTheVolumesToTheirSoundGroups) {
+    test::TempDir dir;
+    auto e = test::makeEngine(dir);
+    auto& audio = e->addModule(std::make_unique<eng::Audio>(eng::AudioOptions{.loopback = true}));
+    Settings s = with(0.3f, 0.6f, false, 1, 1, false);
+    s.apply(*e);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Effects), 0.6f);
+    EXPECT_FLOAT_EQ(audio.masterVolume(), 1) << "the player's volumes leave the overall gain alone";
 }
