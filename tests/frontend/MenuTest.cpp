@@ -3,6 +3,9 @@
 
 #include "MenuScene.h"
 #include "engine/core/Log.h"
+#include "engine/fx/ParticleSystem.h"
+#include "view/MainInterface.h"
+#include "view/RandomTextureSheet.h"
 
 using test::MenuScene;
 
@@ -21,6 +24,19 @@ TEST(Menu, StartsOnTheMainMenuWithTheSaveRead) {
     EXPECT_FALSE(m.shown("Canvas/Menu/settings"));
     EXPECT_EQ(m.text("Canvas/Menu/mainInterface/goldBalance/gold"), "4321");
     EXPECT_FALSE(log.contains("File saved to:")) << "entering the menu with a save must not write it";
+
+    // The animated backdrop and the falling leaves.
+    auto* backdrop = m.component<MainInterface>("BackdropCanvas/MenuBackdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->ground && backdrop->foreGround && backdrop->middle_Deccor && backdrop->BG_Decor &&
+                backdrop->Sky);
+    auto* leaves = m.component<RandomTextureSheet>("leaves");
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_EQ(leaves->leafTextures.size(), 4u);
+    ASSERT_NE(m.component<eng::ParticleSystem>("leaves"), nullptr);
+    m.engine->frame(0);
+    for (int i = 0; i < 120; ++i) m.engine->frame(0);
+    EXPECT_GT(m.component<eng::ParticleSystem>("leaves")->particleCount(), 0);
 }
 
 TEST(Menu, FirstRunCreatesTheSave) {

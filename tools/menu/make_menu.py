@@ -26,6 +26,7 @@ MOTOS = ["J125", "miniY110", "Y250"]
 MAPS = ["田园", "荒村"]
 PRICES = {"J125": 6500, "miniY110": 6800, "Y250": 28000}
 NAVY = [0.18, 0.23, 0.31, 1]
+OUTLINE = [0.169, 0.129, 0.094, 1]
 ORANGE = [1.0, 0.541, 0.122, 1]
 ROW = [0.09, 0.07, 0.05, 0.55]
 FULL = dict(sz=[0, 0], piv=(0.5, 0.5), amin=(0, 0))
@@ -71,7 +72,11 @@ def flat_button(name, pos, sz, text, binding, font=52, dynamic_label=None, amin=
     """A plain navy plate with a label, for the buttons the art has no picture for."""
     kids = [label(dynamic_label, text, (0, 0), font, sz, amin=(0.5, 0.5)) if dynamic_label
             else g.text("label", text, (0, 0), font, sz, amin=(0.5, 0.5))]
-    n = g.node(name, (0, 0), [g.rect(pos, sz, (0.5, 0.5), amin), {"type": "Image", "color": NAVY}], kids)
+    face = g.node("face", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-12, -12]},
+                                   {"type": "Image", "color": NAVY}])
+    n = g.node(name, (0, 0), [g.rect(pos, sz, (0.5, 0.5), amin), {"type": "Image", "color": OUTLINE}],
+               [face] + kids)
     return clickable(n, binding)
 
 
@@ -108,9 +113,9 @@ def leaves():
     """Leaves drifting down over the backdrop, from a strip above the top of the view."""
     return g.particles("leaves", (0, 6.2), {
         "sortingLayer": 8, "shape": "box", "boxSize": [22, 0.4, 0], "shapeRotation": 195,
-        "startLifetime": [11, 14], "startSpeed": [0.7, 1.2], "startRotation": [0, 360],
+        "startLifetime": [11, 14], "startSpeed": [1.0, 1.6], "startRotation": [0, 360],
         "gravityModifier": 0.006, "rateOverTime": 2.4, "textureSheetMode": "sprites", "randomStartFrame": True,
-        "sizeOverLifetime": g.fading([(0, 0.7)]), "colorEnd": [1, 1, 1, 0.6]},
+        "sizeOverLifetime": g.fading([(0, 0.45)]), "colorEnd": [1, 1, 1, 0.6]},
         extra=[{"type": "RandomTextureSheet", "leafTextures": g.LEAVES}])
 
 
