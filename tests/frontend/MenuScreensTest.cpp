@@ -17,6 +17,7 @@
 #include "engine/ui/UiModule.h"
 #include "frontend/Garage.h"
 #include "frontend/MapListUI.h"
+#include "frontend/Settings.h"
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 
@@ -49,6 +50,7 @@ protected:
         dir.write("data/playerData.json", R"({"currectMoto":"J125","goldCoin":6800,"motoList":["J125"]})");
         EngineConfig cfg = test::testConfig(dir.path() / "data", false);
         cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        cfg.platform = platform();
         engine = std::make_unique<Engine>(cfg);
         WindowConfig wc;
         wc.width = kW;
@@ -63,7 +65,11 @@ protected:
         for (int i = 0; i < 3; ++i) engine->frame(0);
     }
     void TearDown() override {
+        engine.reset();
         FileOperator::playData.reset();
+    }
+    virtual std::string platform() const {
+        return "";
     }
 
     static Vec2 screen(Vec2 canvas) {
@@ -196,5 +202,21 @@ TEST_F(MenuScreens, SettingsPanel) {
     tap(kStart);  // under the panel's cover
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/mapList")->activeSelf());
     tap({960, 390});  // its close button
+    EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
+}
+
+class MenuScreensOnAPhone : public MenuScreens {
+protected:
+    std::string platform() const override { return "Android"; }
+};
+
+TEST_F(MenuScreensOnAPhone, SettingsPanelWithTheTouchPads) {
+    tap(kSettings);
+    shot("settings_phone");
+    ASSERT_TRUE(engine->scene().find("Canvas/Menu/settings/mobileRows")->activeInHierarchy());
+    EXPECT_TRUE(near(at({960, 905}), kOrange)) << "the panel's headline band";
+    tap({1180, 300});  // the hand switch
+    EXPECT_TRUE(Settings::current().leftHanded);
+    tap({960, 145});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }

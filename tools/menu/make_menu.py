@@ -218,7 +218,7 @@ def garage():
 
 
 def slider(name, y):
-    """A slider of 560 x 80 canvas units (the touch area) with a thin track, a fill and a knob."""
+    """A slider of 480 x 80 canvas units (the touch area) with a thin track, a fill and a knob."""
     fill = g.node("fill", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0.4], "anchorMax": [0.5, 0.6],
                                     "pivot": [0, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
                                    {"type": "Image", "color": ORANGE}])
@@ -229,7 +229,7 @@ def slider(name, y):
                                       "pivot": [0.4785, 0.5215], "anchoredPosition": [0, 0],
                                       "sizeDelta": [72, 72]},
                                      {"type": "Image", "sprite": "UI/touch/leanPadKnob"}])
-    return g.node(name, (0, 0), [g.rect((1180, y), [560, 80]), {"type": "Slider", "value": 1,
+    return g.node(name, (0, 0), [g.rect((1130, y), [480, 80]), {"type": "Slider", "value": 1,
                                                                  "fillRect": "%s/settings/%s/fill" % (C, name),
                                                                  "handleRect": "%s/settings/%s/handle" % (C, name)}],
                   [track, fill, knob])
@@ -264,7 +264,7 @@ def settings():
                 plate_button("close", GA + "okButton", (960, 390), "确定", 207, 140, bind("closeButtonFunction"),
                              font=56)]),
             g.node("mobileRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("sizeRow", "按键大小", ys[2]), row("opacityRow", "按键透明度", ys[3]),
+                row("sizeRow", "按键大小", ys[2]), row("opacityRow", "按键不透明度", ys[3]),
                 row("handRow", "操作手", ys[4]),
                 flat_button("leftHanded", (1180, ys[4]), [300, 84], "右手", bind("leftHandedButtonFunction"),
                             dynamic_label="label"),
