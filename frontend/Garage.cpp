@@ -1,5 +1,7 @@
 #include "frontend/Garage.h"
 
+#include <type_traits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -49,10 +51,6 @@ std::string Garage::previewPath(const std::string& name) {
 void Garage::onStart() {
     setShown(buyMessageUI, false);
     setShown(mask, false);
-}
-
-void Garage::onDestroy() {
-    motoMessage.reset();
 }
 
 bool Garage::owned(const std::string& name) const {

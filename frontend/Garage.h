@@ -60,7 +60,6 @@ public:
     void buyNoMoneyMessageOk();
 
     void onStart() override;
-    void onDestroy() override;
 
     /// The preview now shown (none between closeHandle and the next initFunction).
     eng::Node* preview() const { return motoMessage.get(); }

@@ -305,7 +305,6 @@ PX_PER_M = 230  # canvas units per metre of the bike pictures
 def preview(name):
     """The bike as the garage shows it: body, wheels and rider as UI pictures, posed as in the Gallery,
     filling the preview holder (centred, standing on the holder's lower part)."""
-    body = "Prefabs/texture/moto/%s/body" % name
     parts = g.bike(name, 0)["children"]
     flat = []
 
@@ -333,7 +332,6 @@ def preview(name):
                                                                               round(h * PX_PER_M, 1)],
                                        g.pivot(path), (0.5, 0.5)), img], rot=rot)
         kids.append(n)
-    del body
     return full(name + "Vehicle", children=kids)
 
 
