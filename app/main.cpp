@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include "app/RunOptions.h"
+#include "bike/AutoPilot.h"
+#include "bike/MotoControl.h"
+#include "bike/RideRecord.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -13,6 +16,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
+#if __has_include("level/scene.h")
+#include "level/scene.h"
+#define DR_HAVE_LEVEL_SCENE 1
+#endif
 
 namespace {
 
@@ -52,6 +61,10 @@ int main(int argc, char** argv) {
     cfg.dataDir = opt.dataDir;
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
+    // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
+    if (!opt.map.empty()) GameData::MapName = opt.map;
+    GameControl::startRally = opt.mode == "rally";
+    if (GameControl::startRally) GameData::Type = GameType::Game_Rally;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
     cfg.deterministic = opt.headless || !opt.screenshot.empty();
@@ -87,11 +100,21 @@ int main(int argc, char** argv) {
     if (opt.headless && !opt.screenshot.empty())
         eng::log::warning(
             "--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
+    // The ride: bike, course roughness, autopilot and telemetry.
+    MotoControl::bikeOverride = opt.bike;
+#ifdef DR_HAVE_LEVEL_SCENE
+    scene::roughnessOverride = static_cast<float>(opt.roughness);
+#endif
+    if (opt.seed) engine.report("seed", eng::Json(static_cast<int64_t>(*opt.seed)));
+    if (opt.roughness >= 0) engine.report("roughness", eng::Json(opt.roughness));
+    if (!opt.telemetry.empty() && !RideRecord::openTelemetry(opt.telemetry)) return 1;
+    AutoPilot::requested = opt.autopilot;
     auto wallStart = std::chrono::steady_clock::now();
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
         return 1;
     }
+    if (opt.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
     if (window && !opt.screenshot.empty()) {
@@ -106,6 +129,7 @@ int main(int argc, char** argv) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
+    RideRecord::closeTelemetry();
     if (opt.headless) std::cout << summary(engine, wall).dump() << std::endl;
     return 0;
 }

@@ -1,5 +1,39 @@
 #include "bike/MotoControl.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "bike/Driver.h"
+#include "bike/RideRecord.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Template.h"
+#include "engine/fx/VisualEffect.h"
+#include "engine/physics/EdgeCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/GameControl.h"
+
+DR_COMPONENT(MotoControl);
+
+namespace {
+
+bool inGame() {
+    return GameControl::State == GameState::IN_GAME;
+}
+
+/// A motor value that may reach a hinge: anything not finite becomes 0.
+float finiteOr0(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+const std::string kTemplateFolder = "Prefabs/motoPrefabs/";
+
+}  // namespace
+
+// --- the class-wide helpers ------------------------------------------------------------------------
+
 void MotoControl::getChidInMyChildNode(const std::string& name, eng::Node* FindFather, eng::Node*& res) {
     if (!FindFather) return;
     for (eng::Node* child : FindFather->children()) {
@@ -10,4 +44,482 @@ void MotoControl::getChidInMyChildNode(const std::string& name, eng::Node* FindF
         getChidInMyChildNode(name, child, res);
         if (res) return;
     }
+}
+
+float MotoControl::CalculateDragRpm(int gear, float baseDragRpm, float scaleFactor) {
+    return baseDragRpm * std::pow(scaleFactor, static_cast<float>(gear - 1));
+}
+
+eng::Vec4 MotoControl::Color(int R, int G, int B, int A) {
+    return {R / 255.0f, G / 255.0f, B / 255.0f, A / 255.0f};
+}
+
+eng::Vec3 MotoControl::EulerToDirection(eng::Vec3 eulerAngles) {
+    return eng::Quat::fromEuler(eulerAngles).rotate({1, 0, 0});
+}
+
+// --- template checks and spawning ------------------------------------------------------------------
+
+std::string MotoControl::templateProblem() const {
+    if (GearRatios.size() < 5)
+        return "GearRatios: " + std::to_string(GearRatios.size()) + " entries, 5 needed";
+    for (size_t i = 0; i < 5; ++i)
+        if (!std::isfinite(GearRatios[i]) || GearRatios[i] <= 0)
+            return "GearRatios[" + std::to_string(i) + "]: " + eng::toText(GearRatios[i]) +
+                   ", must be positive";
+    if (GearRatios[4] == GearRatios[0]) return "GearRatios: the fifth ratio equals the first";
+    if (!std::isfinite(CTR) || CTR <= 0) return "CTR: " + eng::toText(CTR) + ", must be positive";
+    if (!std::isfinite(ClutchTR) || ClutchTR <= 0)
+        return "ClutchTR: " + eng::toText(ClutchTR) + ", must be positive";
+    if (!std::isfinite(BrakeTorque) || BrakeTorque <= 0)
+        return "BrakeTorque: " + eng::toText(BrakeTorque) + ", must be positive";
+    if (powerCurve.empty()) return "powerCurve: missing (no keys)";
+    if (!std::isfinite(TorqueMax) || TorqueMax < 0)
+        return "TorqueMax: " + eng::toText(TorqueMax) + ", must be 0 or more";
+    if (!std::isfinite(WheelSize) || WheelSize <= 0)
+        return "WheelSize: " + eng::toText(WheelSize) + ", must be positive";
+    const char* parts[] = {"carBody", "rearWheel", "frontWheel"};
+    for (const char* part : parts) {
+        eng::Node* found = nullptr;
+        getChidInMyChildNode(part, &node(), found);
+        if (!found) return std::string(part) + ": no such descendant";
+        if (!found->getComponent<eng::RigidBody2D>()) return std::string(part) + ": no RigidBody2D";
+        if (std::string(part) != "carBody" && !found->getComponent<eng::HingeJoint2D>())
+            return std::string(part) + ": no HingeJoint2D";
+    }
+    return "";
+}
+
+MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent) {
+    auto build = [&](const std::string& bikeName, std::string& problem) -> MotoControl* {
+        std::string path = kTemplateFolder + bikeName + "moto";
+        if (!scene.engine().assets().resolve(path, {".json"})) {
+            problem = "no such template";
+            return nullptr;
+        }
+        auto t = scene.engine().assets().load<eng::Template>(path);
+        eng::Node* made = t ? t->instantiate(scene, parent) : nullptr;
+        if (!made) {
+            problem = "the template does not load";
+            return nullptr;
+        }
+        MotoControl* m = made->getComponent<MotoControl>();
+        problem = m ? m->templateProblem() : "no MotoControl at its root";
+        if (!problem.empty()) {
+            scene.destroyImmediate(made);
+            return nullptr;
+        }
+        return m;
+    };
+    std::string problem;
+    if (MotoControl* m = build(name, problem)) return m;
+    std::string line = "Bike template \"" + kTemplateFolder + name + "moto\" is unusable (" + problem + ")";
+    if (name == kFallbackBike) {
+        eng::log::error(line);
+        return nullptr;
+    }
+    eng::log::error(line + ": riding the " + kFallbackBike + " instead");
+    std::string fallbackProblem;
+    MotoControl* m = build(kFallbackBike, fallbackProblem);
+    if (!m)
+        eng::log::error("Bike template \"" + kTemplateFolder + kFallbackBike + "moto\" is unusable (" +
+                        fallbackProblem + ")");
+    return m;
+}
+
+// --- assembly ----------------------------------------------------------------------------------------
+
+bool MotoControl::InitFunction(eng::Node& father) {
+    if (std::string problem = templateProblem(); !problem.empty()) {
+        eng::log::error("Bike \"" + node().name() + "\" cannot be assembled: " + problem);
+        return false;
+    }
+    WheelSize = WheelSize * 0.05f;
+    for (size_t i = 0; i < 5; ++i) gearRatios[i] = GearRatios[i] * CTR * ClutchTR;
+
+    auto find = [&](const char* name, eng::Ref<eng::Node>& into) {
+        eng::Node* found = nullptr;
+        getChidInMyChildNode(name, &node(), found);
+        into.reset(found);
+        if (!found) eng::log::error("Bike \"" + node().name() + "\": no part named \"" + name + "\"");
+    };
+    find("carBody", carBody);
+    find("rearWheel", rearWheel);
+    find("frontWheel", frontWheel);
+    find("center", centerT);
+    find("exhaust", exhaust);
+    find("flailBlock", flailBlock);
+    find("mudDust", mudDust);
+    find("frontSplash", frontSplash);
+    find("backSplash", backSplash);
+
+    if (exhaust) {
+        exhaustEffect.reset(exhaust->getComponent<eng::ParticleSystem>());
+        if (exhaustEffect) {
+            exhaustEffect->stop();
+            exhaustMainModule = exhaustEffect;
+            exhaustEffect->play();
+        }
+    }
+    if (flailBlock) {
+        flailBlockEffect.reset(flailBlock->getComponent<eng::ParticleSystem>());
+        if (flailBlockEffect) {
+            flailBlockEffect->stop();
+            flailBlockMainModule = flailBlockEffect;
+        }
+    }
+    for (eng::Node* s : {frontSplash.get(), backSplash.get()})
+        if (s)
+            if (auto* fx = s->getComponent<eng::VisualEffect>()) fx->stop();
+    if (mudDust) mudDustEffect.reset(mudDust->getComponent<eng::ParticleSystem>());
+
+    wheelHJ.reset(rearWheel ? rearWheel->getComponent<eng::HingeJoint2D>() : nullptr);
+    if (wheelHJ) wheelHJ->useMotor = true;
+    FwheelHJ.reset(frontWheel ? frontWheel->getComponent<eng::HingeJoint2D>() : nullptr);
+    if (FwheelHJ) FwheelHJ->useMotor = true;
+    phy2D.reset(carBody ? carBody->getComponent<eng::RigidBody2D>() : nullptr);
+
+    jointHJMotor = {0, TorqueMax * 100};
+    jointFHJMotor = {0, 0};
+    if (FwheelHJ) FwheelHJ->motor = jointFHJMotor;
+
+    driver.reset(node().getComponentInChildren<Driver>());
+    if (!driver) {
+        eng::log::error("Bike \"" + node().name() + "\": no Driver");
+    } else {
+        driver->SetAttribute(maxL, maxR, maxT, maxB, center);
+        driver->control.reset(father.getComponent<GameControl>());
+        if (!driver->control)
+            eng::log::error("Bike \"" + node().name() + "\": \"" + father.path() + "\" has no GameControl");
+    }
+    motoAudioSoure.reset(node().getComponentInChildren<eng::AudioSource>());
+    if (motoAudioSoure) motoAudioSoure->pitch = 0.7f;
+
+    if (carBody) controlPos = lastPos = currPos = carBody->position().xy();
+    mouseX = mouseY = 0;
+    if (wheelHJ) lastAngle = wheelHJ->jointAngle();
+    assembled_ = true;
+    return true;
+}
+
+// --- control input -----------------------------------------------------------------------------------
+
+void MotoControl::ControlFunction(float mouseXT, float mouseYT, float throttle, float bbrake, float fbrake,
+                                  float clutch, int gear) {
+    if (gear != -1) {
+        // Our guard: the ratio tables have gears 0..5 only.
+        if (gear >= 0 && gear <= 5) {
+            Gear = gear;
+        } else {
+            eng::log::warning("MotoControl: gear " + std::to_string(gear) + " ignored (0..5)");
+        }
+    }
+    mouseX = std::isfinite(mouseXT) ? mouseXT : 0;
+    mouseY = std::isfinite(mouseYT) ? mouseYT : 0;
+    float step = throttle < 0 ? -10.0f : (throttle > 0 ? 10.0f : 0.0f);
+    Throttle = std::clamp(Throttle + step, 0.0f, 100.0f);
+    BBrake = std::isfinite(bbrake) ? std::clamp(bbrake, 0.0f, 1.0f) : 0;
+    FBrake = std::isfinite(fbrake) ? std::clamp(fbrake, 0.0f, 1.0f) : 0;
+    if (std::isfinite(clutch)) Clutch = std::clamp(Clutch + clutch, 0.0f, 1.0f);
+}
+
+void MotoControl::MotoRestData() {
+    speedP = rpmEngine = rpmTire = lastAngle = 0;
+    jointHJMotor = {0, TorqueMax * 100};
+    if (wheelHJ) wheelHJ->motor = jointHJMotor;
+    Clutch = FBrake = BBrake = Throttle = 0;
+}
+
+// --- the engine model --------------------------------------------------------------------------------
+
+float MotoControl::gearPosition(int gear) const {
+    const auto& G = GearRatios;
+    return (G[static_cast<size_t>(gear - 1)] - G[0]) / (G[4] - G[0]);
+}
+
+float MotoControl::gearTorqueFactor(int gear) const {
+    const auto& G = GearRatios;
+    float h = 1 - ((G[4] - G[0]) + (0.5f - (G[4] + G[0]) * 0.5f));
+    return 1 + eng::clamp01(gearPosition(gear)) * (0.5f * eng::clamp01(h) - 1);
+}
+
+float MotoControl::CalculateTorque(float rpm, int gear) {
+    if (TorqueMax == 0) TorqueMax = 100;
+    if (gear < 1 || gear > 5 || GearRatios.size() < 5) return 0;
+    float g = gearPosition(gear);
+    float shift = g * static_cast<float>(MaxRPM) * 0.2f;
+    float x = eng::clamp01((rpm - shift) / (static_cast<float>(MaxRPM) - shift));
+    float c = powerCurve.evaluate(x);
+    return c * TorqueMax * gearTorqueFactor(gear) * 0.9f;
+}
+
+void MotoControl::UpdateRPM(float throttle, int gear) {
+    float dt = engine().time().fixedDeltaTime();
+    MaxRPM = std::max(MaxRPM, 7500);
+    float maxRpm = static_cast<float>(MaxRPM);
+    float target = std::max(throttle, 10.0f) / 100 * maxRpm;
+    // Our guard: a gear outside the ratio tables runs as neutral.
+    if (gear <= 0 || gear > 5 || gearRatios.size() < 5) {
+        rpmEngine = target;
+        Torque = 0;
+        rpmTire = 0;
+        return;
+    }
+    float ratio = gearRatios[static_cast<size_t>(gear - 1)];
+    float wheel = (rpmTire + 0.001f) / ratio;
+    if (wheel < 0) wheel = 0.01f;
+    float load =
+        conductRpmEngine == 0 ? 0 : std::clamp((wheel + 1) / (conductRpmEngine + 1) - 0.505f, -0.5f, 0.5f);
+    if (Clutch < 0.1f) {
+        rpmEngine = rpmEngine + (target - rpmEngine) * eng::clamp01(5 * dt);
+        conductRpmEngine = 0;
+    } else {
+        float coupled, rate;
+        if (Clutch < 1) {
+            float a = target * Clutch;
+            conductRpmEngine = a + (a - wheel) * load;
+            coupled = target * (1 - Clutch) + a * load;
+            rate = 5 * dt * coupled / a;
+        } else {
+            conductRpmEngine = target + (target - wheel) * load;
+            coupled = wheel + (target - wheel) * load;
+            rate = 5 * dt * coupled / target;
+        }
+        eng::log::info(eng::format("rmpEnTT:{0},Clutch:{1},target:{2},", wheel, Clutch, target) +
+                       eng::format(" conduct: {0}, load: {1},torque:{2}", conductRpmEngine, load,
+                                   CalculateTorque(conductRpmEngine, gear)));
+        conductRpmEngine = std::clamp(conductRpmEngine, 1.0f, maxRpm);
+        float lo = std::min(rpmEngine, coupled), hi = std::max(rpmEngine, coupled);
+        rpmEngine = lo + (hi - lo) * eng::clamp01(rate);
+    }
+    rpmEngine = std::clamp(rpmEngine, 1.0f, maxRpm);
+    if (std::isnan(conductRpmEngine)) return;
+    Torque = CalculateTorque(conductRpmEngine, gear);
+    rpmTire = conductRpmEngine * ratio;
+    if (BBrake > 0) {
+        float net = Torque - BBrake * BrakeTorque;
+        if (net < 0) {
+            rpmTire = 0;
+            Torque = -net;
+        } else {
+            float f = Torque > 0 ? net / Torque : 0;
+            rpmTire *= f;
+            rpmEngine *= f;
+            Torque = net;
+        }
+    }
+    rpmTire = std::max(rpmTire, 0.0f);
+    rpmEngine = std::max(rpmEngine, 0.0f);
+}
+
+// --- the physics step and the frame step --------------------------------------------------------------
+
+void MotoControl::followBody() {
+    eng::Node* body = carBody.get();
+    if (!body) return;
+    eng::Vec3 root = node().position();
+    eng::Vec2 to = body->position().xy();
+    eng::Vec3 d{to.x - root.x, to.y - root.y, 0};
+    if (d.x == 0 && d.y == 0) return;
+    std::vector<std::pair<eng::Node*, eng::Vec3>> keep;
+    for (eng::Node* child : node().children()) keep.push_back({child, child->position()});
+    node().setPosition(root + d);
+    for (auto& [child, world] : keep) child->setPosition(world);
+}
+
+void MotoControl::stopGroundEffects() {
+    if (mudDustEffect) mudDustEffect->stop(true);
+    if (flailBlockEffect) flailBlockEffect->stop(true);
+}
+
+void MotoControl::physicsStep() {
+    if (!assembled_) return;
+    if (!inGame()) {
+        stopGroundEffects();
+        lastGear = Gear;
+        return;
+    }
+    followBody();
+    float dt = engine().time().fixedDeltaTime();
+    if (wheelHJ) {
+        jointHJMotor.motorSpeed = finiteOr0(RpmToMotorSpeed(rpmTire));
+        jointHJMotor.maxMotorTorque = finiteOr0(Torque);
+        wheelHJ->motor = jointHJMotor;
+    }
+    if (FwheelHJ) {
+        jointFHJMotor.motorSpeed = 0;
+        jointFHJMotor.maxMotorTorque = finiteOr0(BrakeTorque * FBrake);
+        FwheelHJ->motor = jointFHJMotor;
+    }
+    float turn = 0;
+    if (eng::RigidBody2D* wheelBody = rearWheel ? rearWheel->getComponent<eng::RigidBody2D>() : nullptr) {
+        float rotation = wheelBody->rotation();
+        turn = lastAngle - rotation;
+        rpmTire = turn / dt * (1.0f / 6);
+        lastAngle = rotation;
+    }
+    if (!carBody) {
+        eng::log::error("Bike \"" + node().name() + "\": the physics step has no carBody");
+        return;
+    }
+    curr = carBody->position().xy();
+    float distance = 0;
+    if (curr.x - last.x >= 0) {
+        distance = (curr - last).length();
+        speedP = distance / dt * 3.6f;
+    }
+    last = curr;
+    backWheelHit(turn, distance);
+    frontWheelHit(turn, distance);
+    float measuredWheel = rpmTire;
+    UpdateRPM(Throttle, Gear);
+    lastGear = Gear;
+
+    float velocityKmh = phy2D ? phy2D->velocity().length() * 3.6f : speedP;
+    RideRecord::step(node().name().substr(0, node().name().rfind("moto")), curr, velocityKmh, rpmEngine);
+    if (RideRecord::telemetryOpen()) {
+        TelemetryRow row;
+        row.time = engine().time().fixedTime();
+        row.position = curr;
+        row.speedKmh = velocityKmh;
+        row.rpmEngine = rpmEngine;
+        row.rpmWheel = measuredWheel;
+        row.gear = Gear;
+        row.throttle = Throttle;
+        row.clutch = Clutch;
+        row.rearBrake = BBrake;
+        row.frontBrake = FBrake;
+        row.torque = Torque;
+        row.pitch = std::remainder(carBody->eulerAngles().z, 360.0f);
+        if (Driver* d = driver.get(); d && d->waist) row.lean = d->waist->localPosition().xy() - d->center;
+        row.leanInput = {mouseX, mouseY};
+        RideRecord::writeRow(row);
+    }
+}
+
+void MotoControl::update() {
+    if (!assembled_ || !inGame()) return;
+    if (!carBody) return;
+    followBody();
+    currPos = carBody->position().xy();
+    if (phy2D) speedP = phy2D->velocity().length() * 3.6f;
+    bodyControl();
+    lastPos = carBody->position().xy();
+    mouseX = 0;
+    if (motoAudioSoure) motoAudioSoure->pitch = (rpmEngine + 200) / 9500 * 2.3f + 0.7f;
+    if (exhaustMainModule && rpmEngine != 0)
+        exhaustMainModule->simulationSpeed =
+            std::clamp(rpmEngine / static_cast<float>(MaxRPM) * 2 + 1, 1.0f, 3.0f);
+    RideRecord::report(engine());
+}
+
+void MotoControl::bodyControl() {
+    Driver* d = driver.get();
+    if (!d) return;
+    if (mouseX == 0 && mouseY == 0) {
+        d->LegSuspension(currPos - lastPos);
+        return;
+    }
+    eng::Vec2 F = d->Control(mouseX * 0.5f, mouseY * 0.5f, true);
+    if (!phy2D) return;
+    eng::Vec2 P = d->getPosition();
+    phy2D->addForceAtPosition(F * 0.5f, P, eng::ForceMode2D::Impulse);
+    eng::Vec2 R = node().position().xy();
+    phy2D->addTorque(30 * ((P.x - R.x) * F.y - (P.y - R.y) * F.x), eng::ForceMode2D::Force);
+}
+
+// --- wheel contact effects ---------------------------------------------------------------------------
+
+void MotoControl::splash(eng::Node* effect, eng::Vec2 at, float s) {
+    if (!effect) return;
+    auto* fx = effect->getComponent<eng::VisualEffect>();
+    if (!fx) return;
+    effect->setPosition({at.x, at.y, 0});
+    fx->play();
+    fx->setVector4("Color", Color(214, 199, 169, 255));
+    fx->setFloat("speed", s);
+}
+
+void MotoControl::stopSplash(eng::Node* effect) {
+    if (!effect) return;
+    if (auto* fx = effect->getComponent<eng::VisualEffect>()) fx->stop();
+}
+
+void MotoControl::backWheelHit(float deltaAngle, float distance) {
+    if (!wheelHJ) return;
+    auto& world = scene().extension<eng::PhysicsWorld>();
+    const auto& layers = engine().layers();
+    uint32_t mask = layers.mask({"场景物体", "地形", "water"});
+    auto hit = world.raycast(wheelHJ->node().position().xy(), {0, -1}, WheelSize, mask);
+    float arc = deltaAngle * eng::kPi / 180 * WheelSize - 0.05f;
+    bool spinning = arc > distance;
+    if (!hit || !spinning) {
+        if (mudDustEffect) mudDustEffect->stop(false);
+        if (flailBlockEffect) flailBlockEffect->stop(false);
+        stopSplash(backSplash.get());
+        return;
+    }
+    float f = eng::clamp01(speedP / 5);
+    float e = std::max(2 * (arc - distance), 0.0f);
+    eng::Node& other = *hit->node;
+    if (IsInLayerMask(other, layers.mask({"地形"}))) {
+        auto* edge = other.getComponent<eng::EdgeCollider2D>();
+        if (!edge) return;
+        eng::PhysicsMaterial2D* mat = edge->material();
+        if (mat && mat->name().find("泥地") != std::string::npos) {
+            if (mudDustEffect) mudDustEffect->stop(false);
+            splash(backSplash.get(), hit->point, f);
+            return;
+        }
+        if (flailBlockEffect) {
+            flailBlockEffect->startSpeed = eng::MinMax::constant(e * 1.2f + 1.5f);
+            flailBlockEffect->rateOverTime = eng::MinMax::constant(e * 40 + 5);
+        }
+        if (flailBlock) {
+            flailBlock->setEulerAngles({0, 0, e * -39 - 16});
+            flailBlock->setPosition({hit->point.x, hit->point.y + 0.1f, flailBlock->position().z});
+        }
+        if (flailBlockEffect) flailBlockEffect->play();
+        if (mudDustEffect) mudDustEffect->play();
+        stopSplash(backSplash.get());
+        return;
+    }
+    if (flailBlockEffect) flailBlockEffect->stop(false);
+    if (IsInLayerMask(other, layers.mask({"water"}))) {
+        if (mudDustEffect) mudDustEffect->stop(false);
+        splash(backSplash.get(), hit->point, e + f);
+        return;
+    }
+    stopSplash(backSplash.get());
+}
+
+void MotoControl::frontWheelHit(float deltaAngle, float distance) {
+    if (!FwheelHJ) return;
+    auto& world = scene().extension<eng::PhysicsWorld>();
+    const auto& layers = engine().layers();
+    uint32_t mask = layers.mask({"场景物体", "地形", "water"});
+    auto hit = world.raycast(FwheelHJ->node().position().xy(), {0, -1}, WheelSize + 0.1f, mask);
+    float f = eng::clamp01(speedP / 5);
+    float arc = deltaAngle * eng::kPi / 180 * WheelSize - 0.05f;
+    if (!hit || !(arc > distance)) {
+        stopSplash(frontSplash.get());
+        return;
+    }
+    eng::Node& other = *hit->node;
+    if (IsInLayerMask(other, layers.mask({"地形"}))) {
+        auto* edge = other.getComponent<eng::EdgeCollider2D>();
+        if (!edge) return;
+        eng::PhysicsMaterial2D* mat = edge->material();
+        if (!mat || mat->name() != "泥地") {
+            stopSplash(frontSplash.get());
+            return;
+        }
+        splash(frontSplash.get(), hit->point, f);
+        return;
+    }
+    if (IsInLayerMask(other, layers.mask({"water"}))) {
+        splash(frontSplash.get(), hit->point, 2 * (arc - distance) + f);
+        return;
+    }
+    stopSplash(frontSplash.get());
 }

@@ -3,17 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Gui.h"
 #include "frontend/MultiTouchButtonMonitor.h"
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "level/scene.h"
+#include "view/BackGround.h"
+#include "view/CameraFollow.h"
 
 DR_COMPONENT(GameControl);
+
+namespace {
+
+/// The platforms the keyboard and mouse drive (the phones take the touch panel; others pass nothing).
+bool desktopPlatform(const std::string& name) {
+    return name.starts_with("Windows") || name.starts_with("Linux") || name.starts_with("OSX");
+}
+
+}  // namespace
 
 void GameControl::describe(eng::Fields<GameControl>& f) {
     f("multiTouchButton", &GameControl::multiTouchButton);
@@ -49,19 +63,42 @@ void GameControl::onCreate() {
     platformText = "Platform: " + engine().platform().name();
     FileOperator::initFunction();
     engine().time().setTargetFrameRate(120);
+    motoControl.reset(getComponentInChildren<MotoControl>());
     gameUIControl.reset(getComponentInChildren<GameUIControl>());
-    if (!gameUIControl) eng::log::error("GameControl on " + node().path() + ": no GameUIControl below it");
+    cameraFollow.reset(getComponentInChildren<CameraFollow>());
+    scenes.reset(getComponentInChildren<::scene>());
+    InGameBackGround.reset(getComponentInChildren<BackGround>());
+    if (!gameUIControl) {
+        // The bike's and the course's test scenes carry a controller only for the rider's and the finish
+        // flag's reports; without a HUD it runs no game of its own.
+        passive_ = true;
+        eng::log::info("GameControl on " + node().path() +
+                       ": no HUD below it; it only takes the reports of a run");
+        return;
+    }
     if (!multiTouchButton)
         eng::log::error("GameControl on " + node().path() + ": the touch panel is not set");
+    if (scenes)
+        scenes->initFunction();
+    else
+        eng::log::error("GameControl on " + node().path() + ": no level builder (scene) below it");
+    if (!cameraFollow) eng::log::error("GameControl on " + node().path() + ": no CameraFollow below it");
 }
 
 void GameControl::onStart() {
+    if (passive_) return;
     showBackground(false);
+    if (cameraFollow) cameraFollow->openCloseFollow(false);
     State = GameState::IN_GAME_LOAD;
     if (GameData::Type == GameType::Game_Steeplechase) steeplechaseInit();
 }
 
 void GameControl::update() {
+    if (passive_) return;
+    if (startRally) {
+        startRally = false;
+        if (gameUIControl) gameUIControl->rallyButtonFunction();
+    }
     switch (State) {
         case GameState::IN_GAME:
             GameUpdata();
@@ -78,6 +115,7 @@ void GameControl::update() {
 }
 
 void GameControl::onGui() {
+    if (passive_) return;
     eng::gui::label({20, 20, 500, 100}, platformText);
 }
 
@@ -104,15 +142,18 @@ void GameControl::steeplechaseInit() {
     totalTime = 900;
     GameData::Type = GameType::Game_Steeplechase;
     showBackground(true);
+    if (scenes) scenes->CreatScene();
 }
 
 void GameControl::rallyInit() {
     totalTime = 2400;
     GameData::Type = GameType::Game_Rally;
     showBackground(true);
+    if (scenes) scenes->CreatScene();
     RestMoto();
     placeMoto(0, 0, 4, true);
     State = GameState::IN_GAME;
+    if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
 
@@ -120,19 +161,56 @@ void GameControl::InitMotoOrBack() {
     RestMoto();
     placeMoto(0, 0, 8, false);
     State = GameState::IN_GAME;
+    if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
+}
+
+std::string GameControl::motoToRide() {
+    std::string name = MotoControl::bikeOverride;
+    if (name.empty() && FileOperator::playData) name = FileOperator::playData->currectMoto;
+    const auto& list = GameData::motoList;
+    if (std::find(list.begin(), list.end(), name) == list.end()) {
+        eng::log::error("The bike \"" + name + "\" is not in the catalogue: riding the " +
+                        MotoControl::kFallbackBike + " instead");
+        name = MotoControl::kFallbackBike;
+    }
+    return name;
 }
 
 void GameControl::RestMoto() {
     dropMoto();
+    // A missing or unusable template is logged by Spawn, which builds the J125 instead.
+    MotoControl* m = MotoControl::Spawn(scene(), motoToRide());
+    if (m && !m->InitFunction(node())) {
+        scene().destroy(&m->node());
+        m = nullptr;
+    }
+    motoControl.reset(m);
+    if (cameraFollow) cameraFollow->target.reset(m ? &m->node() : nullptr);
     GGear = 1;
 }
 
-void GameControl::placeMoto(float, float, float, bool) {}
+void GameControl::placeMoto(float x, float y, float lift, bool adoptScene) {
+    MotoControl* m = motoControl.get();
+    if (!m || !scenes) {
+        eng::log::error("GameControl: no bike or no level to place the bike on");
+        return;
+    }
+    eng::Vec2 p = scenes->GetColliderPos({x, y});
+    eng::Vec3 at = m->node().position();
+    m->node().setPosition({p.x, p.y + lift, at.z});
+    scenes->PlayCharset.reset(&m->node());
+    if (adoptScene) scenes->adoptCharsetSetScene();
+}
 
-void GameControl::dropMoto() {}
+void GameControl::dropMoto() {
+    if (MotoControl* m = motoControl.get()) scene().destroy(&m->node());
+    motoControl.reset();
+}
 
-void GameControl::showBackground(bool) {}
+void GameControl::showBackground(bool on) {
+    if (InGameBackGround) InGameBackGround->node().setActive(on);
+}
 
 // --- the countdown --------------------------------------------------------------------------------------
 
@@ -172,6 +250,39 @@ void GameControl::countdownStep() {
 
 void GameControl::GameUpdata() {
     countdownStep();
+    MotoControl* m = motoControl.get();
+    if (!m) return;
+    lastMotoPos_ = m->node().position();
+    DriveCommand cmd;
+    DriveInput::Mode mode = DriveInput::modeFor(engine().platform());
+    if (mode == DriveInput::Mode::Desktop && !desktopPlatform(engine().platform().name()))
+        mode = DriveInput::Mode::None;
+    if (mode == DriveInput::Mode::Desktop) {
+        auto* input = engine().module<eng::Input>();
+        if (!input) return;
+        driveInput_.windowsBrakeSwitch = windowsBrakeSwitch;
+        driveInput_.windowsBrake = windowsBrake;
+        cmd = driveInput_.desktop(*input, engine().time().deltaTime(), MultiTouchButtonMonitor::FbrakeTime,
+                                  m->getInformation().Gear);
+        windowsBrakeSwitch = driveInput_.windowsBrakeSwitch;
+        windowsBrake = driveInput_.windowsBrake;
+    } else if (mode == DriveInput::Mode::Touch) {
+        if (!multiTouchButton) return;
+        TouchDrive panel;
+        panel.clutchMove = multiTouchButton->clutchMove;
+        panel.throttleMove = multiTouchButton->throttleMove;
+        panel.MoveLMove = multiTouchButton->MoveLMove;
+        panel.BbrakePower = MultiTouchButtonMonitor::BbrakePower;
+        panel.FbrakePower = MultiTouchButtonMonitor::FbrakePower;
+        panel.GGear = GGear;
+        cmd = DriveInput::touch(panel);
+    } else {
+        return;  // no controls on this platform: the bike keeps its last inputs
+    }
+    if (gameUIControl) gameUIControl->ControlFunction(cmd.clutchT, cmd.brakeT, cmd.throttleT);
+    DriveInput::drive(*m, cmd);
+    MotoInformation info = m->getInformation();
+    if (gameUIControl) gameUIControl->setPointerGear(info.rpmEngine, info.speedP, info.Gear);
 }
 
 void GameControl::addGear() {
@@ -192,6 +303,7 @@ void GameControl::PickProps(const std::string& name) {
 
 void GameControl::dieGameStop(bool type) {
     if (State != GameState::IN_GAME) return;
+    if (type && motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_DIE;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
@@ -202,6 +314,7 @@ void GameControl::dieGameStop(bool type) {
 }
 
 void GameControl::LeverClearance() {
+    if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
@@ -214,6 +327,7 @@ void GameControl::LeverClearance() {
 
 void GameControl::setExitGame() {
     if (State != GameState::IN_GAME) return;
+    if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_EXIT;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_EXIT);
@@ -224,6 +338,7 @@ void GameControl::setExitGame() {
 }
 
 void GameControl::continueGame() {
+    if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     ResumeCountdown();
@@ -234,7 +349,9 @@ void GameControl::LevelRestart() {
     DieNumber += 1;
     State = GameState::IN_GAME;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
+    eng::Vec3 q = motoControl ? motoControl->node().position() : lastMotoPos_;
     RestMoto();
+    placeMoto(q.x - 2, q.y, 2, true);
     if (gameUIControl) gameUIControl->RestGame();
     if (multiTouchButton) multiTouchButton->resetButton();
     ResumeCountdown();
@@ -243,6 +360,7 @@ void GameControl::LevelRestart() {
 
 void GameControl::exitGameLever() {
     dropMoto();
+    if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
     if (FileOperator::playData) FileOperator::playData->goldCoin += static_cast<int>(scoreNumber);
     DieNumber = 0;
@@ -252,13 +370,18 @@ void GameControl::exitGameLever() {
 
 void GameControl::EndLevel() {
     dropMoto();
+    if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
 }
 
-void GameControl::ResetScene() {}
+void GameControl::ResetScene() {
+    if (scenes) scenes->clearScene();
+}
 
 void GameControl::ExitGame() {
     engine().quit();
 }
 
-void GameControl::InterfaceUpdata() {}
+void GameControl::InterfaceUpdata() {
+    if (cameraFollow) cameraFollow->node().setPosition({0, 0, -1});
+}

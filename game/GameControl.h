@@ -12,7 +12,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/DriveInput.h"
 #include "game/GameState.h"
 
 class MotoControl;
@@ -34,6 +36,8 @@ public:
     float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
+    /// Our choice: the next game scene presses the HUD's rally button on its first frame (--mode rally).
+    static inline bool startRally = false;
 
     std::string platformText;         ///< text of the diagnostic platform label
     float currTime = 0;               ///< remaining countdown, s
@@ -110,4 +114,10 @@ private:
     void countdownStep();
     void showBackground(bool on);
     void reportSummary();
+    /// The bike of this run: the --bike choice, else the saved one; "J125" for a name not in the catalogue.
+    static std::string motoToRide();
+
+    DriveInput driveInput_;  ///< the desktop and touch mappings of the controls
+    eng::Vec3 lastMotoPos_;  ///< where the last bike stood, for a revive whose bike is gone
+    bool passive_ = false;   ///< no HUD below: only the reports of a run are taken
 };

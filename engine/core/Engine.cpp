@@ -84,7 +84,12 @@ void Engine::frame(float dt) {
     }
     scene_->update();
     scene_->resumeCoroutines(time_.time());
-    assets_->poll();
+    // A deterministic run must not depend on how fast the loader's threads are: its loads end in the frame
+    // that started them.
+    if (config_.deterministic)
+        assets_->waitAll();
+    else
+        assets_->poll();
     scene_->gui();
     for (auto& m : modules_) m->render(*this);
     for (auto& m : modules_) m->endFrame(*this);

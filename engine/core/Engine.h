@@ -7,7 +7,8 @@
 //   2. fixed steps from the accumulator: every physicsStep, then the scene's extensions (the physics world
 //      steps and delivers its contact events)
 //   3. onStart where due, every update, then extensions' afterUpdate
-//   4. coroutines resume, asynchronous loads are polled
+//   4. coroutines resume, asynchronous loads are polled (a deterministic engine waits for them: they finish
+//      in the frame that started them)
 //   5. GUI pass (onGui), modules' render and endFrame (present)
 //   6. end-of-frame and due delayed destruction, then a requested scene change
 #include <chrono>

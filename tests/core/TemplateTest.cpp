@@ -161,6 +161,15 @@ TEST_F(Templates, AsyncLoadReportsProgressAndFinishesWhenPolled) {
     EXPECT_TRUE(cap.contains("malformed"));
 }
 
+TEST_F(Templates, DeterministicEngineFinishesAsyncLoadsInTheFrameThatStartedThem) {
+    // However slow the loader's thread is, a deterministic run sees the load end in the same frame.
+    auto op = engine->assets().loadAsync<Template>("Bikes/bike");
+    ASSERT_TRUE(engine->config().deterministic);
+    engine->frame(0);
+    EXPECT_TRUE(op->done());
+    EXPECT_TRUE(op->asset());
+}
+
 TEST_F(Templates, UnloadUnusedDropsOnlyAssetsNobodyHolds) {
     engine->assets().unloadUnused();  // whatever the engine loaded for itself
     auto held = engine->assets().load<Template>("Bikes/bike");

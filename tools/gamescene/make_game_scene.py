@@ -81,7 +81,7 @@ def play_widgets():
                    mat="Materials/Throttle")
     holder = g.node("throttleHolder", (0, 0), [g.rect(at(1648 - fill_w / 2, 760, TOP), [fill_w, fill_h], (0, 0.5), TOP)],
                     [fill], rot=25)
-    exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 930, TOP_LEFT), "exitGameButtonFunction")
+    exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 900, TOP_LEFT), "exitGameButtonFunction")
     return stretch("playGameUI", children=[
         exit_button,
         placed("clutch", Hp + "clutchLever", 510, 905, TOP, rot=20),
@@ -238,8 +238,11 @@ def canvas():
 
 
 def camera():
+    # The follower keeps the bike a little left of and below the middle: the course ahead shows, the dials
+    # above and the pads at the sides (on a phone) stay clear of it.
     cam = g.node("Main Camera", (0, 2.6, -10),
-                 [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": [0.81, 0.91, 0.97, 1]}])
+                 [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": [0.81, 0.91, 0.97, 1]},
+                  {"type": "CameraFollow", "offset": [0.8, 0.3, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}])
     cam["tag"] = "MainCamera"
     return cam
 
@@ -253,9 +256,14 @@ def backdrop():
     return b
 
 
+def level():
+    """The level builder: its pool of pieces and its map loader, whose bar is on the main interface panel."""
+    return g.node("Level", (0, 0), [{"type": "scene", "progressBar": "Game/Canvas/mainInterface/progressBar"}])
+
+
 def game():
     root = g.node("Game", (0, 0), [{"type": "GameControl", "multiTouchButton": "Game/Canvas/MultiTouch"}],
-                  [camera(), backdrop(), canvas()])
+                  [camera(), backdrop(), level(), canvas()])
     return {"name": "GameScene", "objects": [root]}
 
 

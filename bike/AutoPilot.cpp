@@ -1,0 +1,144 @@
+#include "bike/AutoPilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bike/Driver.h"
+#include "bike/MotoControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/GameControl.h"
+
+DR_COMPONENT(AutoPilot);
+
+namespace {
+
+const char* const kKeys[8] = {"w", "s", "e", "q", "right", "left", "space", "up"};
+
+int keyIndex(const char* key) {
+    for (int i = 0; i < 8; ++i)
+        if (std::string(kKeys[i]) == key) return i;
+    return -1;
+}
+
+/// The ground's slope (deg) under x, from two rays; 0 when no ground is found.
+float groundSlope(eng::PhysicsWorld& world, uint32_t mask, float x, float y) {
+    auto a = world.raycast({x - 0.5f, y + 2}, {0, -1}, 8, mask);
+    auto b = world.raycast({x + 0.5f, y + 2}, {0, -1}, 8, mask);
+    if (!a || !b) return 0;
+    return std::atan2(b->point.y - a->point.y, 1.0f) * eng::kRad2Deg;
+}
+
+}  // namespace
+
+MotoControl* AutoPilot::findBike() {
+    if (MotoControl* m = bike_.get(); m && !m->node().destroying()) return m;
+    bike_.reset();
+    MotoControl* best = nullptr;
+    for (eng::Node* root : scene().roots()) {
+        for (MotoControl* m : root->getComponentsInChildren<MotoControl>())
+            if (!m->node().destroying() && m->carBody) best = m;  // the newest assembled bike
+    }
+    bike_.reset(best);
+    return best;
+}
+
+void AutoPilot::hold(const char* key, bool down) {
+    int i = keyIndex(key);
+    auto* in = engine().module<eng::Input>();
+    if (i < 0 || !in || held_[i] == down) return;
+    held_[i] = down;
+    in->injectKey(key, down);
+}
+
+void AutoPilot::tap(const std::string& key) {
+    auto* in = engine().module<eng::Input>();
+    if (!in) return;
+    in->injectKey(key, true);
+    tapped_ = key;
+}
+
+void AutoPilot::update() {
+    auto* in = engine().module<eng::Input>();
+    if (!in) return;
+    if (!tapped_.empty()) {
+        in->injectKey(tapped_, false);
+        tapped_.clear();
+    }
+    MotoControl* m = findBike();
+    if (!m || GameControl::State != GameState::IN_GAME || !m->carBody || !m->phy2D) {
+        for (const char* k : kKeys) hold(k, false);
+        return;
+    }
+    MotoInformation info = m->getInformation();
+    float maxRpm = static_cast<float>(std::max(m->MaxRPM, 7500));
+    float dt = engine().time().deltaTime();
+
+    auto& world = scene().extension<eng::PhysicsWorld>();
+    uint32_t ground = engine().layers().mask({"地形", "场景物体"});
+    eng::Vec2 body = m->carBody->position().xy();
+    float reach = m->WheelSize + 0.25f;
+    bool rearDown = m->wheelHJ && world.raycast(m->wheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    bool frontDown =
+        m->FwheelHJ && world.raycast(m->FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    bool airborne = !rearDown && !frontDown;
+    float pitch = std::remainder(m->carBody->eulerAngles().z, 360.0f);
+    float rate = m->phy2D->angularVelocity();
+    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);
+    float rel = pitch - slope;  // nose-up relative to the ground ahead
+
+    // Clutch: let it out and keep it in (E), as a rider does after pulling away.
+    hold("e", m->Clutch < 1);
+    hold("q", false);
+
+    // Gears: first to pull away; up when the wheel's speed would race the engine past the shift point,
+    // down when it would bog it below the lower one (and the lower gear would not over-rev).
+    float wheelRpm = info.speedP / 3.6f / (2 * eng::kPi * m->WheelSize) * 60;
+    auto engineAt = [&](int gear) { return wheelRpm / m->gearRatios[static_cast<size_t>(gear - 1)]; };
+    if (m->Gear == 0) {
+        tap("1");
+    } else if (tapped_.empty() && m->Clutch >= 1 && m->Gear >= 1 && m->Gear <= 5) {
+        if (m->Gear < 5 && engineAt(m->Gear) > shiftUpAt * maxRpm && !airborne && rel < wheelieLimit) {
+            tap(std::to_string(m->Gear + 1));
+        } else if (m->Gear > 1 && engineAt(m->Gear) < shiftDownAt * maxRpm &&
+                   engineAt(m->Gear - 1) < shiftUpAt * 0.9f * maxRpm) {
+            tap(std::to_string(m->Gear - 1));
+        }
+    }
+    stuck_ = info.speedP < 2 ? stuck_ + dt : 0;
+    if (stuck_ > 1.5f && m->Gear > 1 && tapped_.empty()) tap("1");
+
+    // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards.
+    bool easeOff = !airborne && (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40));
+    hold("w", !easeOff);
+    hold("s", easeOff);
+
+    // Lean: in the air the waist moves toward a target that counters the pitch error against the ground
+    // below (and its rate); on the ground only a wheelie or a nose-dive is leaned against. Each move of the
+    // waist pushes the bike, as the rider's weight does.
+    Driver* d = m->driver.get();
+    if (d && d->waist) {
+        float err = pitch - slope;
+        float u = 0;
+        bool act = true;
+        if (airborne) {
+            u = std::clamp(0.03f * err + 0.008f * rate, -1.0f, 1.0f);
+        } else if (rel > wheelieLimit * 0.7f) {
+            u = 1;
+        } else if (rel < -12) {
+            u = -1;
+        } else {
+            act = false;
+        }
+        float cx = d->center.x;
+        float want = u >= 0 ? cx + u * d->moveR : cx + u * d->moveL;
+        float at = d->waist->localPosition().x;
+        float tol = 0.05f;
+        hold("right", act && at < want - tol);
+        hold("left", act && at > want + tol);
+    }
+    // Brake when the bike rolls backwards down a slope it cannot climb.
+    hold("space", !airborne && m->phy2D->velocity().x < -1.5f);
+}

@@ -1,0 +1,62 @@
+#include "bike/BikeTestControl.h"
+
+#include "bike/AutoPilot.h"
+#include "bike/MotoControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/GameControl.h"
+#include "view/CameraFollow.h"
+
+DR_COMPONENT(BikeTestControl);
+
+void BikeTestControl::onStart() {
+    GameControl::State = GameState::IN_GAME_LOAD_OK;
+    engine().time().setTargetFrameRate(120);  // as the game scene asks
+    spawnAt(spawn.x, spawn.y);
+}
+
+MotoControl* BikeTestControl::spawnAt(float x, float lift) {
+    std::string name =
+        MotoControl::bikeOverride.empty() ? MotoControl::kFallbackBike : MotoControl::bikeOverride;
+    MotoControl* m = MotoControl::Spawn(scene(), name);
+    if (!m) return nullptr;
+    auto& world = scene().extension<eng::PhysicsWorld>();
+    auto hit = world.raycast({x, 200}, {0, -1}, 400, engine().layers().mask({"地形"}));
+    float y = (hit ? hit->point.y : 0) + lift + 0.02f;
+    m->node().setPosition({x, y, 0});
+    CameraFollow* follow = camera ? camera->getComponent<CameraFollow>() : nullptr;
+    if (follow) follow->target.reset(&m->node());
+    if (!m->InitFunction(node())) return nullptr;
+    bike_.reset(m);
+    GameControl::State = GameState::IN_GAME;
+    if (follow) follow->openCloseFollow(true);
+    return m;
+}
+
+void BikeTestControl::update() {
+    MotoControl* m = bike_.get();
+    if (GameControl::State == GameState::IN_GAME && m) {
+        if (auto* in = engine().module<eng::Input>()) {
+            if (DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Desktop) {
+                DriveCommand c =
+                    input_.desktop(*in, engine().time().deltaTime(), brakeRampTime, m->getInformation().Gear);
+                DriveInput::drive(*m, c);
+            }
+        }
+        dead_ = 0;
+        return;
+    }
+    if (GameControl::State != GameState::IN_GAME_DIE) return;
+    dead_ += engine().time().deltaTime();
+    if (dead_ < reviveDelay) return;
+    dead_ = 0;
+    float x = m && m->carBody ? m->carBody->position().x : spawn.x;
+    if (m) scene().destroyImmediate(&m->node());
+    bike_.reset();
+    ++revives;
+    engine().report("revives", eng::Json(static_cast<int64_t>(revives)));
+    spawnAt(x - 2, 2);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The bike test course's controller, standing in for the game controller: it spawns the chosen bike (the
+// --bike override, else the J125), points the camera at it, feeds it the player's controls through the
+// driving-input mapping each frame of a run, and revives a crashed bike 2 units behind and above the crash
+// point after a second.
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/DriveInput.h"
+
+class MotoControl;
+
+class BikeTestControl : public eng::Component {
+public:
+    eng::Ref<eng::Node> camera;  ///< the camera with the CameraFollow
+    eng::Vec2 spawn;             ///< m, where the first bike stands (x, and y above the ground found there)
+    float reviveDelay = 1;       ///< s between a crash and the revive
+    float brakeRampTime = 0.2f;  ///< s, the brake key's ramp (the touch panel's FbrakeTime)
+    int revives = 0;             ///< bikes spawned after a crash
+
+    void onStart() override;
+    void update() override;
+    /// The current bike (none between a crash and its revive).
+    MotoControl* bike() const { return bike_.get(); }
+    /// Spawns the bike standing above x (the height: lift above the ground found there).
+    MotoControl* spawnAt(float x, float lift);
+
+    static void describe(eng::Fields<BikeTestControl>& f) {
+        f("camera", &BikeTestControl::camera);
+        f("spawn", &BikeTestControl::spawn);
+        f("reviveDelay", &BikeTestControl::reviveDelay);
+        f("brakeRampTime", &BikeTestControl::brakeRampTime);
+    }
+
+private:
+    eng::Ref<MotoControl> bike_;
+    DriveInput input_;
+    float dead_ = 0;
+};

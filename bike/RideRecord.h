@@ -1,0 +1,59 @@
+#pragma once
+// What a ride has done so far, over every bike of it (revives included): the figures of the headless
+// summary, and the telemetry file with one row per physics step for riders and tuners.
+// Class-wide: a ride outlives the bikes that a revive destroys.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+class Engine;
+}
+
+/// One physics step of the bike, as the telemetry file writes it.
+struct TelemetryRow {
+    double time = 0;       ///< s of game time
+    eng::Vec2 position;    ///< m, the bike body
+    float speedKmh = 0;    ///< km/h
+    float rpmEngine = 0;   ///< rpm
+    float rpmWheel = 0;    ///< rpm, the rear wheel's measured speed this step
+    int gear = 0;          ///< 0..5
+    float throttle = 0;    ///< percent
+    float clutch = 0;      ///< 0..1
+    float rearBrake = 0;   ///< 0..1
+    float frontBrake = 0;  ///< 0..1
+    float torque = 0;      ///< N·m the rear motor may use
+    float pitch = 0;       ///< deg, the body's tilt, nose up positive, -180..180
+    eng::Vec2 lean;        ///< m, the waist's offset from its rest position
+    eng::Vec2 leanInput;   ///< this frame's lean input
+};
+
+class RideRecord {
+public:
+    static inline std::string bike;       ///< the bike ridden last
+    static inline bool started = false;   ///< a bike has been spawned
+    static inline float spawnX = 0;       ///< m, x of the first bike at its first step
+    static inline float furthestX = 0;    ///< m
+    static inline float topSpeedKmh = 0;  ///< km/h, from the body's velocity
+    static inline int crashes = 0;        ///< crash reports that ended a run
+    static inline float maxRpm = 0;       ///< rpm
+
+    /// Forgets the ride (a new one starts).
+    static void reset();
+    /// One physics step of a bike in a run.
+    static void step(const std::string& bikeName, eng::Vec2 bodyPosition, float speedKmh, float rpm);
+    /// Puts the figures into the engine's report (the headless summary).
+    static void report(eng::Engine& engine);
+
+    /// Opens the telemetry file (and writes its header); false with an error line when it cannot.
+    static bool openTelemetry(const std::string& file);
+    static void closeTelemetry();
+    static bool telemetryOpen() { return telemetry_ && telemetry_->is_open(); }
+    static void writeRow(const TelemetryRow& row);
+
+private:
+    static inline std::unique_ptr<std::ofstream> telemetry_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// A pick-up worth points by its name ("500", "100", "50"). Whatever enters its trigger plays the pick-up
+// animation and the prop is gone 4 seconds later; only the rider's waist scores it, once.
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Animator;
+}
+
+class Prop : public eng::Component {
+public:
+    static constexpr float kLifeAfterPickUp = 4;  ///< s
+
+    bool pickedUp() const { return picked_; }
+    bool scored() const { return scored_; }
+
+    void onStart() override;
+    void onTriggerEnter(const eng::Trigger2D& t) override;
+
+private:
+    eng::Ref<eng::Animator> anim;
+    bool picked_ = false;  // the pick-up animation runs and the end is scheduled
+    bool scored_ = false;  // handed to the rider's waist
+};

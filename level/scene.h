@@ -1,0 +1,103 @@
+#pragma once
+// The level builder of the game scene, on a child of the game controller's object. It keeps a pool of nine
+// terrain pieces, builds the course of the chosen mode (a hand-made map loaded step by step with a progress
+// bar, or a generated rally course of 300 blocks with a tree on each), answers where the ground is under a
+// point for spawns and revives, moves the pooled pieces along the rally course under the bike, and removes
+// the course when a game is left.
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/render/Texture.h"
+
+class Terrains;
+class terrainBlock;
+
+class scene : public eng::Component {
+public:
+    static constexpr int kPool = 9;
+    static constexpr int kBlocks = 300;
+
+    /// The bike: its world x drives the rally streaming. Set by the game controller.
+    eng::Ref<eng::Node> PlayCharset;
+    /// The loading bar: an object with a Slider (value 0 .. 1).
+    eng::Ref<eng::Node> progressBar;
+    /// Roughness of the rally course, 0 .. 1; 0 on the template: drawn at random when set up.
+    float sceneFluctua = 0;
+    float Heightlevel = 1;
+    float Height = 0.17f;
+    float over = 0.06f;
+    float TexHeight = 0.27f;
+    float BlockHeight = 2;
+    std::shared_ptr<eng::Template> terrainPrefab;  ///< kept for the scene's sake; the pool uses terrPrefab
+    eng::Ref<eng::Node> TerrainTree;               ///< the loaded map's terrain
+    eng::Ref<eng::Node> ItemTree;                  ///< the loaded map's items
+
+    /// When 0 .. 1, replaces sceneFluctua at set-up (the --roughness option); negative: unused.
+    static inline float roughnessOverride = -1;
+
+    /// Prepares the pool of nine pieces and the pool textures. Called once, before anything else.
+    void initFunction();
+    /// Builds the course of GameData::Type: starts the map loader, or generates the rally course now.
+    void CreatScene();
+    /// Removes the course: rally blocks and trees, the loaded map's two trees; unloads unused assets.
+    void clearScene();
+    /// The ground point for a spawn at or below pos.
+    eng::Vec2 GetColliderPos(eng::Vec2 pos);
+    /// Lays the rally pool out around PlayCharset at once (rally only).
+    void adoptCharsetSetScene();
+    /// One streaming step of the rally pool (the flag is not read).
+    void updataScene(bool direction);
+
+    void physicsStep() override;
+
+    // --- read access for tools and tests -------------------------------------------------------------
+    const std::shared_ptr<terrainBlock>& block(int n) const { return blocks.at(static_cast<size_t>(n)); }
+    eng::Node* poolPiece(int j) const { return terrain.at(static_cast<size_t>(j)).get(); }
+    eng::Node* tree(int n) const { return items.at(static_cast<size_t>(n)).get(); }
+    Terrains* mapPiece(int i) const;
+    eng::Node* courseEnd() const { return courseEnd_.get(); }
+    bool loading() const { return loading_; }
+
+    static void describe(eng::Fields<scene>& f) {
+        f("PlayCharset", &scene::PlayCharset);
+        f("progressBar", &scene::progressBar);
+        f("sceneFluctua", &scene::sceneFluctua);
+        f("Heightlevel", &scene::Heightlevel);
+        f("Height", &scene::Height);
+        f("over", &scene::over);
+        f("TexHeight", &scene::TexHeight);
+        f("BlockHeight", &scene::BlockHeight);
+        f("terrainPrefab", &scene::terrainPrefab);
+        f("TerrainTree", &scene::TerrainTree);
+        f("ItemTree", &scene::ItemTree);
+    }
+
+private:
+    eng::Task loadMap();
+    void generateRally();
+    void closeCourse();
+    void showBlock(int piece, int blockIndex);
+    /// The first block of the streaming window for world x, kept inside the course.
+    static int windowStart(float x);
+
+    std::array<eng::Ref<eng::Node>, 10> terrain;
+    std::vector<eng::Ref<Terrains>> terrainR;
+    std::vector<std::shared_ptr<terrainBlock>> blocks = std::vector<std::shared_ptr<terrainBlock>>(kBlocks);
+    std::vector<eng::Ref<eng::Node>> items = std::vector<eng::Ref<eng::Node>>(kBlocks);
+    eng::Vec2 LastUpdataPos;
+    std::shared_ptr<eng::Texture> texture2DA;
+    std::shared_ptr<eng::Texture> texture2DB;
+    std::shared_ptr<eng::Texture> texture2DC;
+    std::shared_ptr<eng::Template> terrPrefab;
+    eng::Ref<eng::Node> courseEnd_;  // the finish flag and the wall that close the rally course
+    bool loading_ = false;
+};

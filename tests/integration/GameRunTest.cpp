@@ -1,0 +1,183 @@
+// Whole runs of the game scene, headless, with the real course and bike: the three spawn placements, a ride
+// into a crash, a revive, a second crash, leaving, and the gold in the save file.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <functional>
+
+#include "bike/MotoControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UiModule.h"
+#include "game/FileOperator.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
+#include "game/GameUIControl.h"
+#include "level/scene.h"
+
+namespace {
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Screen::setSize(1920, 1080);
+        GameControl::State = GameState::MAIN_INTERFACE;
+        GameData::Type = GameType::Game_Steeplechase;
+        GameData::MapName = "田园";
+        MotoControl::bikeOverride.clear();
+        eng::log::setEcho(false);
+    }
+    void TearDown() override {
+        engine.reset();
+        eng::log::setEcho(true);
+        GameData::Type = GameType::Game_Steeplechase;
+        GameControl::startRally = false;
+    }
+    void start() {
+        engine = test::makeEngine(data);
+        eng::InputOptions io;
+        input = &engine->addModule(std::make_unique<eng::Input>(*engine, io));
+        engine->addModule(std::make_unique<eng::UiModule>());
+        ASSERT_TRUE(engine->loadScene("GameScene"));
+        control = engine->scene().find("Game")->getComponent<GameControl>();
+        hud = engine->scene().find("Game/Canvas")->getComponent<GameUIControl>();
+        level = engine->scene().find("Game/Level")->getComponent<scene>();
+        ASSERT_TRUE(control && hud && level);
+    }
+    /// Runs frames until done() holds (true) or the limit passes (false).
+    bool runUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine->frame(0);
+        }
+        return done();
+    }
+    bool runUntilState(GameState s, int maxFrames) {
+        return runUntil([&] { return GameControl::State == s; }, maxFrames);
+    }
+    MotoControl* bike() const { return control->motoControl.get(); }
+    eng::Vec3 bikeRoot() const { return bike()->node().position(); }
+    /// Throws the bike over backwards so that the rider lands on his back.
+    void flip() {
+        auto* body = bike()->phy2D.get();
+        ASSERT_NE(body, nullptr);
+        body->setVelocity({0, 6});
+        body->setAngularVelocity(500);
+    }
+    std::string saved() const {
+        std::string s;
+        eng::files::readText(data.path() / "data" / "playerData.json", s);
+        return s;
+    }
+
+    test::TempDir data;
+    std::unique_ptr<eng::Engine> engine;
+    eng::Input* input = nullptr;
+    GameControl* control = nullptr;
+    GameUIControl* hud = nullptr;
+    scene* level = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GameRun, ASteeplechaseRunCrashesRevivesCrashesAndPaysOnLeaving) {
+    start();
+    EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
+    engine->frame(0);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_LOAD);
+    // The map loads step by step; the frame after it is done, the bike stands 8 above the ground below (0,
+    // 0).
+    ASSERT_TRUE(runUntilState(GameState::IN_GAME, 900));
+    ASSERT_NE(bike(), nullptr);
+    eng::Vec2 ground = level->GetColliderPos({0, 0});
+    EXPECT_NEAR(bikeRoot().x, ground.x, 1e-3);
+    EXPECT_NEAR(bikeRoot().y, ground.y + 8, 1e-3);
+    EXPECT_EQ(level->PlayCharset.get(), &bike()->node());
+    EXPECT_TRUE(control->isRunning);
+    EXPECT_EQ(control->currTime, 900);
+
+    // Ride: first gear, clutch in, throttle open (the keyboard's bindings of the axes).
+    control->PickProps("prop500(Clone)");
+    input->injectKey("1", true);
+    input->injectKey("w", true);
+    input->injectKey("e", true);
+    for (int i = 0; i < 240; ++i) engine->frame(0);
+    input->injectKey("1", false);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    EXPECT_GT(bike()->carBody->position().x, 0.5f) << "the bike rode forward";
+    EXPECT_NEAR(control->currTime, 898, 0.05f);
+
+    // Into a crash: the rider's waist hits the ground.
+    input->injectKey("w", false);
+    flip();
+    ASSERT_TRUE(runUntilState(GameState::IN_GAME_DIE, 600)) << "the rider never came down";
+    EXPECT_TRUE(control->isPaused);
+    float left = control->currTime;
+
+    // Revive: the new bike 2 above the ground found 2 behind the crashed one, for 200 of the 550.
+    eng::Vec3 q = bikeRoot();
+    eng::Vec2 behind = level->GetColliderPos({q.x - 2, q.y});
+    hud->reviveGameDieButtonFunction();
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    ASSERT_NE(bike(), nullptr);
+    EXPECT_NEAR(bikeRoot().x, behind.x, 1e-3);
+    EXPECT_NEAR(bikeRoot().y, behind.y + 2, 1e-3);
+    EXPECT_EQ(control->DieNumber, 1);
+    EXPECT_EQ(control->scoreNumber, 350);
+    EXPECT_EQ(control->currTime, left);
+    engine->frame(0);
+    int bikes = 0;
+    for (eng::Node* root : engine->scene().roots())
+        bikes += static_cast<int>(root->getComponentsInChildren<MotoControl>().size());
+    EXPECT_EQ(bikes, 1) << "the crashed bike is gone";
+
+    // Crash again, then leave: the 350 go into the gold.
+    for (int i = 0; i < 120; ++i) engine->frame(0);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    flip();
+    ASSERT_TRUE(runUntilState(GameState::IN_GAME_DIE, 600));
+    hud->exitGameDieButtonFunction();
+    EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
+    EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":450,"motoList":["J125"]})");
+    engine->frame(0);  // the scene changes; the controller saves once more as it goes
+    engine.reset();
+    EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":450,"motoList":["J125"]})");
+}
+
+TEST_F(GameRun, TheRallyButtonBuildsTheCourseAndSpawnsFourAboveTheGround) {
+    GameData::Type = GameType::Game_Rally;  // a second visit after a rally waits on the main panel
+    start();
+    for (int i = 0; i < 5; ++i) engine->frame(0);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_LOAD);
+    EXPECT_EQ(bike(), nullptr);
+    hud->rallyButtonFunction();
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    ASSERT_NE(bike(), nullptr);
+    eng::Vec2 ground = level->GetColliderPos({0, 0});
+    EXPECT_NEAR(bikeRoot().x, ground.x, 1e-3);
+    EXPECT_NEAR(bikeRoot().y, ground.y + 4, 1e-3);
+    EXPECT_EQ(control->currTime, 2400);
+    for (int i = 0; i < 120; ++i) engine->frame(0);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    EXPECT_EQ(engine->reportValues().get("mode")->asString(), "rally");
+    EXPECT_EQ(engine->reportValues().get("time_left")->asString(), "时间:39:59");
+}
+
+TEST_F(GameRun, ABikeOutsideTheCatalogueOrWithoutATemplateRidesTheJ125) {
+    data.write("data/playerData.json", R"({"currectMoto":"Z999","goldCoin":5,"motoList":["J125","Z999"]})");
+    start();
+    eng::log::Capture log;
+    GameData::Type = GameType::Game_Rally;
+    hud->rallyButtonFunction();
+    ASSERT_NE(bike(), nullptr);
+    EXPECT_EQ(bike()->node().name().rfind("J125", 0), 0u) << bike()->node().name();
+    EXPECT_TRUE(log.contains("Z999"));
+    EXPECT_GE(log.count(eng::log::Level::Error), 1u);
+    // The save keeps what the player had.
+    EXPECT_EQ(FileOperator::playData->currectMoto, "Z999");
+}

@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Writes the three bike templates (assets/Prefabs/motoPrefabs/<name>moto.json) and the bike test course
+(assets/Scenes/BikeTest.json). Run from anywhere: python3 tools/bike/make_bikes.py
+
+A bike template: the root carries MotoControl and the engine sound; "carBody" is the frame (its sprite,
+polygon and the rider rig); each wheel hangs on a fork that slides on the frame with a spring (the suspension)
+and turns on a motorised hinge; the waist sensor follows the rider's waist. Geometry comes from the anchors of
+the art manifests, tuning from BIKES below."""
+import json
+import math
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PREFABS = os.path.join(ROOT, "assets", "Prefabs", "motoPrefabs")
+SCENES = os.path.join(ROOT, "assets", "Scenes")
+
+
+def load_manifest(group):
+    with open(os.path.join(ROOT, "art", group, "manifest.json"), encoding="utf-8") as f:
+        return {im["path"]: im for im in json.load(f)["images"]}
+
+
+ART = {}
+for g in ("bikes", "rider", "fx"):
+    ART.update(load_manifest(g))
+
+
+def anchor(path, name):
+    return ART[path]["anchors"][name]
+
+
+# Tuning per bike. Speeds: top speed in fifth ~ MaxRPM x GearRatios[4] x CTR x ClutchTR / 60 x 2 pi r.
+BIKES = {
+    "J125": dict(
+        WheelSize=6.8, MaxRPM=8500, TorqueMax=210, TorqueRotationalSpeed=6000, BrakeTorque=420,
+        CTR=0.2, ClutchTR=0.5, GearRatios=[0.17, 0.27, 0.37, 0.47, 0.58],
+        curve=[[0, 0.35, 0, 1.6], [0.6, 1.0, 0.4, 0.4], [0.85, 1.0, -0.6, -0.6], [1, 0.75, -2, 0]],
+        bodyMass=90, forkMass=5, wheelMass=7, spring=6.0, damping=1.4, linearDamping=0.02,
+        powerX=170, powerY=220, lean=(0.3, 0.22, 0.12, 0.2)),
+    "miniY110": dict(
+        WheelSize=5.6, MaxRPM=9500, TorqueMax=170, TorqueRotationalSpeed=7000, BrakeTorque=360,
+        CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.32, 0.44, 0.57, 0.7],
+        curve=[[0, 0.45, 0, 1.4], [0.55, 1.0, 0.4, 0.4], [0.85, 0.98, -0.5, -0.5], [1, 0.8, -1.5, 0]],
+        bodyMass=70, forkMass=4, wheelMass=5, spring=6.5, damping=1.4, linearDamping=0.02,
+        powerX=140, powerY=180, lean=(0.26, 0.2, 0.1, 0.17)),
+    "Y250": dict(
+        WheelSize=7.8, MaxRPM=11000, TorqueMax=330, TorqueRotationalSpeed=8500, BrakeTorque=650,
+        CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.36, 0.52, 0.68, 0.82],
+        curve=[[0, 0.4, 0, 1.5], [0.6, 1.0, 0.5, 0.5], [0.9, 1.0, -0.5, -0.5], [1, 0.85, -1.5, 0]],
+        bodyMass=110, forkMass=6, wheelMass=8, spring=6.0, damping=1.5, linearDamping=0.015,
+        powerX=220, powerY=280, lean=(0.34, 0.25, 0.14, 0.22)),
+}
+
+F = "Prefabs/texture/fx/"
+R = "Prefabs/texture/rider/"
+
+
+def node(name, pos=(0, 0), components=(), children=(), rot=None, layer=None, active=None):
+    n = {"name": name, "position": [round(pos[0], 4), round(pos[1], 4), 0]}
+    if rot:
+        n["rotation"] = round(rot, 2)
+    if layer:
+        n["layer"] = layer
+    if active is not None:
+        n["active"] = active
+    if components:
+        n["components"] = list(components)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def sprite(name, path, pos, layer, order, rot=None, color=None):
+    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": layer, "orderInLayer": order}
+    if color:
+        c["color"] = color
+    return node(name, pos, [c], rot=rot)
+
+
+def fading(keys):
+    out = []
+    for i, (t, v) in enumerate(keys):
+        if i == 0:
+            slope = (keys[1][1] - v) / (keys[1][0] - t)
+        elif i == len(keys) - 1:
+            slope = (v - keys[i - 1][1]) / (t - keys[i - 1][0])
+        else:
+            slope = (keys[i + 1][1] - keys[i - 1][1]) / (keys[i + 1][0] - keys[i - 1][0])
+        out.append([t, v, round(slope, 3), round(slope, 3)])
+    return {"keys": out}
+
+
+def rot2(v, deg):
+    a = math.radians(deg)
+    return (v[0] * math.cos(a) - v[1] * math.sin(a), v[0] * math.sin(a) + v[1] * math.cos(a))
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1])
+
+
+def two_bone(root, target, a, b, bend):
+    dx, dy = target[0] - root[0], target[1] - root[1]
+    d = min(math.hypot(dx, dy), a + b - 1e-4)
+    phi = math.atan2(dy, dx)
+    alpha = math.acos(max(-1.0, min(1.0, (a * a + d * d - b * b) / (2 * a * d))))
+    ang = phi + bend * alpha
+    return (root[0] + a * math.cos(ang), root[1] + a * math.sin(ang))
+
+
+def limb_rot(frm, to):
+    return math.degrees(math.atan2(to[1] - frm[1], to[0] - frm[0])) + 90
+
+
+def rider(body, hip, lean=-22):
+    """The rider rig: the waist at the hip carries torso, head, arms and thighs (they move with it); the
+    shins stand on the footpegs. Positions of the waist's children are relative to the hip."""
+    grip = anchor(body, "handlebarGrip")
+    peg = anchor(body, "footpeg")
+    shoulder = add(hip, rot2(anchor(R + "torso", "shoulder"), lean))
+    neck = add(hip, rot2(anchor(R + "torso", "neck"), lean))
+    upper = -anchor(R + "upperArm", "elbow")[1]
+    fore = -anchor(R + "foreArm", "grip")[1]
+    thigh = -anchor(R + "thigh", "knee")[1]
+    shin = -anchor(R + "shin", "ankle")[1]
+    ankle = (peg[0] - 0.04, peg[1] + 0.1)
+    elbow = two_bone(shoulder, grip, upper, fore, -1)
+    knee = two_bone(hip, ankle, thigh, shin, +1)
+    waist_parts, legs = [], []
+    for side in ("far", "near"):
+        dark = side == "far"
+        layer = 9 if dark else 11
+        col = [0.62, 0.62, 0.66, 1] if dark else None
+        rel = lambda p: sub(p, hip)
+        waist_parts += [
+            sprite(side + "Thigh", R + "thigh", rel(hip), layer, 1, limb_rot(hip, knee), col),
+            sprite(side + "UpperArm", R + "upperArm", rel(shoulder), layer, 4, limb_rot(shoulder, elbow), col),
+            sprite(side + "ForeArm", R + "foreArm", rel(elbow), layer, 5, limb_rot(elbow, grip), col),
+        ]
+        legs.append(sprite(side + "Shin", R + "shin", knee, layer, 2, limb_rot(knee, ankle), col))
+        if not dark:
+            waist_parts.append(sprite("torso", R + "torso", (0, 0), 11, 0, lean))
+            waist_parts.append(sprite("head", R + "head", rel(neck), 11, 3, lean * 0.4))
+    waist = node("waist", hip, children=waist_parts)
+    return waist, legs
+
+
+def exhaust(outlet, s):
+    return node("exhaust", outlet, [dict({"type": "ParticleSystem"}, **{
+        "sprite": F + "smoke", "sortingLayer": 12, "shape": "cone", "shapeRotation": 78, "angle": 14,
+        "radius": 0.02 * s, "startLifetime": [0.8, 1.2], "startSpeed": [0.45 * s, 0.8 * s],
+        "startSize": [0.15 * s, 0.22 * s], "startRotation": [0, 360], "startColor": [0.93, 0.93, 0.91, 0.8],
+        "gravityModifier": -0.025, "rateOverTime": 16, "maxParticles": 200,
+        "sizeOverLifetime": fading([(0, 1), (1, 2.6)]), "colorEnd": [1, 1, 1, 0]})])
+
+
+def clods():
+    return node("flailBlock", (0, 0), [{
+        "type": "ParticleSystem", "playOnAwake": False,
+        "sprite": F + "clod", "sortingLayer": 9, "orderInLayer": 1, "shape": "cone", "shapeRotation": 87,
+        "angle": 14, "radius": 0.06, "startLifetime": [0.5, 0.62], "startSpeed": 1.5,
+        "startSize": [0.07, 0.14], "startRotation": [0, 360], "gravityModifier": 0.55, "rateOverTime": 5,
+        "maxParticles": 200}])
+
+
+def dust(pos):
+    return node("mudDust", pos, [{
+        "type": "ParticleSystem", "playOnAwake": False,
+        "sprite": F + "dust", "sortingLayer": 9, "shape": "cone", "shapeRotation": 70, "angle": 25,
+        "radius": 0.1, "startLifetime": [1.0, 1.5], "startSpeed": [0.35, 0.75], "startSize": [0.26, 0.4],
+        "startRotation": [0, 360], "startColor": [1, 1, 1, 0.85], "rateOverTime": 13, "maxParticles": 200,
+        "sizeOverLifetime": fading([(0, 0.6), (1, 1.9)]), "colorEnd": [1, 1, 1, 0]}])
+
+
+def splash(name):
+    """Mud or water thrown up under a wheel: "speed" drives how fast and how many, "Color" tints it."""
+    return node(name, (0, 0), [{
+        "type": "VisualEffect", "playOnAwake": False, "sprite": F + "mudSplash", "sortingLayer": 12,
+        "particles": {"shape": "cone", "angle": 30, "shapeRotation": 60, "radius": 0.1,
+                      "startLifetime": [0.4, 0.7], "startSpeed": [1.2, 2.2], "startSize": [0.1, 0.22],
+                      "startRotation": [0, 360], "gravityModifier": 0.6, "rateOverTime": 10,
+                      "maxParticles": 200, "colorEnd": [1, 1, 1, 0]},
+        "bindings": [{"parameter": "speed", "target": "startSpeed", "scale": 1, "offset": 0.5},
+                     {"parameter": "speed", "target": "rateOverTime", "scale": 2, "offset": 0.2},
+                     {"parameter": "Color", "target": "startColor"}],
+        "floats": [{"name": "speed", "value": 1}],
+        "vectors": [{"name": "Color", "value": [0.8392157, 0.7803922, 0.6627451, 1]}]}])
+
+
+def wheel(name, layer, axle, r, t, wheel_sprite):
+    fork = node(name[:-5] + "Fork", axle, [
+        {"type": "RigidBody2D", "mass": t["forkMass"], "angularDamping": 0.05},
+        {"type": "SliderJoint2D", "connectedBody": "carBody", "angle": 90, "useLimits": True,
+         "limits": {"min": -0.14, "max": 0.05}},
+        {"type": "SpringJoint2D", "connectedBody": "carBody", "autoConfigureConnectedAnchor": False,
+         "connectedAnchor": [axle[0], 0.5], "frequency": t["spring"], "dampingRatio": t["damping"]}],
+        layer="Bike")
+    w = node(name, axle, [
+        {"type": "RigidBody2D", "mass": t["wheelMass"], "angularDamping": 0.02},
+        {"type": "CircleCollider2D", "radius": r, "material": "Physics/草地"},
+        {"type": "HingeJoint2D", "connectedBody": name[:-5] + "Fork", "useMotor": True},
+        {"type": "SpriteRenderer", "sprite": wheel_sprite, "sortingLayer": 10, "orderInLayer": 0}],
+        layer=layer)
+    return fork, w
+
+
+def bike(name):
+    t = BIKES[name]
+    body = "Prefabs/texture/moto/%s/body" % name
+    wheel_sprite = "Prefabs/texture/moto/%s/wheel" % name
+    r = t["WheelSize"] * 0.05
+    rear, front = anchor(body, "rearAxle"), anchor(body, "frontAxle")
+    s = abs(rear[0]) / 0.68
+    seat = anchor(body, "seat")
+    hip = (seat[0] + 0.02, seat[1] + 0.02)
+    left, right, top, bottom = t["lean"]
+    waist, legs = rider(body, hip)
+    # The frame's collider: low between the wheels, so that an upside-down bike rests on the rider's waist.
+    poly = [[rear[0] * 0.75, 0.1 * s], [front[0] * 0.7, 0.1 * s], [front[0] * 0.55, 0.45 * s],
+            [rear[0] * 0.8, 0.42 * s]]
+    car = node("carBody", (0, 0), [
+        {"type": "RigidBody2D", "mass": t["bodyMass"], "angularDamping": 0.1, "linearDamping": t["linearDamping"]},
+        {"type": "PolygonCollider2D", "points": poly, "material": "Physics/草地"},
+        {"type": "SpriteRenderer", "sprite": body, "sortingLayer": 10, "orderInLayer": 1}],
+        children=[
+            node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}],
+                 children=[waist, node("vertical", (hip[0], hip[1] + 0.45))] + legs),
+            node("center", seat),
+            exhaust(anchor(body, "exhaustOutlet"), s),
+            clods(),
+        ], layer="Bike")
+    rear_fork, rear_wheel = wheel("rearWheel", "后车轮", rear, r, t, wheel_sprite)
+    front_fork, front_wheel = wheel("frontWheel", "前车轮", front, r, t, wheel_sprite)
+    rear_fork["children"] = [dust((-0.1, -r + 0.06))]
+    moto = {
+        "type": "MotoControl",
+        "maxL": round(hip[0] - left, 4), "maxR": round(hip[0] + right, 4),
+        "maxT": round(hip[1] + top, 4), "maxB": round(hip[1] - bottom, 4), "center": [hip[0], hip[1]],
+        "WheelSize": t["WheelSize"], "compressionDamping": 0.5, "ReboundDamping": 0.5,
+        "CTR": t["CTR"], "ClutchTR": t["ClutchTR"], "GearRatios": t["GearRatios"],
+        "BrakeTorque": t["BrakeTorque"], "MaxRPM": t["MaxRPM"], "TorqueMax": t["TorqueMax"],
+        "TorqueRotationalSpeed": t["TorqueRotationalSpeed"], "powerCurve": {"keys": t["curve"]},
+    }
+    sound = {"type": "AudioSource", "clip": "Audio/engine_loop", "loop": True, "playOnAwake": True,
+             "volume": 0.5, "pitch": 0.7}
+    sensor = node("waistSensor", hip, [
+        {"type": "RigidBody2D", "bodyType": 1},
+        {"type": "CircleCollider2D", "radius": round(0.26 * s, 3)},
+        {"type": "WaistScript", "Waist": "carBody/rider/waist", "driver": "carBody/rider"}], layer="Rider")
+    root = {"name": name + "moto", "components": [moto, sound],
+            "children": [car, rear_fork, rear_wheel, front_fork, front_wheel, sensor,
+                         splash("frontSplash"), splash("backSplash")]}
+    # The root stands on the ground: the frame's origin is at axle height.
+    for c in root["children"]:
+        c["position"][1] = round(c["position"][1] + r, 4)
+    return root
+
+
+def write(path, obj):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(obj, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+# --- the test course --------------------------------------------------------------------------------------
+# Heights (m) at world x: a long flat for pull-away and top speed, a 29 degree climb onto a plateau, a kicker
+# jump with a landing slope, and flat ground again.
+SLOPE = math.tan(math.radians(29))
+COURSE = [(-30, 0), (400, 0), (400 + 6.0 / SLOPE, 6.0), (440, 6.0), (470, 0), (520, 0), (526, 1.2),
+          (526.5, 1.2), (536, -0.3), (548, 0), (900, 0)]
+
+
+def ground_piece(i, a, b):
+    """One straight run of ground: its edge collider and a tiled picture of soil under a grass edge."""
+    (x0, y0), (x1, y1) = a, b
+    length = math.hypot(x1 - x0, y1 - y0)
+    ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
+    mid = ((x0 + x1) / 2, (y0 + y1) / 2)
+    down = rot2((0, -2.0), ang)
+    soil = {"type": "SpriteRenderer", "sprite": "texture2D/terrain/grid11", "drawMode": 1,
+            "size": [round(length + 0.3, 3), 4], "sortingLayer": 0}
+    grass = {"type": "SpriteRenderer", "sprite": "Prefabs/texture/terrain/grass01", "drawMode": 1,
+             "size": [round(length + 0.3, 3), 0.24], "sortingLayer": 0, "orderInLayer": 1}
+    edge = {"type": "EdgeCollider2D", "points": [[x0, y0], [x1, y1]], "material": "Physics/草地"}
+    return [node("ground_%d" % i, (0, 0), [edge], layer="地形"),
+            node("groundSoil_%d" % i, add(mid, down), [soil], rot=ang),
+            node("groundGrass_%d" % i, add(mid, rot2((0, -0.06), ang)), [grass], rot=ang)]
+
+
+def test_scene():
+    objs = [{"name": "Main Camera", "position": [0, 2, -10], "tag": "MainCamera", "components": [
+        {"type": "Camera", "orthographicSize": 3.5, "backgroundColor": [0.81, 0.91, 0.97, 1]},
+        {"type": "CameraFollow", "offset": [1.5, 1.0, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}]}]
+    objs.append({"name": "Game", "components": [
+        {"type": "GameControl"},
+        {"type": "BikeTestControl", "camera": "Main Camera", "spawn": [0, 0]}]})
+    for i in range(len(COURSE) - 1):
+        objs += ground_piece(i, COURSE[i], COURSE[i + 1])
+    return {"name": "BikeTest", "objects": objs}
+
+
+for bike_name in BIKES:
+    write(os.path.join(PREFABS, bike_name + "moto.json"), bike(bike_name))
+write(os.path.join(SCENES, "BikeTest.json"), test_scene())
