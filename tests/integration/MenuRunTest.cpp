@@ -1,15 +1,20 @@
-// The game as a whole, headless: it starts in the menu, a map is chosen and a run is ridden to a crash and
-// left, and the menu that comes back shows the gold that the save file holds, which then buys a bike.
+// The game as a whole, headless: it starts in the menu, a map is chosen, its course loads and the bike rides
+// into a crash, the run is left, and the menu that comes back shows the gold that the save file holds, which
+// then buys a bike.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "TestSupport.h"
+#include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/input/Input.h"
+#include "engine/physics/RigidBody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +33,7 @@ public:
         GameData::MapName = "田园";
         GameData::Type = GameType::Game_Steeplechase;
         GameControl::State = GameState::MAIN_INTERFACE;
+        eng::Screen::setSize(1920, 1080);
         dir.write("data/playerData.json", R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
         engine = test::makeEngine(dir);
         engine->addModule(std::make_unique<eng::Input>(*engine));
@@ -40,6 +46,10 @@ public:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame(0);
+    }
+    bool runUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !done(); ++i) engine->frame(0);
+        return done();
     }
     eng::Node* find(const std::string& path) const { return engine->scene().find(path); }
     /// A tap in the middle of the button at path, as a finger would give it.
@@ -87,18 +97,23 @@ TEST(MenuRun, ChooseAMapCrashLeaveAndSpendTheGold) {
     g.tap("Canvas/Menu/mapList/select");
     ASSERT_EQ(g.engine->sceneName(), "GameScene");
     EXPECT_EQ(GameData::MapName, "荒村");
-    g.frames(5);
-
-    // The run: thirteen props of 500 picked up by the rider's waist, then a crash. (The run's own bike and
-    // course come from their subsystems; here the controller is told what the rider would report.)
+    // The run: the map loads, the bike spawns; thirteen props of 500 for the rider's waist, then the bike is
+    // thrown over so that the rider lands on his back.
     auto* game = g.find("Game")->getComponent<GameControl>();
     ASSERT_NE(game, nullptr);
-    GameControl::State = GameState::IN_GAME;
-    for (int i = 0; i < 13; ++i) game->PickProps("prop500");
+    ASSERT_TRUE(g.runUntil([] { return GameControl::State == GameState::IN_GAME; }, 1200))
+        << "the map never finished loading";
+    ASSERT_NE(game->motoControl.get(), nullptr);
+    for (int i = 0; i < 13; ++i) game->PickProps("prop500(Clone)");
     const int score = static_cast<int>(game->scoreNumber);
     ASSERT_GT(score, 0);
-    game->dieGameStop(false);
-    EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);
+    g.frames(30);
+    auto* body = game->motoControl->phy2D.get();
+    ASSERT_NE(body, nullptr);
+    body->setVelocity({0, 6});
+    body->setAngularVelocity(500);
+    ASSERT_TRUE(g.runUntil([] { return GameControl::State == GameState::IN_GAME_DIE; }, 600))
+        << "the rider never came down";
     g.frames(2);
 
     // Leave from the result panel: the menu comes back with the gold the save file holds.
