@@ -26,13 +26,12 @@ public:
     /// Bike prices, in the order of motoList; nothing reads them.
     static inline const std::vector<int> goldList = {6500, 6800, 28000};
 
-    eng::Ref<eng::Node> mainInterface;    ///< the main menu panel (may be absent)
-    eng::Ref<eng::Node> garageInterface;  ///< the garage panel (may be absent)
-    eng::Ref<Garage> garage;              ///< the garage controller (required)
-    eng::Ref<MapListUI> mapListUI;        ///< the map list panel (required by the start button)
-    eng::Ref<eng::Text> gold;             ///< our addition: the gold balance on the main menu
-    eng::Ref<SettingsPanel>
-        settingsPanel;  ///< our addition: the settings panel behind the main menu's button
+    eng::Ref<eng::Node> mainInterface;      ///< the main menu panel (may be absent)
+    eng::Ref<eng::Node> garageInterface;    ///< the garage panel (may be absent)
+    eng::Ref<Garage> garage;                ///< the garage controller (required)
+    eng::Ref<MapListUI> mapListUI;          ///< the map list panel (required by the start button)
+    eng::Ref<eng::Text> gold;               ///< our addition: the gold balance on the main menu
+    eng::Ref<SettingsPanel> settingsPanel;  ///< our addition: the settings behind the menu's button
 
     /// Shows and hides the panels for a menu state (see the table in the source).
     void setInterface(GameState state);
