@@ -107,6 +107,13 @@ void Settings::apply(eng::Engine& engine) const {
         audio->setGroupVolume(eng::AudioGroup::Music, musicVolume);
     }
     if (engine.platform().isMobile()) return;  // a phone always shows the game full screen
-    if (auto* window = engine.module<eng::Window>(); window && window->fullscreen() != fullscreen)
-        window->setFullscreen(fullscreen);
+    // The window follows a changed setting (and the setting at start), but a switch made with F11 since then
+    // stays until the player changes the setting: re-entering the menu does not undo it.
+    static const eng::Window* appliedTo = nullptr;
+    static bool appliedValue = false;
+    auto* window = engine.module<eng::Window>();
+    if (!window || (window == appliedTo && fullscreen == appliedValue)) return;
+    appliedTo = window;
+    appliedValue = fullscreen;
+    if (window->fullscreen() != fullscreen) window->setFullscreen(fullscreen);
 }

@@ -220,3 +220,21 @@ TEST_F(MenuScreensOnAPhone, SettingsPanelWithTheTouchPads) {
     tap({960, 145});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }
+
+TEST_F(MenuScreens, TheWindowFollowsTheSettingButNotEveryMenuEntry) {
+    Settings s;
+    s.fullscreen = true;
+    s.apply(*engine);
+    if (!window->fullscreen()) GTEST_SKIP() << "this video driver has no fullscreen";
+    window->setFullscreen(false);  // the player presses F11
+    s.apply(*engine);              // the menu is entered again with the same setting
+    EXPECT_FALSE(window->fullscreen());
+    s.fullscreen = false;
+    s.apply(*engine);
+    s.fullscreen = true;
+    s.apply(*engine);  // a changed setting moves the window
+    EXPECT_TRUE(window->fullscreen());
+    s.fullscreen = false;
+    s.apply(*engine);
+    EXPECT_FALSE(window->fullscreen());
+}
