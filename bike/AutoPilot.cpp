@@ -15,10 +15,10 @@ DR_COMPONENT(AutoPilot);
 
 namespace {
 
-const char* const kKeys[8] = {"w", "s", "e", "q", "right", "left", "space", "up"};
+const char* const kKeys[9] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
 
 int keyIndex(const char* key) {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         if (std::string(kKeys[i]) == key) return i;
     return -1;
 }
@@ -86,8 +86,10 @@ void AutoPilot::update() {
     bool airborne = !rearDown && !frontDown;
     float pitch = std::remainder(m->carBody->eulerAngles().z, 360.0f);
     float rate = m->phy2D->angularVelocity();
-    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);
-    float rel = pitch - slope;  // nose-up relative to the ground ahead
+    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
+    eng::Vec2 rearAt = m->wheelHJ ? m->wheelHJ->node().position().xy() : body;
+    float under = groundSlope(world, ground, rearAt.x, rearAt.y);
+    float rel = pitch - under;  // nose-up relative to the ground the rear wheel stands on
 
     // Clutch: let it out and keep it in (E), as a rider does after pulling away.
     hold("e", m->Clutch < 1);
@@ -110,11 +112,15 @@ void AutoPilot::update() {
     stuck_ = info.speedP < 2 ? stuck_ + dt : 0;
     if (stuck_ > 1.5f && m->Gear > 1 && tapped_.empty()) tap("1");
 
-    // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards.
-    bool easeOff = !airborne && (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40));
+    // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards. In the air
+    // the rear wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
+    float airErr = pitch - slope;
+    bool easeOff = airborne ? airErr > 8
+                            : (rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40) || rel < -10 ||
+                               (rel < -4 && rate < -40));  // over a crest: let the front come down gently
     hold("w", !easeOff);
     hold("s", easeOff);
-
+    bool airBrake = airborne && airErr > 18;
     // Lean: in the air the waist moves toward a target that counters the pitch error against the ground
     // below (and its rate); on the ground only a wheelie or a nose-dive is leaned against. Each move of the
     // waist pushes the bike, as the rider's weight does.
@@ -124,7 +130,7 @@ void AutoPilot::update() {
         float u = 0;
         bool act = true;
         if (airborne) {
-            u = std::clamp(0.03f * err + 0.008f * rate, -1.0f, 1.0f);
+            u = std::clamp(0.025f * err + 0.003f * rate, -1.0f, 1.0f);
         } else if (rel > wheelieLimit * 0.7f) {
             u = 1;
         } else if (rel < -12) {
@@ -136,9 +142,15 @@ void AutoPilot::update() {
         float want = u >= 0 ? cx + u * d->moveR : cx + u * d->moveL;
         float at = d->waist->localPosition().x;
         float tol = 0.05f;
-        hold("right", act && at < want - tol);
-        hold("left", act && at > want + tol);
+        // The lean keys push in world axes: turn the rider's forward or backward into them.
+        float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
+        float theta = d->node().eulerAngles().z;
+        eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
+        hold("right", w.x > 0.3f);
+        hold("left", w.x < -0.3f);
+        hold("up", w.y > 0.3f);
+        hold("down", w.y < -0.3f);
     }
     // Brake when the bike rolls backwards down a slope it cannot climb.
-    hold("space", !airborne && m->phy2D->velocity().x < -1.5f);
+    hold("space", airBrake || (!airborne && m->phy2D->velocity().x < -1.5f));
 }

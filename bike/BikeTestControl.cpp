@@ -19,13 +19,15 @@ void BikeTestControl::onStart() {
 }
 
 MotoControl* BikeTestControl::spawnAt(float x, float lift) {
+    // The ground first: a query builds what the physics world holds, and the bike must not be built before
+    // it stands where it belongs.
+    auto& world = scene().extension<eng::PhysicsWorld>();
+    auto hit = world.raycast({x, 200}, {0, -1}, 400, engine().layers().mask({"地形"}));
+    float y = (hit ? hit->point.y : 0) + lift + 0.02f;
     std::string name =
         MotoControl::bikeOverride.empty() ? MotoControl::kFallbackBike : MotoControl::bikeOverride;
     MotoControl* m = MotoControl::Spawn(scene(), name);
     if (!m) return nullptr;
-    auto& world = scene().extension<eng::PhysicsWorld>();
-    auto hit = world.raycast({x, 200}, {0, -1}, 400, engine().layers().mask({"地形"}));
-    float y = (hit ? hit->point.y : 0) + lift + 0.02f;
     m->node().setPosition({x, y, 0});
     CameraFollow* follow = camera ? camera->getComponent<CameraFollow>() : nullptr;
     if (follow) follow->target.reset(&m->node());
@@ -52,10 +54,15 @@ void BikeTestControl::update() {
     if (GameControl::State != GameState::IN_GAME_DIE) return;
     dead_ += engine().time().deltaTime();
     if (dead_ < reviveDelay) return;
+    // The crashed bike goes at the end of this frame, its successor comes in the next one.
+    if (m) {
+        reviveX_ = m->carBody ? m->carBody->position().x : spawn.x;
+        scene().destroy(&m->node());
+        bike_.reset();
+        return;
+    }
     dead_ = 0;
-    float x = m && m->carBody ? m->carBody->position().x : spawn.x;
-    if (m) scene().destroyImmediate(&m->node());
-    bike_.reset();
+    float x = reviveX_;
     ++revives;
     engine().report("revives", eng::Json(static_cast<int64_t>(revives)));
     spawnAt(x - 2, 2);

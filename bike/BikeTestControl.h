@@ -37,4 +37,5 @@ private:
     eng::Ref<MotoControl> bike_;
     DriveInput input_;
     float dead_ = 0;
+    float reviveX_ = 0;  // m, x of the crashed bike's body
 };

@@ -216,6 +216,7 @@ void MotoControl::ControlFunction(float mouseXT, float mouseYT, float throttle, 
     }
     mouseX = std::isfinite(mouseXT) ? mouseXT : 0;
     mouseY = std::isfinite(mouseYT) ? mouseYT : 0;
+    leanInput_ = {mouseX, mouseY};
     float step = throttle < 0 ? -10.0f : (throttle > 0 ? 10.0f : 0.0f);
     Throttle = std::clamp(Throttle + step, 0.0f, 100.0f);
     BBrake = std::isfinite(bbrake) ? std::clamp(bbrake, 0.0f, 1.0f) : 0;
@@ -392,7 +393,7 @@ void MotoControl::physicsStep() {
         row.torque = Torque;
         row.pitch = std::remainder(carBody->eulerAngles().z, 360.0f);
         if (Driver* d = driver.get(); d && d->waist) row.lean = d->waist->localPosition().xy() - d->center;
-        row.leanInput = {mouseX, mouseY};
+        row.leanInput = leanInput_;
         RideRecord::writeRow(row);
     }
 }

@@ -177,4 +177,5 @@ private:
     void splash(eng::Node* effect, eng::Vec2 at, float s);
     void stopSplash(eng::Node* effect);
     bool assembled_ = false;
+    eng::Vec2 leanInput_;  // the last lean input given, for the telemetry
 };

@@ -31,6 +31,7 @@ void MultiTouchButtonMonitor::onStart() {
 }
 
 float MultiTouchButtonMonitor::ramp(float level, bool held, float time, float dt) {
+    if (!(time > 0)) return held ? 1.0f : 0.0f;  // no ramp time: the button is a switch
     float sum = level + (held ? 1.0f : -1.0f) * dt / time;
     return sum < 0 ? 0 : std::min(sum, 1.0f);
 }

@@ -53,14 +53,18 @@ std::string GameControl::ConvertSecondsToMinutes(int totalSeconds) {
     return eng::format("{0}:{1}", totalSeconds / 60, totalSeconds % 60);
 }
 
-std::string GameControl::motoPrefabPath(const std::string& name) {
-    return "Prefabs/motoPrefabs/" + name + "moto";
-}
-
 // --- lifecycle ----------------------------------------------------------------------------------------
 
 void GameControl::onCreate() {
     platformText = "Platform: " + engine().platform().name();
+    if (!getComponentInChildren<GameUIControl>()) {
+        // The bike's and the course's test scenes carry a controller only for the rider's and the finish
+        // flag's reports; without a HUD it runs no game of its own and leaves the save and frame rate alone.
+        passive_ = true;
+        eng::log::info("GameControl on " + node().path() +
+                       ": no HUD below it; it only takes the reports of a run");
+        return;
+    }
     FileOperator::initFunction();
     engine().time().setTargetFrameRate(120);
     motoControl.reset(getComponentInChildren<MotoControl>());
@@ -68,14 +72,6 @@ void GameControl::onCreate() {
     cameraFollow.reset(getComponentInChildren<CameraFollow>());
     scenes.reset(getComponentInChildren<::scene>());
     InGameBackGround.reset(getComponentInChildren<BackGround>());
-    if (!gameUIControl) {
-        // The bike's and the course's test scenes carry a controller only for the rider's and the finish
-        // flag's reports; without a HUD it runs no game of its own.
-        passive_ = true;
-        eng::log::info("GameControl on " + node().path() +
-                       ": no HUD below it; it only takes the reports of a run");
-        return;
-    }
     if (!multiTouchButton)
         eng::log::error("GameControl on " + node().path() + ": the touch panel is not set");
     if (scenes)
@@ -120,7 +116,7 @@ void GameControl::onGui() {
 }
 
 void GameControl::onDestroy() {
-    FileOperator::SaveToFile();
+    if (!passive_) FileOperator::SaveToFile();
 }
 
 void GameControl::reportSummary() {
@@ -314,6 +310,8 @@ void GameControl::dieGameStop(bool type) {
 }
 
 void GameControl::LeverClearance() {
+    // Any state finishes the level, but a finished run is paid once only.
+    if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
     if (gameUIControl) {

@@ -7,7 +7,8 @@
 //
 // Our choices where the design is silent: every reference is checked before it is used (a missing one is
 // an error line and the step is skipped, never a crash); a current bike that is not in the catalogue, or
-// whose template is missing, is logged and "J125" rides instead.
+// whose template is missing, is logged and "J125" rides instead. Without a HUD below it (the bike's and the
+// course's test scenes) it only takes the rider's and the finish flag's reports and runs no game of its own.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -92,8 +93,6 @@ public:
 
     /// Minutes and seconds as "{0}:{1}" without leading zeros (900 reads 15:0).
     static std::string ConvertSecondsToMinutes(int totalSeconds);
-    /// The template path of a bike: "Prefabs/motoPrefabs/" + name + "moto".
-    static std::string motoPrefabPath(const std::string& name);
 
     void onCreate() override;
     void onStart() override;

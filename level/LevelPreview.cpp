@@ -36,7 +36,9 @@ void LevelPreview::begin() {
 void LevelPreview::update() {
     if (!builder || !standIn_) return;
     if (GameControl::GetState() == GameState::IN_GAME_LOAD_OK) begin();
+    engine().report("state", gameStateName(GameControl::GetState()));
     if (GameControl::GetState() != GameState::IN_GAME) return;
+    engine().report("x", x_);
     x_ += speed * engine().time().deltaTime();
     eng::Vec2 p = builder->GetColliderPos({x_, 3});
     standIn_->setPosition({x_, p.y + 1, 0});

@@ -34,6 +34,8 @@ void scene::initFunction() {
         sceneFluctua = std::clamp(roughnessOverride, 0.0f, 1.0f);
     else if (sceneFluctua == 0)
         sceneFluctua = e.random().range(0.0f, 1.0f);
+    for (auto& piece : terrain)  // set up twice: the first pool goes
+        if (eng::Node* n = piece.get()) node().scene().destroy(n);
     terrain = {};
     blocks.assign(kBlocks, nullptr);
     items.assign(kBlocks, nullptr);
@@ -61,6 +63,8 @@ void scene::CreatScene() {
         stopAllCoroutines();  // one loader at a time
         startCoroutine(loadMap());
     } else {
+        stopAllCoroutines();  // a map still loading would report itself loaded in the middle of the rally
+        loading_ = false;
         generateRally();
     }
 }

@@ -90,6 +90,14 @@ void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
 void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
     b2Body* b = body();
     if (!b || kinematicEmulated()) return;
+    // The point is meant in the object's current pose. When code moved the object since the last step (a
+    // teleport the body takes only at the next step), it keeps its place relative to the object.
+    if (node().transformVersion() != syncedVersion_) {
+        Vec3 at = node().position();
+        Vec2 rel = (point - at.xy()).rotated(-node().eulerAngles().z);
+        b2Vec2 w = b->GetWorldPoint({rel.x, rel.y});
+        point = {w.x, w.y};
+    }
     if (mode == ForceMode2D::Impulse) {
         b->ApplyLinearImpulse({force.x, force.y}, {point.x, point.y}, true);
     } else {

@@ -252,6 +252,15 @@ TEST_F(Touch, TheBrakesRampOverTheirTimeBothWays) {
     panel->FReleaseBrakeUp();
     frame(30);
     EXPECT_EQ(MultiTouchButtonMonitor::FbrakePower, 0);
+    // Without a ramp time the button is a switch (and never a division by zero).
+    MultiTouchButtonMonitor::FbrakeTime = 0;
+    panel->FReleaseBrakeDo();
+    frame();
+    EXPECT_EQ(MultiTouchButtonMonitor::FbrakePower, 1);
+    panel->FReleaseBrakeUp();
+    frame();
+    EXPECT_EQ(MultiTouchButtonMonitor::FbrakePower, 0);
+    MultiTouchButtonMonitor::FbrakeTime = 0.2f;
 
     // The rear brake through its button's press and release bindings, with a finger.
     ui->push({42, eng::PointerEvent::Phase::Down, {512, 256}});

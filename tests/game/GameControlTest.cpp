@@ -146,6 +146,8 @@ TEST_F(Control, TheFinishOverTheCrashPanelFinishesAndPays) {
     EXPECT_EQ(text("endGameInUI/TimeUI"), "通关时间:4:32");
     EXPECT_EQ(text("endGameInUI/ScareUI"), "金币:550");
     EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550);
+    control->LeverClearance();
+    EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550) << "a second touch of the flag pays nothing";
     // Leaving after a finish pays nothing more; the save on leaving the scene keeps the payout.
     control->EndLevel();
     EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);

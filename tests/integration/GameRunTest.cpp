@@ -12,8 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
+#include "frontend/MultiTouchButtonMonitor.h"
 #include "game/FileOperator.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
@@ -180,4 +185,105 @@ TEST_F(GameRun, ABikeOutsideTheCatalogueOrWithoutATemplateRidesTheJ125) {
     EXPECT_GE(log.count(eng::log::Level::Error), 1u);
     // The save keeps what the player had.
     EXPECT_EQ(FileOperator::playData->currectMoto, "Z999");
+}
+
+namespace {
+
+class Controls : public GameRun {
+protected:
+    void startOn(const std::string& platform) {
+        eng::EngineConfig cfg = test::testConfig(data.path() / "data");
+        cfg.platform = platform;
+        cfg.seed = 1;
+        engine = std::make_unique<eng::Engine>(cfg);
+        input = &engine->addModule(std::make_unique<eng::Input>(*engine));
+        engine->addModule(std::make_unique<eng::UiModule>());
+        ASSERT_TRUE(engine->loadScene("GameScene"));
+        control = engine->scene().find("Game")->getComponent<GameControl>();
+        hud = engine->scene().find("Game/Canvas")->getComponent<GameUIControl>();
+        engine->frame(0);
+        hud->rallyButtonFunction();
+        for (int i = 0; i < 60; ++i) engine->frame(0);
+        ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    }
+    float brakeLever() const {
+        float z = hud->brake->localEulerAngles().z;
+        return z < 180 ? z + 360 : z;
+    }
+};
+
+}  // namespace
+
+TEST_F(Controls, TheKeyboardWorksTheBikeAndTheGaugesOnEveryDesktop) {
+    for (const char* platform : {"LinuxPlayer", "WindowsPlayer", "OSXPlayer"}) {
+        startOn(platform);
+        SCOPED_TRACE(platform);
+        // Space held for 0.1 s: both brakes at 0.5, the lever half way.
+        input->injectKey("space", true);
+        for (int i = 0; i < 12; ++i) engine->frame(0);
+        EXPECT_NEAR(control->windowsBrake, 0.5f, 1e-3);
+        EXPECT_NEAR(bike()->BBrake, 0.5f, 1e-3);
+        EXPECT_NEAR(bike()->FBrake, 0.5f, 1e-3);
+        EXPECT_NEAR(brakeLever(), 349, 0.05f);
+        input->injectKey("space", false);
+        for (int i = 0; i < 12; ++i) engine->frame(0);
+        EXPECT_NEAR(control->windowsBrake, 0, 1e-3);
+        // Digit keys pick the gear; the gear text follows the bike.
+        input->injectKey("3", true);
+        engine->frame(0);
+        input->injectKey("3", false);
+        engine->frame(0);
+        EXPECT_EQ(bike()->Gear, 3);
+        EXPECT_EQ(hud->GearText->text, "3");
+        engine.reset();
+    }
+}
+
+TEST_F(Controls, ThePhonesRideWithTheTouchPanelAndOtherPlatformsPassNothing) {
+    startOn("Android");
+    auto* panel = control->multiTouchButton.get();
+    panel->throttleMove = {0, 10};  // as if the throttle finger moved 10 px up this frame
+    control->GGear = 2;
+    control->GameUpdata();
+    EXPECT_NEAR(hud->throttleOffsetValue(), 0.06f, 1e-5);
+    EXPECT_EQ(bike()->Gear, 2) << "the on-screen gear reaches the bike";
+    EXPECT_GT(bike()->Throttle, 0);
+    engine.reset();
+
+    startOn("WebGLPlayer");
+    float before = hud->throttleOffsetValue();
+    input->injectKey("w", true);
+    input->injectKey("4", true);
+    for (int i = 0; i < 10; ++i) engine->frame(0);
+    EXPECT_EQ(hud->throttleOffsetValue(), before);
+    EXPECT_NE(bike()->Gear, 4);
+    EXPECT_EQ(bike()->Throttle, 0);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME) << "the countdown still runs";
+    EXPECT_LT(control->currTime, 2400);
+}
+
+TEST_F(Controls, OnAPhoneTheBikeStaysClearOfTheHudAndThePads) {
+    for (auto [w, h] : {std::pair{2340, 1080}, std::pair{1920, 1080}}) {
+        eng::Screen::setSize(w, h);
+        startOn("Android");
+        for (int i = 0; i < 240; ++i) engine->frame(0);  // landed, the camera caught up
+        eng::Canvas* canvas = engine->scene().find("Game/Canvas")->getComponent<eng::Canvas>();
+        canvas->layout();
+        eng::Camera* cam = eng::Camera::main(engine->scene());
+        // The rider's seat and both wheels, on the screen.
+        std::vector<eng::Vec2> bikePoints;
+        for (eng::Node* part : {bike()->carBody.get(), bike()->frontWheel.get(), bike()->rearWheel.get()})
+            bikePoints.push_back(cam->worldToScreenPoint(part->position()).xy());
+        for (const char* group : {"Game/Canvas/MultiTouch", "Game/Canvas/playGameUI"}) {
+            for (auto* rt : engine->scene().find(group)->getComponentsInChildren<eng::RectTransform>()) {
+                if (!rt->node().getComponent<eng::Image>()) continue;
+                for (eng::Vec2 p : bikePoints)
+                    EXPECT_FALSE(rt->containsScreenPoint(p, *cam, canvas->planeDistance))
+                        << rt->node().path() << " covers the bike at " << p.x << ", " << p.y << " on " << w
+                        << " x " << h;
+            }
+        }
+        engine.reset();
+    }
+    eng::Screen::setSize(1920, 1080);
 }

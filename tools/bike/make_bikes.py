@@ -32,25 +32,26 @@ def anchor(path, name):
 # Tuning per bike. Speeds: top speed in fifth ~ MaxRPM x GearRatios[4] x CTR x ClutchTR / 60 x 2 pi r.
 BIKES = {
     "J125": dict(
-        WheelSize=6.8, MaxRPM=8500, TorqueMax=210, TorqueRotationalSpeed=6000, BrakeTorque=420,
+        WheelSize=6.8, MaxRPM=8500, TorqueMax=460, TorqueRotationalSpeed=6000, BrakeTorque=420,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.17, 0.27, 0.37, 0.47, 0.58],
         curve=[[0, 0.35, 0, 1.6], [0.6, 1.0, 0.4, 0.4], [0.85, 1.0, -0.6, -0.6], [1, 0.75, -2, 0]],
-        bodyMass=90, forkMass=5, wheelMass=7, spring=6.0, damping=1.4, linearDamping=0.02,
-        powerX=170, powerY=220, lean=(0.3, 0.22, 0.12, 0.2)),
+        bodyMass=150, forkMass=5, wheelMass=7, spring=7.8, damping=1.4, linearDamping=0.02,
+        powerX=140, powerY=180, lean=(0.3, 0.22, 0.12, 0.2)),
     "miniY110": dict(
-        WheelSize=5.6, MaxRPM=9500, TorqueMax=170, TorqueRotationalSpeed=7000, BrakeTorque=360,
+        WheelSize=5.6, MaxRPM=9500, TorqueMax=300, TorqueRotationalSpeed=7000, BrakeTorque=360,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.32, 0.44, 0.57, 0.7],
         curve=[[0, 0.45, 0, 1.4], [0.55, 1.0, 0.4, 0.4], [0.85, 0.98, -0.5, -0.5], [1, 0.8, -1.5, 0]],
-        bodyMass=70, forkMass=4, wheelMass=5, spring=6.5, damping=1.4, linearDamping=0.02,
-        powerX=140, powerY=180, lean=(0.26, 0.2, 0.1, 0.17)),
+        bodyMass=125, forkMass=4, wheelMass=5, spring=8.5, damping=1.4, linearDamping=0.02,
+        powerX=170, powerY=210, lean=(0.26, 0.2, 0.1, 0.17)),
     "Y250": dict(
-        WheelSize=7.8, MaxRPM=11000, TorqueMax=330, TorqueRotationalSpeed=8500, BrakeTorque=650,
+        WheelSize=7.8, MaxRPM=11000, TorqueMax=600, TorqueRotationalSpeed=8500, BrakeTorque=650,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.36, 0.52, 0.68, 0.82],
         curve=[[0, 0.4, 0, 1.5], [0.6, 1.0, 0.5, 0.5], [0.9, 1.0, -0.5, -0.5], [1, 0.85, -1.5, 0]],
-        bodyMass=110, forkMass=6, wheelMass=8, spring=6.0, damping=1.5, linearDamping=0.015,
-        powerX=220, powerY=280, lean=(0.34, 0.25, 0.14, 0.22)),
+        bodyMass=175, forkMass=6, wheelMass=8, spring=7.5, damping=1.5, linearDamping=0.015,
+        powerX=170, powerY=210, lean=(0.34, 0.25, 0.14, 0.22)),
 }
 
+RIDER_DENSITY = 3.0  # against the frame's 1: the rider's share of the body's mass
 F = "Prefabs/texture/fx/"
 R = "Prefabs/texture/rider/"
 
@@ -201,7 +202,7 @@ def wheel(name, layer, axle, r, t, wheel_sprite):
         layer="Bike")
     w = node(name, axle, [
         {"type": "RigidBody2D", "mass": t["wheelMass"], "angularDamping": 0.02},
-        {"type": "CircleCollider2D", "radius": r, "material": "Physics/草地"},
+        {"type": "CircleCollider2D", "radius": r, "material": "Physics/轮胎"},
         {"type": "HingeJoint2D", "connectedBody": name[:-5] + "Fork", "useMotor": True},
         {"type": "SpriteRenderer", "sprite": wheel_sprite, "sortingLayer": 10, "orderInLayer": 0}],
         layer=layer)
@@ -230,6 +231,11 @@ def bike(name):
             node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}],
                  children=[waist, node("vertical", (hip[0], hip[1] + 0.45))] + legs),
             node("center", seat),
+            # The rider's weight: a collider that touches nothing (a trigger on the "UI" layer, which meets no
+            # other layer) but moves the body's centre of mass up and back to where a rider sits.
+            node("riderWeight", (hip[0] + 0.05, hip[1] + 0.25), [
+                {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": RIDER_DENSITY}],
+                layer="UI"),
             exhaust(anchor(body, "exhaustOutlet"), s),
             clods(),
         ], layer="Bike")
@@ -268,11 +274,11 @@ def write(path, obj):
 
 
 # --- the test course --------------------------------------------------------------------------------------
-# Heights (m) at world x: a long flat for pull-away and top speed, a 29 degree climb onto a plateau, a kicker
-# jump with a landing slope, and flat ground again.
+# Heights (m) at world x: a short run-up to a 29 degree climb onto a long plateau, a gentle descent, a long
+# flat for top speed, then a kicker jump with a landing slope and flat ground again.
 SLOPE = math.tan(math.radians(29))
-COURSE = [(-30, 0), (400, 0), (400 + 6.0 / SLOPE, 6.0), (440, 6.0), (470, 0), (520, 0), (526, 1.2),
-          (526.5, 1.2), (536, -0.3), (548, 0), (900, 0)]
+COURSE = [(-30, 0), (60, 0), (60 + 6.0 / SLOPE, 6.0), (150, 6.0), (193, 0), (600, 0), (606, 1.2), (606.5, 1.2),
+          (616, -0.3), (628, 0), (2500, 0)]
 
 
 def ground_piece(i, a, b):

@@ -161,8 +161,8 @@ DIE = "Game/Canvas/dieGameInUI/"
 END = "Game/Canvas/endGameInUI/"
 
 
-def cover(name):
-    return stretch(name, [{"type": "Image", "sprite": g.P + "cover"}], active=False)
+def cover(name, alpha=1.0):
+    return stretch(name, [{"type": "Image", "sprite": g.P + "cover", "color": [1, 1, 1, alpha]}], active=False)
 
 
 def rows(ys):
@@ -195,23 +195,23 @@ def result_panel():
 
 
 def confetti():
-    """Bits of coloured paper falling from above the finish panel while it shows."""
-    return g.node("effect", (0, 0), [
-        g.rect((520, 60), [0, 0], (0.5, 0.5), TOPL),
-        {"type": "ParticleSystem", "playOnAwake": False, "shape": "box", "boxSize": [9, 0.2, 0], "shapeRotation": 180,
-         "startLifetime": [2.2, 3.2], "startSpeed": [0.4, 1.2], "startSize": [0.07, 0.13], "startRotation": [0, 360],
-         "startColor": [[1, 0.82, 0.2, 1], [0.35, 0.8, 1, 1]], "gravityModifier": 0.08, "rateOverTime": 60,
-         "colorEnd": [1, 1, 1, 0.6]}])
+    """Bits of coloured paper falling over the view while the finish panel shows. Particles belong to the
+    world, which the canvas covers, so they are born just above the camera's view and fall through it (under
+    a lighter cover than the result panel's)."""
+    return g.node("confetti", (0, 3, 10), [
+        {"type": "ParticleSystem", "playOnAwake": False, "shape": "box", "boxSize": [14, 0.2, 0], "shapeRotation": 180,
+         "startLifetime": [3.0, 4.0], "startSpeed": [0.4, 1.2], "startSize": [0.08, 0.14], "startRotation": [0, 360],
+         "startColor": [[1, 0.82, 0.2, 1], [0.35, 0.8, 1, 1]], "gravityModifier": 0.08, "rateOverTime": 70,
+         "sortingLayer": 60, "colorEnd": [1, 1, 1, 0.7]}])
 
 
 def finish_panel():
     P = g.P
     kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((235, 331, 427))
     kids += [clickable(g.button("excit", P + "leaveButton", (520, -572), "离开", 264, 218, amin=TOPL),
-                       "EndLevelButtonFunciton"),
-             confetti()]
+                       "EndLevelButtonFunciton")]
     panel = g.image("endGameInUI", P + "finishPanel", at(960, 540, CENTRE), children=kids, amin=CENTRE)
-    comp = {"type": "EndGame", "m_ParticleSystem": END + "effect", "mask": "Game/Canvas/endMask"}
+    comp = {"type": "EndGame", "m_ParticleSystem": "Game/Main Camera/confetti", "mask": "Game/Canvas/endMask"}
     for f in ("TimeUI", "DieNumberUI", "ScareUI"):
         comp[f] = END + f
     panel["components"].append(comp)
@@ -232,18 +232,19 @@ def hud_component():
 
 
 def canvas():
-    kids = [play_widgets(), touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask"),
+    kids = [play_widgets(), touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask", 0.5),
             finish_panel()]
     return g.node("Canvas", (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}, hud_component()], kids)
 
 
 def camera():
-    # The follower keeps the bike a little left of and below the middle: the course ahead shows, the dials
+    # The follower keeps the bike near the middle, a little low: the course ahead shows, the dials
     # above and the pads at the sides (on a phone) stay clear of it.
     cam = g.node("Main Camera", (0, 2.6, -10),
                  [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": [0.81, 0.91, 0.97, 1]},
-                  {"type": "CameraFollow", "offset": [0.8, 0.3, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}])
+                  {"type": "CameraFollow", "offset": [0.15, 0.3, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}])
     cam["tag"] = "MainCamera"
+    cam["children"] = [confetti()]
     return cam
 
 

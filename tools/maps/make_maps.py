@@ -153,13 +153,18 @@ class Course:
     def obstacle(self, kind, x):
         self.items.append(nested("Prefabs/itemPrefab/" + kind, "%s_%d" % (kind, round(x)), x, self.ground(x) - 0.04))
 
-    def prop(self, value, x, above=1.3, marked=False):
+    def prop(self, value, x, above=1.3, marked=False, y=None):
         node = nested("Prefabs/itemPrefab/prop%d" % value, "prop%d_%d" % (value, round(x)), x,
-                      self.ground(x) + above)
+                      (self.ground(x) if y is None else y) + above)
         if marked:  # an indicator floats above the rare gems
             node = {"name": node["name"], "layer": "Prop", "position": node["position"],
-                    "components": prop_components(value) + [
-                        {"type": "SceneItem", "indicate": "Prefabs/itemPrefab/indicator"}]}
+                    "components": [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.35},
+                                   {"type": "Animator", "controller": "Animations/prop", "relativeMotion": True},
+                                   {"type": "Prop"},
+                                   {"type": "SceneItem", "indicate": "Prefabs/itemPrefab/indicator"}],
+                    "children": [{"name": "icon", "components": [
+                        {"type": "SpriteRenderer", "sprite": "Prefabs/texture/items/prop%d" % value,
+                         "sortingLayer": 6}]}]}
         self.items.append(node)
 
     def tree(self, kind, x):
@@ -169,13 +174,6 @@ class Course:
 
 def nested(path, name, x, y):
     return {"template": path, "name": name, "position": [round(x, 3), round(y, 4), 0]}
-
-
-def prop_components(value):
-    return [{"type": "SpriteRenderer", "sprite": "Prefabs/texture/items/prop%d" % value, "sortingLayer": 6},
-            {"type": "CircleCollider2D", "isTrigger": True, "radius": 0.35},
-            {"type": "Animator", "controller": "Animations/prop", "relativeMotion": True},
-            {"type": "Prop"}]
 
 
 def water(xa, xb, top, depth):
@@ -209,7 +207,7 @@ def farmland():
     c.roll(36, 0.5, 18)
     c.jump(1.6, 7, 2.2)              # the big jump
     c.flat(10)
-    c.pond(22, 1.0, 0.6)             # the pond
+    c.pond(22, 1.2, 0.7)             # the pond
     c.flat(12)
     c.roll(80, 1.2, 40)
     c.climb_by(18, 4.0)              # the long climb
@@ -306,7 +304,7 @@ def place_items(c, trees, tree_gap, props_every):
         if not any(a <= x <= b for a, b in c.keepClear):
             c.tree(rng.choice(trees), x)
         x += rng.uniform(*tree_gap)
-    # props: coins along the way, stars now and then, gems above the jump lips
+    # props: coins along the way (at the rider's waist), stars now and then, gems in the air past the lips
     k = 0
     x = 14.0
     while x < X1 - 30:
@@ -315,7 +313,7 @@ def place_items(c, trees, tree_gap, props_every):
         k += 1
         x += props_every + rng.uniform(-4, 4)
     for lip in sorted(d for d in c.drops if d - 1 not in c.drops):
-        c.prop(500, lip + 3.0, above=2.6, marked=True)
+        c.prop(500, lip + 3.0, above=1.7, marked=True, y=c.h(lip))  # in the flight path off the lip
     # the finish flag near the far end, and walls that close both ends of the world
     flag_x = 4 * 296 - 16
     c.items.append(nested("Prefabs/itemPrefab/endFlag", "EndFlag", flag_x, c.ground(flag_x)))

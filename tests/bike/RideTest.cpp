@@ -1,0 +1,131 @@
+// Whole bikes on a flat course: pulling away in first gear, and an upside-down drop that crashes.
+#include "BikeFixture.h"
+
+#include <cmath>
+
+#include "bike/BikeTestControl.h"
+#include "bike/RideRecord.h"
+
+using namespace bike_test;
+
+TEST_F(BikeTest, LettingTheClutchOutInFirstGearDrivesForward) {
+    ground();
+    MotoControl* m = ready();
+    ASSERT_TRUE(m);
+    m->ControlFunction(0, 0, 0, 0, 0, 0, 1);
+    frames(25);  // the bike settles on its springs
+    float x0 = m->carBody->position().x;
+    EXPECT_NEAR(m->phy2D->velocity().x, 0, 0.05);
+    for (int i = 0; i < 100; ++i) {
+        m->ControlFunction(0, 0, 1, 0, 0, 0.02f, -1);  // open the throttle, let the clutch out over a second
+        frames(1);
+    }
+    EXPECT_EQ(m->Gear, 1);
+    EXPECT_FLOAT_EQ(m->Clutch, 1);
+    EXPECT_GT(m->carBody->position().x - x0, 2);
+    EXPECT_GT(m->getInformation().speedP, 5);
+    EXPECT_GT(m->rpmEngine, 1000);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);  // upright, no crash
+    // The clutch pulled in again: the wheel is no longer driven, the bike rolls on and the engine revs free.
+    for (int i = 0; i < 10; ++i) {
+        m->ControlFunction(0, 0, 1, 0, 0, -0.2f, -1);
+        frames(1);
+    }
+    EXPECT_FLOAT_EQ(m->conductRpmEngine, 0);
+    EXPECT_GT(m->phy2D->velocity().x, 1);
+}
+
+TEST_F(BikeTest, ABikeDroppedUpsideDownCrashes) {
+    ground();
+    MotoControl* m = spawn("J125", {0, 2.5f});
+    ASSERT_TRUE(m);
+    m->node().setEulerAngles({0, 0, 180});
+    ASSERT_TRUE(m->InitFunction(*game_));
+    GameControl::State = GameState::IN_GAME;
+    eng::log::Capture cap;
+    frames(100);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);
+    EXPECT_TRUE(cap.contains("已经触碰--------------------"));
+}
+
+TEST_F(BikeTest, ABikeStandingOnItsWheelsDoesNotCrash) {
+    ground();
+    MotoControl* m = ready("Y250", {0, 0.3f});
+    ASSERT_TRUE(m);
+    frames(150);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+}
+
+namespace {
+
+/// Pulls away in first with the clutch let out at once and full throttle, leaning back (waist to the rear
+/// edge) for `leanFrames`; returns the highest nose-up pitch seen over `frames` frames.
+float wheelie(BikeTest& t, MotoControl& m, int frames, int leanFrames) {
+    float top = -180;
+    m.ControlFunction(0, 0, 1, 0, 0, 1, 1);
+    for (int i = 0; i < frames; ++i) {
+        float lean = i < leanFrames ? -0.5f : 0;
+        m.ControlFunction(lean, 0, 1, 0, 0, 0, -1);
+        t.engine_->frame(0);
+        top = std::max(top, std::remainder(m.carBody->eulerAngles().z, 360.0f));
+        if (GameControl::State != GameState::IN_GAME) break;
+    }
+    return top;
+}
+
+}  // namespace
+
+TEST_F(BikeTest, LeaningBackAtFullThrottleLiftsAWheelieThatFlipsIfHeld) {
+    ground();
+    MotoControl* m = ready("Y250");
+    ASSERT_TRUE(m);
+    frames(25);
+    float top = wheelie(*this, *m, 400, 400);  // 8 s of full throttle, never leaning forward
+    EXPECT_GT(top, 60);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);  // over backwards onto the rider
+}
+
+TEST_F(BikeTest, ABikeMovedAfterAssemblyTakesTheLeanPushWhereItNowStands) {
+    // The game controller places the bike after assembling it; the rider may push it before the next step.
+    ground();
+    ground(8, 90, 110);
+    MotoControl* m = ready("Y250");
+    ASSERT_TRUE(m);
+    m->node().setPosition({96, 8.02f, 0});
+    m->ControlFunction(0, -0.95f, 0, 0, 0, 0, -1);
+    m->update();
+    frames(1);
+    EXPECT_LT(std::abs(m->phy2D->angularVelocity()), 200);  // a push at the waist, not 96 m away
+    frames(100);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+}
+
+TEST_F(BikeTest, TwentyRevivesLeaveNothingOfTheDestroyedBikes) {
+    ground();
+    auto* rig = game_->addComponent<BikeTestControl>();
+    frames(2);
+    ASSERT_TRUE(rig->bike());
+    size_t components = scene().componentCount();
+    size_t bodies = world().bodyCount();
+    for (int i = 0; i < 20; ++i) {
+        scene().destroy(&rig->bike()->node());
+        frames(1);
+        ASSERT_TRUE(rig->spawnAt(static_cast<float>(i), 1));
+        frames(3);
+    }
+    EXPECT_EQ(scene().componentCount(), components);
+    EXPECT_EQ(world().bodyCount(), bodies);
+}
+
+TEST(RideRecordTest, DistanceIsTheFurthestXBeyondTheFirstSpawnOverEveryBike) {
+    RideRecord::reset();
+    RideRecord::step("J125", {10, 0}, 5, 1000);
+    RideRecord::step("J125", {40, 0}, 60, 8000);
+    RideRecord::step("J125", {38, 2}, 20, 3000);  // a revive behind the crash
+    RideRecord::step("J125", {39, 0}, std::nanf(""), 500);
+    EXPECT_FLOAT_EQ(RideRecord::furthestX - RideRecord::spawnX, 30);
+    EXPECT_FLOAT_EQ(RideRecord::topSpeedKmh, 60);
+    EXPECT_FLOAT_EQ(RideRecord::maxRpm, 8000);
+    RideRecord::reset();
+    EXPECT_FALSE(RideRecord::started);
+}

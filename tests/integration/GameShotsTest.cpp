@@ -1,0 +1,141 @@
+// The game scene drawn offscreen, on a desktop and on a phone's screen: the HUD over a run, the crash panel
+// and the finish panel. The pictures are kept in <temp>/dirtridge-shots/ for a look.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModule.h"
+#include "frontend/MultiTouchButtonMonitor.h"
+#include "game/GameControl.h"
+#include "game/GameData.h"
+#include "game/GameUIControl.h"
+
+// Mesa's software GL driver leaks a few bytes per context and is unloaded before the leak checker can name
+// it, so this program runs without the leak check when built with the address sanitizer.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+using Px = std::array<uint8_t, 4>;
+
+struct Screen {
+    const char* platform;
+    int w, h;
+};
+
+class GameShots : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        eng::log::setEcho(false);
+        GameControl::State = GameState::MAIN_INTERFACE;
+        GameData::Type = GameType::Game_Rally;
+        shots = std::filesystem::temp_directory_path() / "dirtridge-shots";
+        std::filesystem::create_directories(shots);
+    }
+    void TearDown() override {
+        engine.reset();
+        eng::log::setEcho(true);
+        eng::Screen::setSize(1920, 1080);
+        GameData::Type = GameType::Game_Steeplechase;
+    }
+    void start() {
+        const Screen& s = GetParam();
+        eng::EngineConfig cfg = test::testConfig(data.path() / "data", false);
+        cfg.platform = s.platform;
+        cfg.seed = 3;
+        engine = std::make_unique<eng::Engine>(cfg);
+        eng::WindowConfig wc;
+        wc.width = s.w;
+        wc.height = s.h;
+        wc.hidden = true;
+        wc.vsync = false;
+        window = &engine->addModule(std::make_unique<eng::Window>(wc));
+        ASSERT_TRUE(window->ok());
+        engine->addModule(std::make_unique<eng::Input>(*engine));
+        engine->addModule(std::make_unique<eng::Renderer>());
+        engine->addModule(std::make_unique<eng::UiModule>(window));
+        ASSERT_TRUE(engine->loadScene("GameScene"));
+        control = engine->scene().find("Game")->getComponent<GameControl>();
+        hud = engine->scene().find("Game/Canvas")->getComponent<GameUIControl>();
+    }
+    /// Draws a frame, keeps its picture as <platform>-<name>.png and its pixels for at().
+    void shoot(const std::string& name) {
+        window->requestCapture();
+        window->requestScreenshot(shots / (std::string(GetParam().platform) + "-" + name + ".png"));
+        engine->frame(0);
+        ASSERT_TRUE(window->screenshotSaved());
+    }
+    /// The pixel at a point of a UI element's rectangle (fractions from its bottom left; the middle by
+    /// default).
+    Px at(const std::string& path, float fx = 0.5f, float fy = 0.5f) const {
+        auto* rt = engine->scene().find(path)->getComponent<eng::RectTransform>();
+        auto c = rt->worldCorners();
+        eng::Vec3 w = c[0] + (c[3] - c[0]) * fx + (c[1] - c[0]) * fy;
+        eng::Vec3 s = eng::Camera::main(engine->scene())->worldToScreenPoint(w);
+        return window->capturedPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    Px centre() const { return window->capturedPixel(window->width() / 2, window->height() / 2); }
+
+    test::TempDir data;
+    std::filesystem::path shots;
+    std::unique_ptr<eng::Engine> engine;
+    eng::Window* window = nullptr;
+    GameControl* control = nullptr;
+    GameUIControl* hud = nullptr;
+};
+
+}  // namespace
+
+TEST_P(GameShots, TheHudOverARunAndThePanelsOverIt) {
+    start();
+    engine->frame(0);
+    hud->rallyButtonFunction();
+    for (int i = 0; i < 150; ++i) engine->frame(0);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+
+    shoot("run");
+    Px runCentre = centre();
+    Px dial = at("Game/Canvas/playGameUI/speedDial");
+    bool phone = std::string(GetParam().platform) == "Android";
+    auto* pads = engine->scene().find("Game/Canvas/MultiTouch")->getComponent<MultiTouchButtonMonitor>();
+    Px lean = at("Game/Canvas/MultiTouch/MoveLButton");
+    pads->MoveLButton->node().setActive(!phone);
+    engine->scene().find("Game/Canvas/playGameUI/speedDial")->setActive(false);
+    shoot("run-switched");
+    EXPECT_NE(at("Game/Canvas/MultiTouch/MoveLButton"), lean) << "the lean pad is drawn only on a phone";
+    EXPECT_NE(at("Game/Canvas/playGameUI/speedDial"), dial) << "the speed dial is drawn";
+    pads->MoveLButton->node().setActive(phone);
+    engine->scene().find("Game/Canvas/playGameUI/speedDial")->setActive(true);
+
+    control->dieGameStop(false);
+    shoot("crash");
+    EXPECT_NE(centre(), runCentre);
+    Px revive = at("Game/Canvas/dieGameInUI/revive", 0.5f, 0.82f);
+    EXPECT_TRUE(revive[1] > revive[0] && revive[1] > revive[2]) << "the green revive button shows";
+
+    control->LeverClearance();
+    for (int i = 0; i < 90; ++i) engine->frame(0);  // the confetti falls into view
+    shoot("finish");
+    EXPECT_NE(centre(), runCentre);
+    EXPECT_FALSE(engine->scene().find("Game/Canvas/dieGameInUI")->activeSelf());
+    EXPECT_TRUE(engine->scene().find("Game/Canvas/endGameInUI")->activeSelf());
+    Px leave = at("Game/Canvas/endGameInUI/excit", 0.5f, 0.82f);
+    EXPECT_TRUE(leave[0] > leave[1] && leave[0] > leave[2]) << "the red leave button shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameShots,
+                         ::testing::Values(Screen{"LinuxPlayer", 1280, 720}, Screen{"Android", 2340, 1080}),
+                         [](const auto& p) { return std::string(p.param.platform); });
