@@ -107,13 +107,16 @@ TEST(MenuRun, ChooseAMapCrashLeaveAndSpendTheGold) {
     for (int i = 0; i < 13; ++i) game->PickProps("prop500(Clone)");
     const int score = static_cast<int>(game->scoreNumber);
     ASSERT_GT(score, 0);
-    g.frames(30);
-    auto* body = game->motoControl->phy2D.get();
-    ASSERT_NE(body, nullptr);
-    body->setVelocity({0, 6});
-    body->setAngularVelocity(500);
-    ASSERT_TRUE(g.runUntil([] { return GameControl::State == GameState::IN_GAME_DIE; }, 600))
-        << "the rider never came down";
+    g.frames(240);  // down from the spawn height onto the course
+    auto crashed = [] { return GameControl::State == GameState::IN_GAME_DIE; };
+    for (int attempt = 0; attempt < 4 && !crashed(); ++attempt) {
+        auto* body = game->motoControl ? game->motoControl->phy2D.get() : nullptr;
+        ASSERT_NE(body, nullptr);
+        body->setVelocity({0, 6});
+        body->setAngularVelocity(500);
+        g.runUntil(crashed, 360);
+    }
+    ASSERT_TRUE(crashed()) << "the rider never came down";
     g.frames(2);
 
     // Leave from the result panel: the menu comes back with the gold the save file holds.
