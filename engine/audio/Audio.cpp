@@ -94,6 +94,10 @@ void Audio::setMasterVolume(float v) {
     if (context_) alListenerf(AL_GAIN, master_);
 }
 
+void Audio::setGroupVolume(AudioGroup group, float v) {
+    (group == AudioGroup::Music ? music_ : effects_) = std::clamp(v, 0.0f, 1.0f);
+}
+
 std::vector<int16_t> Audio::renderSamples(int frames) {
     if (!options_.loopback || !context_ || frames <= 0) return {};
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2);

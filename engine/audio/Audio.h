@@ -19,6 +19,9 @@ namespace eng {
 class AudioClip;
 class AudioSource;
 
+/// What a sound is, for the player's volume settings: each group has its own gain on top of the sources'.
+enum class AudioGroup { Effects = 0, Music = 1 };
+
 struct AudioOptions {
     std::string device;      ///< output device name; empty: the platform's default
     bool loopback = false;   ///< render with renderSamples() instead of playing (needs ALC_SOFT_loopback)
@@ -38,6 +41,9 @@ public:
     /// Overall gain 0..1 on top of every source's volume.
     void setMasterVolume(float v);
     float masterVolume() const { return master_; }
+    /// Gain 0..1 of every source of a group (on top of each source's volume); 1 at start.
+    void setGroupVolume(AudioGroup group, float v);
+    float groupVolume(AudioGroup group) const { return group == AudioGroup::Music ? music_ : effects_; }
 
     /// Renders `frames` sample frames from the loopback device: interleaved stereo, 16-bit.
     /// Empty when this is not a loopback device.
@@ -68,6 +74,8 @@ private:
     void* context_ = nullptr;  // ALCcontext
     void* renderFn_ = nullptr;
     float master_ = 1;
+    float effects_ = 1;
+    float music_ = 1;
     std::map<const AudioClip*, Buffer> buffers_;
     std::vector<AudioSource*> sources_;
 };

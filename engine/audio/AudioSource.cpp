@@ -95,7 +95,7 @@ void AudioSource::sync() {
         voice_ = audio_->createVoice();
         if (!voice_) return;
     }
-    alSourcef(voice_, AL_GAIN, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+    alSourcef(voice_, AL_GAIN, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * audio_->groupVolume(group));
     alSourcef(voice_, AL_PITCH, std::max(pitch, 0.01f));
     alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     if (startPending_) {

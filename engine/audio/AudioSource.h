@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -23,6 +24,8 @@ public:
     float pitch = 1;                  ///< playback speed factor (2: an octave up, twice as fast), > 0
     bool playOnAwake = true;          ///< play when the object becomes active
     bool mute = false;                ///< silent, still advancing
+
+    AudioGroup group = AudioGroup::Effects;  ///< mixed under this group's volume (0 effects, 1 music)
 
     /// Starts the clip from its beginning (again, when it is playing).
     void play();
@@ -49,6 +52,7 @@ public:
         f("pitch", &AudioSource::pitch);
         f("playOnAwake", &AudioSource::playOnAwake);
         f("mute", &AudioSource::mute);
+        f("group", &AudioSource::group);
         f.method("Play", &AudioSource::play);
         f.method("Stop", &AudioSource::stop);
     }

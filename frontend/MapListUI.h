@@ -1,0 +1,57 @@
+#pragma once
+// The map list panel of the menu scene: one map of the catalogue at a time, a large picture of the current
+// map and two clickable pictures of its neighbours; the play button stores the chosen map and starts the
+// game scene. The list does not wrap: the neighbour picture that would move past an end is hidden.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+class UISceneControl;
+
+class MapListUI : public eng::Component {
+public:
+    eng::Ref<UISceneControl> uiScene;  ///< the menu controller, for going back to the main menu
+    eng::Ref<eng::Image> map;          ///< large picture of the current map
+    eng::Ref<eng::Image> next;         ///< picture of the following map; a click browses forward
+    eng::Ref<eng::Image> back;         ///< picture of the preceding map; a click browses backward
+    eng::Ref<eng::Button> select;      ///< the play button (bound in the scene; not touched here)
+    int number = 0;                    ///< index of the current map in GameData::mapList
+    eng::Ref<eng::Text> mapName;       ///< our addition: the current map's name under its picture
+
+    /// Places the chooser at GameData::MapName; an unknown name (or no maps) leaves it as it was.
+    void initFunction();
+    /// One map forward (the hidden `next` picture keeps a click from passing the end).
+    void nextButtonFunction();
+    /// One map backward.
+    void backButtonFunction();
+    /// The play button: GameData::MapName = the current map, then the game scene loads.
+    void selectUIButtonFunction();
+    /// The back button: the main menu.
+    void exitUIButtonFunction();
+
+    /// The picture of a map: "Prefabs/MapTree/" + name + "Tex".
+    static std::string picturePath(const std::string& mapName);
+
+    /// What the panel shows with map i of n current: the maps in the three pictures (-1: hidden). Opening at
+    /// a map and browsing to it show the same.
+    struct View {
+        int map = -1, back = -1, next = -1;
+        bool operator==(const View&) const = default;
+    };
+    static View viewAt(int i, int n);
+    /// The index of the first map named name, or -1 (also for an empty catalogue).
+    static int indexOf(const std::vector<std::string>& maps, const std::string& name);
+
+    static void describe(eng::Fields<MapListUI>& f);
+
+private:
+    /// Puts map i's picture into image and shows it; hides it for -1.
+    void show(eng::Image* image, int i);
+    void showView(const View& v);
+};

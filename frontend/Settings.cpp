@@ -1,0 +1,119 @@
+#include "frontend/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/render/Window.h"
+
+namespace {
+
+struct State {
+    Settings record;
+    bool loaded = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+/// v brought into lo..hi (a value that is not a number becomes the default d); true when it changed.
+bool clampValue(float& v, float lo, float hi, float d) {
+    float c = std::isfinite(v) ? std::clamp(v, lo, hi) : d;
+    if (c == v) return false;
+    v = c;
+    return true;
+}
+
+}  // namespace
+
+Settings& Settings::current() {
+    if (!state().loaded) load();
+    return state().record;
+}
+
+std::filesystem::path Settings::path() {
+    return eng::Platform::persistentDataPath() / kFileName;
+}
+
+bool Settings::clampToRanges() {
+    Settings d;
+    bool changed = clampValue(musicVolume, 0, 1, d.musicVolume);
+    changed = clampValue(effectsVolume, 0, 1, d.effectsVolume) || changed;
+    changed = clampValue(touchPadSize, kMinPadSize, kMaxPadSize, d.touchPadSize) || changed;
+    changed = clampValue(touchPadOpacity, kMinPadOpacity, kMaxPadOpacity, d.touchPadOpacity) || changed;
+    return changed;
+}
+
+std::string Settings::toText(const Settings& s) {
+    return eng::toJson(s).dump(2);
+}
+
+bool Settings::fromText(const std::string& text, Settings& out, std::string& why) {
+    auto j = eng::Json::parse(text, &why);
+    if (!j) return false;
+    Settings s;
+    if (!eng::fromJson(*j, s, &why)) return false;
+    out = s;
+    return true;
+}
+
+void Settings::load() {
+    State& st = state();
+    st.loaded = true;
+    st.record = Settings{};
+    std::filesystem::path file = path();
+    std::string text;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        eng::log::info("No settings file yet (" + file.string() + "): using the defaults");
+        return;
+    }
+    std::string why;
+    if (!eng::files::readText(file, text)) {
+        eng::log::error("Settings file " + file.string() + " could not be read: using the defaults");
+        return;
+    }
+    Settings s;
+    if (!fromText(text, s, why)) {
+        eng::log::error("Settings file " + file.string() + " is not usable (" + why +
+                        "): using the defaults");
+        return;
+    }
+    if (s.clampToRanges())
+        eng::log::warning("Settings file " + file.string() + " had values out of range: brought into range");
+    st.record = s;
+    eng::log::info("Settings loaded from " + file.string());
+}
+
+bool Settings::save() {
+    Settings& s = current();
+    s.clampToRanges();
+    std::filesystem::path file = path();
+    if (!eng::files::writeTextAtomic(file, toText(s))) return false;  // the write logged why
+    eng::log::info("Settings saved to: " + file.string());
+    return true;
+}
+
+void Settings::apply(eng::Engine& engine) const {
+    if (auto* audio = engine.module<eng::Audio>()) {
+        audio->setGroupVolume(eng::AudioGroup::Effects, effectsVolume);
+        audio->setGroupVolume(eng::AudioGroup::Music, musicVolume);
+    }
+    if (engine.platform().isMobile()) return;  // a phone always shows the game full screen
+    // The window follows a changed setting (and the setting at start), but a switch made with F11 since then
+    // stays until the player changes the setting: re-entering the menu does not undo it.
+    static const eng::Window* appliedTo = nullptr;
+    static bool appliedValue = false;
+    auto* window = engine.module<eng::Window>();
+    if (!window || (window == appliedTo && fullscreen == appliedValue)) return;
+    appliedTo = window;
+    appliedValue = fullscreen;
+    if (window->fullscreen() != fullscreen) window->setFullscreen(fullscreen);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The player's settings: sound volumes, fullscreen or window, and the touch pads' size, opacity and a
+// left-handed mirror of their layout. Kept in their own file "settings.json" in the persistent data folder,
+// beside the save, so the save file's format never changes for them.
+//
+// Class-wide, like the save record: Settings::current() is the record every scene reads (the game scene's
+// touch panel reads touchPadSize, touchPadOpacity and leftHanded from it). It is read from the file on first
+// use; a missing file gives the defaults, a file that is not a usable record logs an error line and gives
+// the defaults too. Values out of range are brought into range. Writes are atomic.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Fields.h"
+
+namespace eng {
+class Engine;
+}
+
+class Settings {
+public:
+    float musicVolume = 1;      ///< 0..1, gain of the music
+    float effectsVolume = 1;    ///< 0..1, gain of the sound effects (engine, crash, pick-ups, clicks)
+    bool fullscreen = false;    ///< desktop: fullscreen rather than a window
+    float touchPadSize = 1;     ///< 0.6..1.4, factor on the touch pads' drawn and touch size
+    float touchPadOpacity = 1;  ///< 0.2..1, alpha of the touch pads
+    bool leftHanded = false;    ///< mirror the touch layout left to right (throttle under the left thumb)
+
+    static constexpr float kMinPadSize = 0.6f, kMaxPadSize = 1.4f;
+    static constexpr float kMinPadOpacity = 0.2f, kMaxPadOpacity = 1;
+    static constexpr const char* kFileName = "settings.json";
+
+    static void describe(eng::Fields<Settings>& f) {
+        f("musicVolume", &Settings::musicVolume);
+        f("effectsVolume", &Settings::effectsVolume);
+        f("fullscreen", &Settings::fullscreen);
+        f("touchPadSize", &Settings::touchPadSize);
+        f("touchPadOpacity", &Settings::touchPadOpacity);
+        f("leftHanded", &Settings::leftHanded);
+    }
+
+    /// The class-wide record; read from the file the first time it is asked for.
+    static Settings& current();
+    /// Reads the file into current() (defaults when it is missing or unusable).
+    static void load();
+    /// Writes current() to the file atomically; false, with an error line, when it could not be written.
+    static bool save();
+    /// The settings file: the persistent data folder joined with "settings.json".
+    static std::filesystem::path path();
+    /// Puts the volumes, fullscreen and the pad values into their ranges; true when something changed.
+    bool clampToRanges();
+    /// Hands the volumes to the sound and fullscreen to the window, where the engine has them.
+    void apply(eng::Engine& engine) const;
+
+    /// The record as the file holds it (indented JSON).
+    static std::string toText(const Settings& s);
+    /// Reads a record from text; false with a one-line reason when it is not a usable record. Absent keys
+    /// keep their defaults, unknown keys are ignored.
+    static bool fromText(const std::string& text, Settings& out, std::string& why);
+
+    bool operator==(const Settings&) const = default;
+};

@@ -1,0 +1,132 @@
+#include "frontend/UISceneControl.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Screen.h"
+#include "frontend/Garage.h"
+#include "frontend/MapListUI.h"
+#include "frontend/Settings.h"
+#include "frontend/SettingsPanel.h"
+#include "game/FileOperator.h"
+
+DR_COMPONENT(UISceneControl);
+
+void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
+    f("mainInterface", &UISceneControl::mainInterface);
+    f("garageInterface", &UISceneControl::garageInterface);
+    f("garage", &UISceneControl::garage);
+    f("mapListUI", &UISceneControl::mapListUI);
+    f("gold", &UISceneControl::gold);
+    f("settingsPanel", &UISceneControl::settingsPanel);
+    f.method("steeplechaseButtonFunction", &UISceneControl::steeplechaseButtonFunction);
+    f.method("grageButtonFunction", &UISceneControl::grageButtonFunction);
+    f.method("exitGrageButtonFuntion", &UISceneControl::exitGrageButtonFuntion);
+    f.method("exitMainButtonFunction", &UISceneControl::exitMainButtonFunction);
+    f.method("rallyButtonFunction", &UISceneControl::rallyButtonFunction);
+    f.method("settingsButtonFunction", &UISceneControl::settingsButtonFunction);
+    f.method("AdjustCanvasSize", &UISceneControl::AdjustCanvasSize);
+}
+
+void UISceneControl::onCreate() {
+    FileOperator::initFunction();
+    Settings::load();
+    Settings::current().apply(engine());
+}
+
+void UISceneControl::onStart() {
+    setInterface(GameState::MAIN_INTERFACE);
+}
+
+namespace {
+
+void setShown(eng::Node* panel, bool shown) {
+    if (panel) panel->setActive(shown);
+}
+
+}  // namespace
+
+//   state                    main menu  garage  map list  then
+//   MAIN_INTERFACE           shown      hidden  hidden    garage.closeHandle()
+//   MAIN_MAP_LIST            shown      hidden  shown     garage.closeHandle()
+//   MAIN_INTERFACE_GARAGE    hidden     shown   hidden    garage.initFunction()
+//   IN_GAME ... CLEARANCE    hidden     hidden  hidden
+//   the others               unchanged
+void UISceneControl::setInterface(GameState state) {
+    eng::Node* mapList = mapListUI ? &mapListUI->node() : nullptr;
+    switch (state) {
+        case GameState::MAIN_INTERFACE:
+        case GameState::MAIN_MAP_LIST:
+            setShown(mainInterface.get(), true);
+            setShown(garageInterface.get(), false);
+            setShown(mapList, state == GameState::MAIN_MAP_LIST);
+            if (state == GameState::MAIN_INTERFACE) showGold();
+            if (garage) {
+                garage->closeHandle();
+            } else {
+                eng::log::error("UISceneControl: garage is not set");
+            }
+            break;
+        case GameState::MAIN_INTERFACE_GARAGE:
+            setShown(mainInterface.get(), false);
+            setShown(garageInterface.get(), true);
+            setShown(mapList, false);
+            if (garage) {
+                garage->initFunction();
+            } else {
+                eng::log::error("UISceneControl: garage is not set");
+            }
+            break;
+        case GameState::IN_GAME:
+        case GameState::IN_GAME_DIE:
+        case GameState::IN_GAME_EXIT:
+        case GameState::IN_GAME_CLEARANCE:
+            setShown(mainInterface.get(), false);
+            setShown(garageInterface.get(), false);
+            setShown(mapList, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void UISceneControl::steeplechaseButtonFunction() {
+    if (!mapListUI) {
+        eng::log::error("UISceneControl: mapListUI is not set");
+        return;
+    }
+    mapListUI->initFunction();
+    setInterface(GameState::MAIN_MAP_LIST);
+}
+
+void UISceneControl::grageButtonFunction() {
+    setInterface(GameState::MAIN_INTERFACE_GARAGE);
+}
+
+void UISceneControl::exitGrageButtonFuntion() {
+    setInterface(GameState::MAIN_INTERFACE);
+}
+
+void UISceneControl::exitMainButtonFunction() {
+    engine().quit();
+}
+
+void UISceneControl::settingsButtonFunction() {
+    if (!settingsPanel) {
+        eng::log::error("UISceneControl: settingsPanel is not set");
+        return;
+    }
+    settingsPanel->open();
+}
+
+void UISceneControl::AdjustCanvasSize() {
+    float s = std::min(static_cast<float>(engine().screen().width()) / 1920.0f,
+                       static_cast<float>(engine().screen().height()) / 1080.0f);
+    node().setLocalScale({s, s, 1});
+}
+
+void UISceneControl::showGold() {
+    if (gold && FileOperator::playData) gold->setText(std::to_string(FileOperator::playData->goldCoin));
+}

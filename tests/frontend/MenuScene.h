@@ -1,0 +1,96 @@
+#pragma once
+// The real menu scene "UIScene", headless, over a temporary data folder that may hold a save file first.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
+#include "frontend/Garage.h"
+#include "frontend/MapListUI.h"
+#include "frontend/UISceneControl.h"
+#include "game/FileOperator.h"
+#include "game/GameData.h"
+
+namespace test {
+
+class MenuScene {
+public:
+    /// save: the save file's text before the scene starts ("" for a first run).
+    explicit MenuScene(const std::string& save = "", const std::string& settings = "") {
+        GameData::MapName = "田园";
+        if (!save.empty()) dir.write("data/playerData.json", save);
+        if (!settings.empty()) dir.write("data/settings.json", settings);
+        engine = makeEngine(dir);
+        engine->addModule(std::make_unique<eng::UiModule>());
+        loaded = engine->loadScene("UIScene");
+        engine->frame(0);
+        control = component<UISceneControl>("Canvas/Menu");
+        maps = component<MapListUI>("Canvas/Menu/mapList");
+        garage = component<Garage>("Canvas/Menu/garage");
+    }
+    ~MenuScene() {
+        engine.reset();  // the scene's objects go first: a game scene saves when it is destroyed
+        FileOperator::playData.reset();
+    }
+
+    eng::Node* find(const std::string& path) const { return engine->scene().find(path); }
+    template <class T>
+    T* component(const std::string& path) const {
+        eng::Node* n = find(path);
+        return n ? n->getComponent<T>() : nullptr;
+    }
+    /// Taps the middle of the button at path with a pointer (so the tap goes to whatever is on top there,
+    /// inside a frame, as a player's would), then runs a frame.
+    void click(const std::string& path) {
+        auto* b = component<eng::Button>(path);
+        ASSERT_NE(b, nullptr) << path;
+        auto* canvas = b->node().getComponentInParent<eng::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(canvas->camera(), nullptr);
+        canvas->layout();
+        auto corners = b->getComponent<eng::RectTransform>()->worldCorners();
+        eng::Vec3 mid = canvas->camera()->worldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+        auto* ui = engine->module<eng::UiModule>();
+        ui->push({3, eng::PointerEvent::Phase::Down, {mid.x, mid.y}});
+        ui->push({3, eng::PointerEvent::Phase::Up, {mid.x, mid.y}});
+        engine->frame(0);
+    }
+    bool shown(const std::string& path) const {
+        eng::Node* n = find(path);
+        return n && n->activeInHierarchy();
+    }
+    /// The resource path of the sprite an image shows ("" for none).
+    std::string picture(const std::string& path) const {
+        auto* image = component<eng::Image>(path);
+        return image && image->sprite ? image->sprite->resourcePath() : "";
+    }
+    std::string text(const std::string& path) const {
+        auto* t = component<eng::Text>(path);
+        return t ? t->text : "<no text at " + path + ">";
+    }
+    std::string saveFile() const {
+        std::string s;
+        eng::files::readText(dir.path() / "data" / "playerData.json", s);
+        return s;
+    }
+
+    TempDir dir;
+    std::unique_ptr<eng::Engine> engine;
+    bool loaded = false;
+    UISceneControl* control = nullptr;
+    MapListUI* maps = nullptr;
+    Garage* garage = nullptr;
+};
+
+}  // namespace test

@@ -1,0 +1,184 @@
+// The settings file and the settings panel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MenuScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/ui/Slider.h"
+#include "frontend/Settings.h"
+#include "frontend/SettingsPanel.h"
+
+using test::MenuScene;
+
+namespace {
+
+struct LoadCase {
+    const char* what;
+    const char* file;  // nullptr: no file
+    Settings expect;
+    bool error, warning;
+};
+
+Settings with(float music, float effects, bool full, float size, float opacity, bool left) {
+    Settings s;
+    s.musicVolume = music;
+    s.effectsVolume = effects;
+    s.fullscreen = full;
+    s.touchPadSize = size;
+    s.touchPadOpacity = opacity;
+    s.leftHanded = left;
+    return s;
+}
+
+}  // namespace
+
+TEST(Settings, LoadsTheFileOrFallsBackToTheDefaults) {
+    const Settings d;
+    const LoadCase cases[] = {
+        {"no file", nullptr, d, false, false},
+        {"every value",
+         R"({"musicVolume":0.25,"effectsVolume":0.5,"fullscreen":true,"touchPadSize":1.2,"touchPadOpacity":0.6,)"
+         R"("leftHanded":true})",
+         with(0.25f, 0.5f, true, 1.2f, 0.6f, true), false, false},
+        {"keys in another order, one missing, one unknown",
+         R"({"leftHanded":true,"colour":"red","musicVolume":0})", with(0, 1, false, 1, 1, true), false,
+         false},
+        {"out of range", R"({"musicVolume":3,"effectsVolume":-1,"touchPadSize":9,"touchPadOpacity":0})",
+         with(1, 0, false, Settings::kMaxPadSize, Settings::kMinPadOpacity, false), false, true},
+        {"not JSON", "{musicVolume: loud", d, true, false},
+        {"empty", "", d, true, false},
+        {"not an object", "[1, 2]", d, true, false},
+        {"a value of the wrong type", R"({"musicVolume":"loud","leftHanded":true})", d, true, false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        if (c.file) dir.write("settings.json", c.file);
+        eng::Platform::setPersistentDataPath(dir.path());
+        eng::log::Capture log;
+        Settings::load();
+        EXPECT_EQ(Settings::current(), c.expect) << Settings::toText(Settings::current());
+        EXPECT_EQ(log.count(eng::log::Level::Error) > 0, c.error) << testing::PrintToString(log.texts());
+        EXPECT_EQ(log.count(eng::log::Level::Warning) > 0, c.warning) << testing::PrintToString(log.texts());
+    }
+}
+
+TEST(Settings, SaveWritesTheRecordAndReadsBackTheSame) {
+    test::TempDir dir;
+    eng::Platform::setPersistentDataPath(dir.path() / "new folder");
+    Settings::load();
+    Settings::current() = with(0.3f, 0.7f, true, 0.8f, 0.5f, true);
+    ASSERT_TRUE(Settings::save());
+    std::string text;
+    ASSERT_TRUE(eng::files::readText(dir.path() / "new folder" / "settings.json", text));
+    Settings back;
+    std::string why;
+    ASSERT_TRUE(Settings::fromText(text, back, why)) << why;
+    EXPECT_EQ(back, with(0.3f, 0.7f, true, 0.8f, 0.5f, true));
+    for (auto& f : std::filesystem::directory_iterator(dir.path() / "new folder"))
+        EXPECT_EQ(f.path().filename(), "settings.json") << "no temporary file is left behind";
+    Settings::current() = Settings{};
+    Settings::load();
+    EXPECT_EQ(Settings::current(), with(0.3f, 0.7f, true, 0.8f, 0.5f, true));
+}
+
+TEST(Settings, AFailedWriteIsReportedAndKeepsTheRecord) {
+    test::TempDir dir;
+    dir.write("blocker", "a file where the folder should be");
+    eng::Platform::setPersistentDataPath(dir.path() / "blocker");
+    Settings::load();
+    Settings::current().musicVolume = 0.4f;
+    eng::log::Capture log;
+    EXPECT_FALSE(Settings::save());
+    EXPECT_GT(log.count(eng::log::Level::Error), 0u);
+    EXPECT_FLOAT_EQ(Settings::current().musicVolume, 0.4f);
+}
+
+TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
+    MenuScene m("", R"({"musicVolume":0.5,"effectsVolume":0.25})");
+    const std::string p = "Canvas/Menu/settings/";
+    m.click("Canvas/Menu/mainInterface/settingsButton");
+    ASSERT_TRUE(m.shown("Canvas/Menu/settings"));
+    EXPECT_TRUE(m.shown("Canvas/Menu/mainInterface")) << "the panel opens over the main menu";
+    auto* music = m.component<eng::Slider>(p + "musicVolume");
+    auto* effects = m.component<eng::Slider>(p + "effectsVolume");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(effects, nullptr);
+    EXPECT_FLOAT_EQ(music->value, 0.5f);
+    EXPECT_FLOAT_EQ(effects->value, 0.25f);
+    // A desktop run: the display row, not the touch pads' rows.
+    EXPECT_TRUE(m.shown(p + "desktopRows"));
+    EXPECT_FALSE(m.shown(p + "mobileRows"));
+    EXPECT_EQ(m.text(p + "desktopRows/fullscreen/label"), "窗口");
+
+    music->value = 0.8f;
+    m.engine->frame(0);
+    EXPECT_FLOAT_EQ(Settings::current().musicVolume, 0.8f) << "a slider takes effect while it moves";
+    m.click(p + "desktopRows/fullscreen");
+    EXPECT_EQ(m.text(p + "desktopRows/fullscreen/label"), "全屏");
+    m.click(p + "desktopRows/close");
+    EXPECT_FALSE(m.shown("Canvas/Menu/settings"));
+
+    std::string text;
+    ASSERT_TRUE(eng::files::readText(m.dir.path() / "data" / "settings.json", text));
+    Settings saved;
+    std::string why;
+    ASSERT_TRUE(Settings::fromText(text, saved, why)) << why;
+    EXPECT_FLOAT_EQ(saved.musicVolume, 0.8f);
+    EXPECT_FLOAT_EQ(saved.effectsVolume, 0.25f);
+    EXPECT_TRUE(saved.fullscreen);
+    EXPECT_EQ(m.saveFile(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})")
+        << "the save file keeps its format";
+}
+
+TEST(SettingsPanel, OnAPhoneShowsTheTouchPadRows) {
+    test::TempDir dir;
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
+    cfg.platform = "Android";
+    cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+    eng::Engine e(cfg);
+    e.addModule(std::make_unique<eng::UiModule>());
+    ASSERT_TRUE(e.loadScene("UIScene"));
+    e.frame(0);
+    auto* panel = e.scene().find("Canvas/Menu")->getComponent<SettingsPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->open();
+    e.frame(0);
+    const std::string p = "Canvas/Menu/settings/";
+    EXPECT_FALSE(e.scene().find(p + "desktopRows")->activeInHierarchy());
+    EXPECT_TRUE(e.scene().find(p + "mobileRows")->activeInHierarchy());
+    auto* size = e.scene().find(p + "mobileRows/touchPadSize")->getComponent<eng::Slider>();
+    auto* opacity = e.scene().find(p + "mobileRows/touchPadOpacity")->getComponent<eng::Slider>();
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_FLOAT_EQ(size->minValue, Settings::kMinPadSize);
+    EXPECT_FLOAT_EQ(size->maxValue, Settings::kMaxPadSize);
+    size->value = 1.3f;
+    opacity->value = 0.4f;
+    e.scene().find(p + "mobileRows/leftHanded")->getComponent<eng::Button>()->click();
+    e.frame(0);
+    auto* hand = e.scene().find(p + "mobileRows/leftHanded/label")->getComponent<eng::Text>();
+    EXPECT_EQ(hand->text, "左手");
+    e.scene().find(p + "mobileRows/close")->getComponent<eng::Button>()->click();
+    e.frame(0);
+    Settings::current() = Settings{};
+    Settings::load();
+    EXPECT_FLOAT_EQ(Settings::current().touchPadSize, 1.3f);
+    EXPECT_FLOAT_EQ(Settings::current().touchPadOpacity, 0.4f);
+    EXPECT_TRUE(Settings::current().leftHanded);
+    FileOperator::playData.reset();
+}
+
+TEST(Settings, ApplyGivesTheVolumesToTheirSoundGroups) {
+    test::TempDir dir;
+    auto e = test::makeEngine(dir);
+    auto& audio = e->addModule(std::make_unique<eng::Audio>(eng::AudioOptions{.loopback = true}));
+    Settings s = with(0.3f, 0.6f, false, 1, 1, false);
+    s.apply(*e);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Effects), 0.6f);
+    EXPECT_FLOAT_EQ(audio.masterVolume(), 1) << "the player's volumes leave the overall gain alone";
+}

@@ -1,0 +1,347 @@
+#!/usr/bin/env python3
+"""Writes the menu scene (assets/Scenes/UIScene.json) and the garage's bike previews
+(assets/Prefabs/motoPrefabs/<bike>Vehicle.json).
+
+The menu takes its layout from the Gallery's menu pages (tools/gallery/make_gallery.py): the same pictures at
+the same places on the 1920 x 1080 canvas, with the buttons bound to the menu's components and the labels
+that change (gold, prices, names, the select button) drawn with an outline instead of a shadow copy, so that
+each is one text label. Run from the repository root:
+    python3 tools/menu/make_menu.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "gallery"))
+import make_gallery as g  # noqa: E402  (the Gallery's layout helpers and picture sizes)
+
+SCENES = os.path.join(ROOT, "assets", "Scenes")
+BIKES = os.path.join(ROOT, "assets", "Prefabs", "motoPrefabs")
+
+M, GA, P, F = g.M, g.G, g.P, g.F
+T = "Prefabs/MapTree/"
+B = "Prefabs/texture/motoList/"
+MOTOS = ["J125", "miniY110", "Y250"]
+MAPS = ["田园", "荒村"]
+PRICES = {"J125": 6500, "miniY110": 6800, "Y250": 28000}
+NAVY = [0.18, 0.23, 0.31, 1]
+OUTLINE = [0.169, 0.129, 0.094, 1]
+ORANGE = [1.0, 0.541, 0.122, 1]
+ROW = [0.09, 0.07, 0.05, 0.55]
+FULL = dict(sz=[0, 0], piv=(0.5, 0.5), amin=(0, 0))
+
+
+def full(name, components=(), children=(), active=True):
+    """An element filling its parent's rectangle."""
+    n = g.node(name, (0, 0), [g.rect((0, 0), [0, 0], (0.5, 0.5), (0, 0), (1, 1))] + list(components), children)
+    if not active:
+        n["active"] = False
+    return n
+
+
+def label(name, txt, pos, font, sz, piv=(0.5, 0.5), amin=(0, 0), align=4, color=(1, 1, 1, 1)):
+    """A label that the code rewrites: one text with a dark outline."""
+    return g.node(name, (0, 0), [g.rect(pos, sz, piv, amin),
+                                 {"type": "Text", "text": txt, "fontSize": font, "color": list(color),
+                                  "alignment": align, "outlineWidth": 3}])
+
+
+def on_click(target, component, method):
+    return {"target": target, "component": component, "method": method}
+
+
+def clickable(n, *bindings):
+    """Adds a button with these click bindings to an element (a plain button blocks clicks beneath it)."""
+    n["components"].append({"type": "Button", "onClick": list(bindings)})
+    return n
+
+
+def plate_button(name, path, pos, text, label_x, label_w, binding, font=64, amin=(0, 0), dynamic=False):
+    """A picture button with its label where the art leaves room for it (the Gallery's button())."""
+    if not dynamic:
+        return clickable(g.button(name, path, pos, text, label_x, label_w, font=font, amin=amin), binding)
+    w, h = g.size(path)
+    px, py = g.pivot(path)
+    lab = label("label", text, ((label_x - px * w), (h * 0.5 - py * h) + 6), font, [label_w + 40, h * 0.7],
+                amin=(px, py))
+    return clickable(g.image(name, path, pos, children=[lab], amin=amin), binding)
+
+
+def flat_button(name, pos, sz, text, binding, font=52, dynamic_label=None, amin=(0, 0)):
+    """A plain navy plate with a label, for the buttons the art has no picture for."""
+    kids = [label(dynamic_label, text, (0, 0), font, sz, amin=(0.5, 0.5)) if dynamic_label
+            else g.text("label", text, (0, 0), font, sz, amin=(0.5, 0.5))]
+    face = g.node("face", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-12, -12]},
+                                   {"type": "Image", "color": NAVY}])
+    n = g.node(name, (0, 0), [g.rect(pos, sz, (0.5, 0.5), amin), {"type": "Image", "color": OUTLINE}],
+               [face] + kids)
+    return clickable(n, binding)
+
+
+def gold_balance(ref_name):
+    return g.node("goldBalance", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
+        g.image("goldIcon", GA + "goldIcon", (1560, 1010)),
+        label(ref_name, "0", (1626, 1010), 60, [300, 80], piv=(0, 0.5), align=3)])
+
+
+# --- the backdrop and the leaves ------------------------------------------------------------------------
+def backdrop_canvas():
+    """The scrolling backdrop on a canvas of its own, drawn by the backdrop camera under the leaves."""
+    bd = g.menu_backdrop()
+    comp = bd["components"][1]
+    for k in ("ground", "foreGround", "middle_Deccor", "BG_Decor", "Sky"):
+        comp[k] = "BackdropCanvas/MenuBackdrop/" + k
+    n = g.node("BackdropCanvas", (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1,
+                                           "worldCamera": "Backdrop Camera", "sortingOrder": -1}], [bd])
+    n["layer"] = "UI"
+    return n
+
+
+def backdrop_copy():
+    """The backdrop again, over the main menu: the map list hides the menu beneath it (its images draw with
+    the backdrop's own materials, so the two scroll as one)."""
+    kids = []
+    for name in ("Sky", "BG_Decor", "middle_Deccor", "foreGround", "ground"):
+        path = "Background/menu/" + name
+        kids.append(g.image(name, path, (960, 540), mat="Materials/Gallery/menu_" + name))
+    return clickable(full("cover", [{"type": "Image", "color": [1, 1, 1, 0]}], kids))
+
+
+def leaves():
+    """Leaves drifting down over the backdrop, from a strip above the top of the view."""
+    return g.particles("leaves", (0, 6.2), {
+        "sortingLayer": 8, "shape": "box", "boxSize": [22, 0.4, 0], "shapeRotation": 195,
+        "startLifetime": [11, 14], "startSpeed": [1.0, 1.6], "startRotation": [0, 360],
+        "gravityModifier": 0.006, "rateOverTime": 2.4, "textureSheetMode": "sprites", "randomStartFrame": True,
+        "sizeOverLifetime": g.fading([(0, 0.45)]), "colorEnd": [1, 1, 1, 0.6]},
+        extra=[{"type": "RandomTextureSheet", "leafTextures": g.LEAVES}])
+
+
+# --- the panels -----------------------------------------------------------------------------------------
+C = "Canvas/Menu"
+UI_CTRL = (C, "UISceneControl")
+
+
+def main_menu():
+    kids = [g.image("titleLogo", M + "titleLogo", (960, 790)),
+            plate_button("startButton", M + "startButton", (960, 430), "开始游戏", 332, 315,
+                         on_click(C, "UISceneControl", "steeplechaseButtonFunction")),
+            plate_button("garageButton", M + "garageButton", (960, 220), "车库", 332, 315,
+                         on_click(C, "UISceneControl", "grageButtonFunction")),
+            plate_button("quitButton", M + "backButton", (190, 100), "退出", 214, 118,
+                         on_click(C, "UISceneControl", "exitMainButtonFunction"), font=56),
+            flat_button("settingsButton", (1730, 100), [300, 140], "设置",
+                        on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
+            gold_balance("gold")]
+    return full("mainInterface", children=kids)
+
+
+def neighbour(name, path, pos, s, arrow, arrow_at, binding, with_name=None):
+    """A clickable neighbour picture with its arrow (and name label) as children, hidden with it."""
+    kids = []
+    if with_name is not None:
+        kids.append(label("name", with_name, (g.size(path, s)[0] / 2, -20), 44, [240, 60]))
+    kids.append(clickable(g.image("arrow", arrow, arrow_at, 0.6 if with_name is None else 1.0,
+                                  color=[1, 1, 1, 0.9]), binding))
+    return clickable(g.image(name, path, pos, s, children=kids, color=[1, 1, 1, 0.92]), binding)
+
+
+def map_list():
+    me = C + "/mapList"
+    w, h = g.size(T + "田园Tex", 0.5)
+    kids = [backdrop_copy(),
+            g.button("heading", M + "mapListButton", (960, 975), "选择地图", 332, 315),
+            g.image("map", T + "田园Tex", (960, 560), 1.25),
+            label("mapName", "田园", (960, 300), 64, [400, 80]),
+            neighbour("back", T + "田园Tex", (280, 560), 0.5, GA + "arrowLeft", (w / 2, h / 2),
+                      on_click(me, "MapListUI", "backButtonFunction")),
+            neighbour("next", T + "荒村Tex", (1640, 560), 0.5, GA + "arrowRight", (w / 2, h / 2),
+                      on_click(me, "MapListUI", "nextButtonFunction")),
+            plate_button("select", M + "playButton", (960, 150), "开始", 292, 235,
+                         on_click(me, "MapListUI", "selectUIButtonFunction")),
+            plate_button("exit", M + "backButton", (190, 100), "返回", 214, 118,
+                         on_click(me, "MapListUI", "exitUIButtonFunction"), font=56)]
+    comp = {"type": "MapListUI", "uiScene": C, "map": me + "/map", "next": me + "/next", "back": me + "/back",
+            "select": me + "/select", "mapName": me + "/mapName"}
+    return full("mapList", [comp], kids, active=False)
+
+
+def garage():
+    me = C + "/garage"
+    bind = lambda m: on_click(me, "Garage", m)  # noqa: E731
+    w, h = g.size(B + "J125", 0.5)
+    tag_w, tag_h = g.size(GA + "priceTag")
+    tpx, tpy = g.pivot(GA + "priceTag")
+    kids = [label("motoName", "J125", (960, 930), 72, [600, 90]),
+            g.node("moto", (0, 0), [g.rect((960, 600), [900, 520], (0.5, 0.5))]),
+            neighbour("back", B + "J125", (330, 640), 0.5, GA + "arrowLeft", (-82, h / 2), bind("backButtonFunction"),
+                      with_name="J125"),
+            neighbour("next", B + "miniY110", (1590, 640), 0.5, GA + "arrowRight", (w + 82, h / 2),
+                      bind("nextButtonFunction"), with_name="miniY110"),
+            # The price tag is the gold icon's plate: both hide with the price.
+            g.image("goldImoto", GA + "priceTag", (960, 345), children=[
+                g.image("icon", GA + "goldIcon", (130, -69), 0.8, amin=g.TOP)]),
+            label("goldTmoto", "6500", (960 - tpx * tag_w + 250, 345 + (1 - tpy) * tag_h - 69), 60, [180, 80]),
+            plate_button("select", GA + "selectButton", (960, 160), "选择", 288, 246, bind("selectButtonFunction"),
+                         dynamic=True),
+            plate_button("exit", M + "backButton", (190, 100), "返回", 214, 118,
+                         on_click(C, "UISceneControl", "exitGrageButtonFuntion"), font=56),
+            gold_balance("gold"),
+            clickable(g.cover()),
+            g.image("buyMessageUI", GA + "dialogPanel", (960, 540), children=[
+                g.text("headline", "购买", (420, -59), 64, [400, 90], amin=g.TOP),
+                label("buyMText", "花费 {0} 金币购买 {1}?", (420, -225), 50, [760, 120], amin=g.TOP),
+                label("buyOkMText", "购买成功!", (420, -225), 56, [760, 120], amin=g.TOP),
+                label("buyNoMText", "金币不足!", (420, -225), 56, [760, 120], amin=g.TOP),
+                plate_button("ok", GA + "okButton", (245, -400), "确定", 207, 140, bind("buyMessageUIOkButton"),
+                             font=56, amin=g.TOP),
+                plate_button("no", GA + "noButton", (595, -400), "取消", 207, 140, bind("buyMessageUINoButton"),
+                             font=56, amin=g.TOP),
+                plate_button("ok2", GA + "okButton", (420, -400), "确定", 207, 140, bind("OkCloseBuyUI"),
+                             font=56, amin=g.TOP)])]
+    for k in kids:
+        if k["name"] in ("buyMessageUI", "mask"):
+            k["active"] = False
+    dialog = kids[-1]
+    for k in dialog["children"]:
+        if k["name"] in ("buyOkMText", "buyNoMText", "ok2"):
+            k["active"] = False
+    comp = {"type": "Garage", "moto": me + "/moto", "next": me + "/next", "back": me + "/back",
+            "select": me + "/select", "buyMessageUI": me + "/buyMessageUI", "mask": me + "/mask",
+            "gold": me + "/goldBalance/gold", "ok": me + "/buyMessageUI/ok", "no": me + "/buyMessageUI/no",
+            "ok2": me + "/buyMessageUI/ok2", "goldImoto": me + "/goldImoto", "goldTmoto": me + "/goldTmoto",
+            "buyMText": me + "/buyMessageUI/buyMText", "buyOkMText": me + "/buyMessageUI/buyOkMText",
+            "buyNoMText": me + "/buyMessageUI/buyNoMText", "motoName": me + "/motoName"}
+    return full("garage", [comp], kids, active=False)
+
+
+def slider(name, y):
+    """A slider of 480 x 80 canvas units (the touch area) with a thin track, a fill and a knob."""
+    fill = g.node("fill", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0.4], "anchorMax": [0.5, 0.6],
+                                    "pivot": [0, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                                   {"type": "Image", "color": ORANGE}])
+    track = g.node("track", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0.4], "anchorMax": [1, 0.6],
+                                      "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                                     {"type": "Image", "color": [0.09, 0.07, 0.05, 0.9]}])
+    knob = g.node("handle", (0, 0), [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                      "pivot": [0.4785, 0.5215], "anchoredPosition": [0, 0],
+                                      "sizeDelta": [72, 72]},
+                                     {"type": "Image", "sprite": "UI/touch/leanPadKnob"}])
+    return g.node(name, (0, 0), [g.rect((1130, y), [480, 80]), {"type": "Slider", "value": 1,
+                                                                 "fillRect": "%s/settings/%s/fill" % (C, name),
+                                                                 "handleRect": "%s/settings/%s/handle" % (C, name)}],
+                  [track, fill, knob])
+
+
+def row(name, title, y):
+    return g.node(name, (0, 0), [g.rect((960, y), [920, 104]), {"type": "Image", "color": ROW}],
+                  [g.text("title", title, (40, 0), 50, [360, 80], piv=(0, 0.5), amin=(0, 0.5), align=3)])
+
+
+def settings():
+    me = C + "/settings"
+    bind = lambda m: on_click(C, "SettingsPanel", m)  # noqa: E731
+    top = 960
+
+    def frame(name, bottom):
+        return g.node(name, (0, 0), [g.rect((960, (top + bottom) / 2), [1000, top - bottom]),
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 0.97]}], [
+            g.node("band", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                                     "pivot": [0.5, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 110]},
+                                    {"type": "Image", "color": ORANGE}])])
+
+    ys = [780, 660, 540, 420, 300]
+    kids = [clickable(g.cover()), frame("desktopFrame", 300), frame("mobileFrame", 50),
+            g.text("headline", "设置", (960, top - 55), 64, [400, 90]),
+            row("musicRow", "音乐音量", ys[0]), slider("musicVolume", ys[0]),
+            row("effectsRow", "音效音量", ys[1]), slider("effectsVolume", ys[1]),
+            g.node("desktopRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
+                row("displayRow", "显示", ys[2]),
+                flat_button("fullscreen", (1180, ys[2]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
+                            dynamic_label="label"),
+                plate_button("close", GA + "okButton", (960, 390), "确定", 207, 140, bind("closeButtonFunction"),
+                             font=56)]),
+            g.node("mobileRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
+                row("sizeRow", "按键大小", ys[2]), row("opacityRow", "按键不透明度", ys[3]),
+                row("handRow", "操作手", ys[4]),
+                flat_button("leftHanded", (1180, ys[4]), [300, 84], "右手", bind("leftHandedButtonFunction"),
+                            dynamic_label="label"),
+                plate_button("close", GA + "okButton", (960, 145), "确定", 207, 140, bind("closeButtonFunction"),
+                             font=56)])]
+    kids[-1]["children"][3:3] = [slider("touchPadSize", ys[2]), slider("touchPadOpacity", ys[3])]
+    # The sliders of the phone rows live under mobileRows: fix their part paths.
+    for s in kids[-1]["children"][3:5]:
+        for k in ("fillRect", "handleRect"):
+            s["components"][1][k] = s["components"][1][k].replace("/settings/", "/settings/mobileRows/")
+    comp = {"type": "SettingsPanel", "panel": me, "musicVolume": me + "/musicVolume",
+            "effectsVolume": me + "/effectsVolume", "fullscreenText": me + "/desktopRows/fullscreen/label",
+            "touchPadSize": me + "/mobileRows/touchPadSize", "touchPadOpacity": me + "/mobileRows/touchPadOpacity",
+            "leftHandedText": me + "/mobileRows/leftHanded/label",
+            "desktopOnly": [me + "/desktopFrame", me + "/desktopRows"],
+            "mobileOnly": [me + "/mobileFrame", me + "/mobileRows"]}
+    return full("settings", children=kids, active=False), comp
+
+
+def menu_scene():
+    panel, settings_comp = settings()
+    control = {"type": "UISceneControl", "mainInterface": C + "/mainInterface", "garageInterface": C + "/garage",
+               "garage": C + "/garage", "mapListUI": C + "/mapList", "gold": C + "/mainInterface/goldBalance/gold",
+               "settingsPanel": C}
+    menu = full("Menu", [control, settings_comp], [main_menu(), map_list(), garage(), panel])
+    back_cam = g.node("Backdrop Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 5.4, "depth": -1,
+                                                          "backgroundColor": [0.81, 0.91, 0.97, 1],
+                                                          "cullingMask": 2}])
+    main_cam = g.camera(0, 0)
+    main_cam["components"][0].update({"clearColor": False, "cullingMask": 4294967293})
+    return {"name": "UIScene", "objects": [back_cam, main_cam, backdrop_canvas(), leaves(), g.canvas([menu])]}
+
+
+# --- the garage's bike previews ---------------------------------------------------------------------------
+PX_PER_M = 230  # canvas units per metre of the bike pictures
+
+
+def preview(name):
+    """The bike as the garage shows it: body, wheels and rider as UI pictures, posed as in the Gallery,
+    filling the preview holder (centred, standing on the holder's lower part)."""
+    parts = g.bike(name, 0)["children"]
+    flat = []
+
+    def walk(n, ox, oy):
+        x, y = n["position"][0] + ox, n["position"][1] + oy
+        for c in n.get("components", []):
+            if c["type"] == "SpriteRenderer":
+                flat.append((c["sortingLayer"], c["orderInLayer"], n["name"], c, x, y, n.get("rotation", 0)))
+        for k in n.get("children", []):
+            walk(k, x, y)
+
+    for p in parts:
+        if p["name"] != "exhaust":
+            walk(p, 0, 0)
+    flat.sort(key=lambda f: (f[0], f[1]))
+    lift = -0.45  # the bike and rider stand a little below the holder's centre
+    kids = []
+    for layer, order, nm, c, x, y, rot in flat:
+        path = c["sprite"]
+        w, h = g.size(path)
+        img = {"type": "Image", "sprite": path}
+        if "color" in c:
+            img["color"] = c["color"]
+        n = g.node(nm, (0, 0), [g.rect((x * PX_PER_M, (y + lift) * PX_PER_M), [round(w * PX_PER_M, 1),
+                                                                              round(h * PX_PER_M, 1)],
+                                       g.pivot(path), (0.5, 0.5)), img], rot=rot)
+        kids.append(n)
+    return full(name + "Vehicle", children=kids)
+
+
+def main():
+    g.write_json(os.path.join(SCENES, "UIScene.json"), menu_scene())
+    os.makedirs(BIKES, exist_ok=True)
+    for name in MOTOS:
+        g.write_json(os.path.join(BIKES, name + "Vehicle.json"), preview(name))
+    print("wrote UIScene and %d bike previews" % len(MOTOS))
+
+
+if __name__ == "__main__":
+    main()
