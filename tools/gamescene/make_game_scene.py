@@ -242,7 +242,7 @@ def camera():
     # above and the pads at the sides (on a phone) stay clear of it.
     cam = g.node("Main Camera", (0, 2.6, -10),
                  [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": [0.81, 0.91, 0.97, 1]},
-                  {"type": "CameraFollow", "offset": [0.15, 0.3, 0], "smoothSpeed": 0.5, "smoothTime": 0.15}])
+                  {"type": "CameraFollow", "offset": [1.0, 0.5, 0], "smoothSpeed": 1, "smoothTime": 0.08}])
     cam["tag"] = "MainCamera"
     cam["children"] = [confetti()]
     return cam
