@@ -334,7 +334,8 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
         const float qx0 = std::min(p[0].x, p[1].x), qx1 = std::max(p[0].x, p[1].x);
         int c0 = std::max(0, static_cast<int>(std::ceil(qx0 - 0.5f)));
         int c1 = std::min(target.width - 1, static_cast<int>(std::floor(qx1 - 0.5f)));
-        auto [vis0, vis1] = tex->visibleColumns();
+        // Plain variables, not a structured binding: clang 14 cannot capture those in a lambda.
+        const int vis0 = tex->visibleColumns().first, vis1 = tex->visibleColumns().second;
         if (!repeat && c0 <= c1) {
             const float xA = p[0].x, xB = p[1].x, uA = v[0].u, uB = v[1].u;
             auto shows = [&](int px) {
