@@ -9,6 +9,11 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PointerEvent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 
 DR_COMPONENT(AutoPilot);
@@ -68,6 +73,7 @@ void AutoPilot::update() {
         in->injectKey(tapped_, false);
         tapped_.clear();
     }
+    reviveAfterCrash();
     MotoControl* m = findBike();
     if (!m || GameControl::State != GameState::IN_GAME || !m->carBody || !m->phy2D) {
         for (const char* k : kKeys) hold(k, false);
@@ -156,4 +162,25 @@ void AutoPilot::update() {
     }
     // Brake when the bike rolls backwards down a slope it cannot climb.
     hold("space", airBrake || (!airborne && m->phy2D->velocity().x < -1.5f));
+}
+
+void AutoPilot::reviveAfterCrash() {
+    if (GameControl::State != GameState::IN_GAME_DIE) {
+        crashed_ = 0;
+        return;
+    }
+    crashed_ += engine().time().deltaTime();
+    if (crashed_ < 1 || revives_ >= maxRevives) return;
+    eng::Node* button = scene().find(reviveButton);
+    auto* rt = button ? button->getComponent<eng::RectTransform>() : nullptr;
+    auto* canvas = button ? button->getComponentInParent<eng::Canvas>() : nullptr;
+    auto* ui = engine().module<eng::UiModule>();
+    if (!rt || !canvas || !canvas->camera() || !ui || !button->activeInHierarchy()) return;  // a time-out
+    canvas->layoutIfStale();
+    auto c = rt->worldCorners();
+    eng::Vec3 mid = canvas->camera()->worldToScreenPoint((c[0] + c[2]) * 0.5f);
+    ui->push({1, eng::PointerEvent::Phase::Down, {mid.x, mid.y}});
+    ui->push({1, eng::PointerEvent::Phase::Up, {mid.x, mid.y}});
+    ++revives_;
+    crashed_ = 0;
 }

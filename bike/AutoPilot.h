@@ -2,7 +2,8 @@
 // A rider for headless rides, demos and benchmarks: it watches the newest bike of the scene and plays it with
 // the keyboard, through the same input module and axes a player uses (it injects key presses): clutch and
 // throttle to pull away, digit keys to shift, the arrow keys to lean against wheelies and to level the bike
-// in the air, space to brake when it tips over. It never writes into the bike.
+// in the air, space to brake when it tips over. It never writes into the bike. After a crash it taps the
+// result panel's revive button a second later, as a player would, up to maxRevives times in a scene.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,8 @@ public:
     float shiftUpAt = 0.86f;   ///< fraction of MaxRPM at which it shifts up
     float shiftDownAt = 0.4f;  ///< fraction of MaxRPM below which it shifts down
     float wheelieLimit = 18;   ///< deg of nose-up pitch (relative to the ground) where it eases off
+    int maxRevives = 20;       ///< revives it asks for in one scene; then it leaves the crash panel alone
+    std::string reviveButton = "Game/Canvas/dieGameInUI/revive";  ///< the button it taps after a crash
     static inline bool requested = false;  ///< --autopilot: the app asks for one in the first scene
 
     void update() override;
@@ -24,15 +27,20 @@ public:
         f("shiftUpAt", &AutoPilot::shiftUpAt);
         f("shiftDownAt", &AutoPilot::shiftDownAt);
         f("wheelieLimit", &AutoPilot::wheelieLimit);
+        f("maxRevives", &AutoPilot::maxRevives);
+        f("reviveButton", &AutoPilot::reviveButton);
     }
 
 private:
     MotoControl* findBike();
     void hold(const char* key, bool down);
     void tap(const std::string& key);
+    void reviveAfterCrash();
 
     eng::Ref<MotoControl> bike_;
     std::string tapped_;  // key pressed last frame, released this frame
     bool held_[9] = {};   // keys held: w s e q right left space up down
     float stuck_ = 0;     // s with almost no speed
+    float crashed_ = 0;   // s on the crash panel
+    int revives_ = 0;     // revive taps so far
 };
