@@ -85,7 +85,8 @@ eng::Json runBenchmark(eng::Engine& engine, eng::Window& window, eng::Renderer& 
     s["first_frame_s"] = std::round(firstFrame * 1000) / 1000;
     addRenderFigures(s, &renderer);
     s["rss_mb"] = round2(residentMegabytes());
-    s["peak_rss_mb"] = round2(peakResidentMegabytes());
+    // The kernel's high-water mark is sampled and may trail the current figure by a little.
+    s["peak_rss_mb"] = round2(std::max(peakResidentMegabytes(), residentMegabytes()));
     return s;
 }
 

@@ -136,10 +136,10 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
         ->check(numberFrom(0, 1));
     cli.add_option("--telemetry", out.telemetry,
                    "Write one CSV row per physics step of the bike to this file");
-    cli.add_flag(
-        "--benchmark", out.benchmark,
-        "Time demo: run --frames N (default 600) of the scene (default Gallery) with no frame cap or "
-        "vsync; prints a JSON summary of frame times and renderer figures");
+    cli.add_flag("--benchmark", out.benchmark,
+                 "Time demo: run --frames N (default 600) of the scene (default: a rally of the game scene, "
+                 "autopilot, seed 1) with no frame cap or "
+                 "vsync; prints a JSON summary of frame times and renderer figures");
     cli.add_option("--render-scale", out.renderScale,
                    "Draw the world at this fraction of the screen's resolution")
         ->check(numberFrom(0.5, 1));

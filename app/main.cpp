@@ -49,7 +49,15 @@ int main(int argc, char** argv) {
         std::cerr << "dirtridge: --benchmark times drawing and needs a window; leave out --headless\n";
         return 2;
     }
-    if (opt.benchmark && opt.scene.empty()) opt.scene = "Gallery";
+    if (opt.benchmark && opt.scene.empty()) {
+        // The default time demo is a run: a rally of the game scene on a fixed course, ridden by the
+        // autopilot.
+        opt.scene = "GameScene";
+        if (opt.mode.empty()) opt.mode = "rally";
+        if (!opt.seed) opt.seed = 1;
+        if (opt.roughness < 0) opt.roughness = 0.5;
+        opt.autopilot = true;
+    }
 
     if (!opt.headless && !haveDisplay()) {
         std::cerr
