@@ -9,8 +9,11 @@ the art manifests, tuning from BIKES below."""
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "gallery"))
+import make_gallery as gallery  # noqa: E402  (the Gallery's layout helpers)
 PREFABS = os.path.join(ROOT, "assets", "Prefabs", "motoPrefabs")
 SCENES = os.path.join(ROOT, "assets", "Scenes")
 
@@ -96,25 +99,11 @@ def rot2(v, deg):
     return (v[0] * math.cos(a) - v[1] * math.sin(a), v[0] * math.sin(a) + v[1] * math.cos(a))
 
 
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1])
+add, two_bone, limb_rot = gallery.add, gallery.two_bone, gallery.limb_rot  # the rider's limbs are posed as in the Gallery
 
 
 def sub(a, b):
     return (a[0] - b[0], a[1] - b[1])
-
-
-def two_bone(root, target, a, b, bend):
-    dx, dy = target[0] - root[0], target[1] - root[1]
-    d = min(math.hypot(dx, dy), a + b - 1e-4)
-    phi = math.atan2(dy, dx)
-    alpha = math.acos(max(-1.0, min(1.0, (a * a + d * d - b * b) / (2 * a * d))))
-    ang = phi + bend * alpha
-    return (root[0] + a * math.cos(ang), root[1] + a * math.sin(ang))
-
-
-def limb_rot(frm, to):
-    return math.degrees(math.atan2(to[1] - frm[1], to[0] - frm[0])) + 90
 
 
 def rider(body, hip, lean=-22):
