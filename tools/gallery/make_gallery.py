@@ -29,8 +29,10 @@ def load_art():
                 head = f.read(2000)
             w = float(re.search(r'width="([\d.]+)', head).group(1))
             h = float(re.search(r'height="([\d.]+)', head).group(1))
-            # The build renders at 2x; ppu is in PNG pixels.
-            im["size"] = (2 * w / im["ppu"], 2 * h / im["ppu"])
+            # The build renders at "zoom" times the SVG's size (2 unless the manifest says otherwise); ppu is in
+            # PNG pixels.
+            zoom = im.get("zoom", 2)
+            im["size"] = (zoom * w / im["ppu"], zoom * h / im["ppu"])
             art[im["path"]] = im
     return art
 
