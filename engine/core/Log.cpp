@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@ namespace {
 struct Sinks {
     std::mutex mutex;
     std::ofstream file;
+    std::chrono::steady_clock::time_point fileFlushed;
     bool echo = true;
     std::vector<Capture*> captures;
 };
@@ -38,12 +40,20 @@ const char* prefix(Level l) {
 void write(Level level, std::string_view text) {
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
+    // One write per line: a bike logs its engine every physics step, and a write per piece of the line
+    // was most of a headless run's system calls.
+    std::string line = std::string(prefix(level)).append(text).append(1, '\n');
     if (s.echo) {
-        std::cerr << prefix(level) << text << '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (s.file.is_open()) {
-        s.file << prefix(level) << text << '\n';
-        s.file.flush();
+        s.file << line;
+        // Warnings and errors reach the disk at once; information lines at least once a second.
+        auto now = std::chrono::steady_clock::now();
+        if (level != Level::Info || now - s.fileFlushed >= std::chrono::seconds(1)) {
+            s.file.flush();
+            s.fileFlushed = now;
+        }
     }
     for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
 }
