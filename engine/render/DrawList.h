@@ -32,6 +32,9 @@ struct DrawState {
     int layer = 0;                           ///< sorting layer, lower first
     int order = 0;                           ///< order in the layer, lower first
     float z = 0;                             ///< world z of the object, farther (greater) first
+    /// Every pixel of the quad comes out with alpha 1: it is drawn without blending and hides what was
+    /// drawn under it before.
+    bool opaque = false;
 };
 
 class DrawList {

@@ -279,6 +279,7 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
     plans_.assign(last - first, Plan{});
     spans_.clear();
     covered_.assign(static_cast<size_t>(target.height), 0);
+    occluders_.clear();
     enum Action : uint8_t { Skip, Blend, Opaque };
     std::vector<uint8_t>& action = actions_;
 
@@ -292,6 +293,18 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
         Shader* shader = item.state.shader ? item.state.shader : defaultShader_.get();
         const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
         const float eps = 1e-3f;
+        if (item.state.opaque && cropping_) {
+            // Drawn without blending; when it is a screen-aligned rectangle it hides what is under it.
+            plan.blend = false;
+            const double a = clippedArea(p, tw, th);
+            drawnPx_ += a;
+            if (std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
+                std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps && a > 0)
+                addOccluder({std::min(p[0].x, p[1].x), std::max(p[0].x, p[1].x), std::min(p[0].y, p[3].y),
+                             std::max(p[0].y, p[3].y)},
+                            target);
+            continue;
+        }
         const bool square = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
                             std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps &&
                             v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u &&
@@ -421,6 +434,28 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
     }
 }
 
+void Renderer::addOccluder(Occluder o, Target target) {
+    occluders_.push_back(o);
+    const float w = static_cast<float>(target.width);
+    const int r0 = std::max(0, static_cast<int>(std::ceil(o.y0 - 0.5f)));
+    const int r1 = std::min(target.height - 1, static_cast<int>(std::floor(o.y1 - 0.5f)));
+    for (int py = r0; py <= r1; ++py) {
+        if (covered_[static_cast<size_t>(py)]) continue;
+        const float yc = static_cast<float>(py) + 0.5f;
+        intervals_.clear();
+        for (const Occluder& k : occluders_)
+            if (k.y0 <= yc && yc <= k.y1) intervals_.push_back({k.x0, k.x1});
+        std::sort(intervals_.begin(), intervals_.end());
+        // Every pixel centre of the row, 0.5 to w - 0.5, inside the union without a gap.
+        float reach = 0.5f;
+        for (auto [a, b] : intervals_) {
+            if (a > reach + 1e-3f) break;
+            reach = std::max(reach, b);
+        }
+        if (reach >= w - 0.5f) covered_[static_cast<size_t>(py)] = 1;
+    }
+}
+
 void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                          Target target) {
     if (last <= first) return;
@@ -488,7 +523,7 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
         }
         size_t j = i + 1;
         if (plan.kind == Plan::Kind::Whole)
-            while (j < count && plans_[j].kind == Plan::Kind::Whole &&
+            while (j < count && plans_[j].kind == Plan::Kind::Whole && plans_[j].blend == plan.blend &&
                    sameState(items[first + j].state, items[first + i].state))
                 ++j;
         const DrawState& s = items[first + i].state;
@@ -497,7 +532,7 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
             applyUniforms(*shader, s, viewProj, time);
             quads_ += static_cast<int>(j - i);
             if (plan.kind == Plan::Kind::Whole) {
-                setBlend(true);
+                setBlend(plan.blend);
                 drawRange(i, j - i);
             } else {
                 glEnable(GL_SCISSOR_TEST);

@@ -69,7 +69,12 @@ private:
     };
     struct Plan {
         enum class Kind : uint8_t { Whole, Skip, Spans } kind = Kind::Whole;
+        bool blend = true;  ///< for Whole
         uint32_t firstSpan = 0, spanCount = 0;
+    };
+    /// An opaque screen-aligned rectangle drawn later than the quads being planned, in px of the target.
+    struct Occluder {
+        float x0, x1, y0, y1;
     };
 
     void ensureGl(Engine& engine);
@@ -81,6 +86,8 @@ private:
     void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                    Target target);
     void planItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, Target target);
+    /// Adds an occluder and marks the rows that the occluders together now hide across the whole width.
+    void addOccluder(Occluder o, Target target);
     void applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time);
     void resetFigures(const Engine& engine);
 
@@ -89,7 +96,9 @@ private:
     std::vector<Vertex> staging_;
     std::vector<Plan> plans_;
     std::vector<Span> spans_;
-    std::vector<uint8_t> covered_;
+    std::vector<uint8_t> covered_;  ///< rows hidden by what is drawn later
+    std::vector<Occluder> occluders_;
+    std::vector<std::pair<float, float>> intervals_;
     std::vector<uint8_t> actions_;
     std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

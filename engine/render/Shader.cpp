@@ -71,6 +71,12 @@ std::shared_ptr<Shader> Shader::load(AssetSource& src) {
                              "\": \"coverage\" should be {\"texture\": name, "
                              "\"offset\": name}; ignored");
         }
+        if (const Json* sh = j->get("shape")) {
+            if (sh->isString() && sh->asString() == "terrain")
+                shader->setShape(Shape::Terrain);
+            else
+                log::warning("Shader \"" + src.path + "\": \"shape\" should be \"terrain\"; ignored");
+        }
         return shader;
     } else {
         vertex = src.bytes;

@@ -15,6 +15,8 @@
 // leave out a quad's fully transparent rows and draw its opaque rows without blending:
 //   "coverage": {"texture": "_Texture2D", "offset": "_Vector2"}
 // meaning the fragment is texture(<texture>, v_uv + <offset>.xy) * v_color ("offset" may be left out).
+//
+// A terrain shader says "shape": "terrain": its quads are cut to a terrain piece's ground (TerrainShape.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,9 @@ public:
         std::string offset;   ///< a vector parameter added to v_uv, empty for none
     };
 
+    /// How a drawable turns its rectangle into quads for this shader.
+    enum class Shape { Quad, Terrain };
+
     ~Shader() override;
     const std::string& name() const { return name_; }
     /// Compiles and links if needed, then makes the program current; false (one error line) if it fails.
@@ -57,6 +62,9 @@ public:
         coverage_ = std::move(c);
         hasCoverage_ = true;
     }
+
+    Shape shape() const { return shape_; }
+    void setShape(Shape s) { shape_ = s; }
 
     /// Turns an ES 3.0 source into one for desktop GL 3.3 core (the version line only).
     static std::string toDesktop(const std::string& source);
@@ -73,6 +81,7 @@ private:
     bool failed_ = false;
     Coverage coverage_;
     bool hasCoverage_ = false;
+    Shape shape_ = Shape::Quad;
 };
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TerrainShape.h"
 
 namespace eng {
 
@@ -50,6 +52,10 @@ void SpriteRenderer::draw(DrawList& list, const Camera&) {
     st.order = orderInLayer;
     const Mat4& m = node().localToWorld();
     st.z = m.m[14];
+    if (st.shader && st.shader->shape() == Shader::Shape::Terrain) {
+        terrain::addPieceQuads(list, st, m, localBounds(), uv, color);
+        return;
+    }
     Vertex v[4];
     DrawList::corners(m, localBounds(), uv, color, v);
     list.addQuad(st, v);

@@ -9,6 +9,7 @@
 #include "OffscreenShot.h"
 #include "TestSupport.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -199,6 +200,70 @@ TEST_F(LayerCutting, CutLayersGiveTheSamePictureAsWholeOnes) {
         EXPECT_LT(renderer->overdraw(), wholeOverdraw - 1.0);
         EXPECT_LE(renderer->blendedFullscreenLayers(), 1);
     }
+}
+
+TEST_F(LayerCutting, TerrainGroundHidesTheLayersBehindItAndTheBladesAreTheTop) {
+    build();
+    // Three pieces side by side across the screen (scale 4: block units are world units), their edges
+    // between -0.9 and -0.2: the rows under -1.15 (0.25 under the lowest point) are solid ground.
+    const float heights[3][5] = {
+        {0.1f, 0.3f, -0.2f, 0.0f, 0.1f}, {0.1f, -0.4f, 0.2f, 0.3f, 0.0f}, {0.0f, 0.2f, 0.3f, -0.1f, 0.1f}};
+    std::vector<eng::SpriteRenderer*> pieces;
+    for (int k = 0; k < 3; ++k) {
+        auto* n = e.scene().createNode("terrain_" + std::to_string(k));
+        n->setPosition({-4.0f + 4.0f * static_cast<float>(k), -0.5f, 0});
+        n->setLocalScale({4, 4, 1});
+        auto* r = n->addComponent<eng::SpriteRenderer>();
+        r->sharedMaterial = e.assets().load<eng::Material>("Materials/Terrain");
+        ASSERT_TRUE(r->sharedMaterial);
+        r->color = {0.6f, 0.4f, 0.2f, 1};
+        pieces.push_back(r);
+    }
+    auto setGround = [&](const std::shared_ptr<eng::Texture>& ground) {
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            eng::MaterialPropertyBlock block;
+            const char* names[] = {"_point1", "_point2", "_point3", "_point4", "_point5"};
+            for (size_t i = 0; i < 5; ++i)
+                block.setVector(names[i], {static_cast<float>(i) - 2, heights[k][i], 0, 0});
+            block.setTexture("_Texture2DUp", eng::Texture::white());
+            block.setTexture("_Texture2DCenter", ground);
+            block.setFloat("_texHeight", 0.1f);
+            block.setFloat("_Height", 0.1f);
+            pieces[k]->setPropertyBlock(block);
+        }
+    };
+    setGround(eng::Texture::white());
+    backdrop->setVector("_Vector2", {0.2f, -0.1f, 0, 0});
+    picture(true);  // the ground texture's pixels are first seen here
+    std::vector<uint8_t> whole = picture(false);
+    const double wholeOverdraw = renderer->overdraw();
+    std::vector<uint8_t> cut = picture(true);
+    ASSERT_EQ(cut.size(), whole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != whole[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_LT(renderer->overdraw(), wholeOverdraw);
+    // Ground with one texel not quite opaque hides nothing: the sky and the hills' opaque rows are drawn
+    // under it, 0.85 of the 4 units of height each.
+    const double hiding = renderer->overdraw();
+    auto almost = painted(2, 2, [](int x, int y) { return Color{1, 1, 1, x + y == 2 ? 0.99f : 1.0f}; });
+    setGround(almost);
+    picture(true);
+    picture(true);
+    EXPECT_GT(renderer->overdraw() - hiding, 2 * 0.85 / 4 - 0.02);
+
+    // Nothing is drawn more than the blades and a margin above the edge: a piece alone over an empty
+    // screen costs its ground, the screen's width times the ground's mean depth, plus at most that band.
+    for (eng::Node* n : {e.scene().find("layer-40"), e.scene().find("layer-30"), e.scene().find("layer-10"),
+                         e.scene().find("layer5"), e.scene().find("Canvas")})
+        e.scene().destroyImmediate(n);
+    e.scene().destroyImmediate(&pieces[0]->node());
+    e.scene().destroyImmediate(&pieces[2]->node());
+    render();
+    // The middle piece spans x -2..2 (4 of the 7.11 units); its edge averages about -0.5 + 0.04.
+    const double ground = 4.0 * (2 - 0.46) / (7.11 * 4), band = 4.0 * (0.1 + 0.1 + 0.2) / (7.11 * 4);
+    EXPECT_GT(renderer->overdraw(), ground - 0.02);
+    EXPECT_LT(renderer->overdraw(), ground + band);
 }
 
 TEST_F(Shot, TexturesFromFilesDecodeWhenFirstDrawnAndKeepNoPixels) {
