@@ -92,6 +92,24 @@ std::function<std::string(const std::string&)> numberFrom(double lo, double hi) 
     };
 }
 
+/// "WxH" with a width of 320 to 7680 px and a height of 240 to 4320 px.
+std::string readWindow(const std::string& text, int& w, int& h) {
+    const std::string why = "--window " + text + ": must be WIDTHxHEIGHT, 320x240 to 7680x4320";
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return why;
+    auto whole = [](std::string_view v, int& out) {
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+        return ec == std::errc() && end == v.data() + v.size() && !v.empty();
+    };
+    int a = 0, b = 0;
+    if (!whole(std::string_view(text).substr(0, x), a) || !whole(std::string_view(text).substr(x + 1), b) ||
+        a < 320 || a > 7680 || b < 240 || b > 4320)
+        return why;
+    w = a;
+    h = b;
+    return {};
+}
+
 std::string checkScreenshot(const std::string& file) {
     if (file.empty()) return "--screenshot: the file name is empty";
     fs::path p(file);
@@ -143,6 +161,9 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     cli.add_option("--render-scale", out.renderScale,
                    "Draw the world at this fraction of the screen's resolution")
         ->check(numberFrom(0.5, 1));
+    std::string window;
+    auto* windowOpt =
+        cli.add_option("--window", window, "Window size in px, WIDTHxHEIGHT (default 1280x720)");
     cli.add_option("--edit", out.edit,
                    "Open this map in the terrain editor (a new flat map if it does not exist)");
     cli.add_flag("--edit-demo", out.editDemo, "The terrain editor drags a scripted stroke (for screenshots)");
@@ -156,6 +177,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     if (*framesOpt) why = readFrames(frames, out.frames);
     if (why.empty() && *secondsOpt) why = readSeconds(seconds, out.seconds);
     if (why.empty() && *sceneOpt) why = checkScene(out.scene);
+    if (why.empty() && *windowOpt) why = readWindow(window, out.windowWidth, out.windowHeight);
     if (why.empty() && *shotOpt) why = checkScreenshot(out.screenshot);
     if (why.empty() && *dataOpt) why = checkDataDir(out.dataDir);
     if (!why.empty()) {

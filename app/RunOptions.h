@@ -28,8 +28,10 @@ struct RunOptions {
     std::string telemetry;         ///< CSV file with one row per physics step of the bike
     bool benchmark = false;        ///< time demo: no frame cap or vsync, timing summary at the end
     float renderScale = 1;         ///< the world's resolution as a fraction of the screen's (0.5 to 1)
-    std::string edit;              ///< map opened in the terrain editor (empty: no editor)
-    bool editDemo = false;         ///< the editor runs a scripted stroke (for pictures)
+    int windowWidth = 1280;        ///< px of the window at start (--window W x H)
+    int windowHeight = 720;
+    std::string edit;       ///< map opened in the terrain editor (empty: no editor)
+    bool editDemo = false;  ///< the editor runs a scripted stroke (for pictures)
 };
 
 /// Parses argv and checks what it names: the numbers, the scene name, the data folder (created if

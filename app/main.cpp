@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
         eng::WindowConfig wc;
         wc.pollEvents = false;
         wc.vsync = !opt.benchmark;
+        wc.width = opt.windowWidth;
+        wc.height = opt.windowHeight;
         window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
         if (!window->ok()) return 2;
         engine.addModule(std::make_unique<eng::Renderer>()).setRenderScale(opt.renderScale);
