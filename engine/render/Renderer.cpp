@@ -331,7 +331,8 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
         }
         const auto& rows = tex->rowCover();
         const int texH = static_cast<int>(rows.size()), texW = tex->width();
-        const bool repeat = tex->wrapMode() == WrapMode::Repeat;
+        const bool repeatX = tex->wrapMode() != WrapMode::Clamp,
+                   repeatY = tex->wrapMode() == WrapMode::Repeat;
         const bool smooth = tex->filter();
         const Vec2 offset = coverageOffset(*cov, item.state);
         // The texel rows (or columns) a pixel at texture coordinate c may blend, one more on each side
@@ -349,7 +350,7 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
         int c1 = std::min(target.width - 1, static_cast<int>(std::floor(qx1 - 0.5f)));
         // Plain variables, not a structured binding: clang 14 cannot capture those in a lambda.
         const int vis0 = tex->visibleColumns().first, vis1 = tex->visibleColumns().second;
-        if (!repeat && c0 <= c1) {
+        if (!repeatX && c0 <= c1) {
             const float xA = p[0].x, xB = p[1].x, uA = v[0].u, uB = v[1].u;
             auto shows = [&](int px) {
                 float t = (static_cast<float>(px) + 0.5f - xA) / (xB - xA);
@@ -379,7 +380,7 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
             texels(vA + t * (vB - vA) + offset.y, texH, lo, hi);
             bool allClear = true, allOpaque = true;
             for (int r = lo; r <= hi; ++r) {
-                int idx = repeat ? ((r % texH) + texH) % texH : std::clamp(r, 0, texH - 1);
+                int idx = repeatY ? ((r % texH) + texH) % texH : std::clamp(r, 0, texH - 1);
                 RowCover c = rows[static_cast<size_t>(idx)];
                 allClear &= c == RowCover::Clear;
                 allOpaque &= c == RowCover::Opaque;

@@ -1,6 +1,7 @@
 #pragma once
 // A sprite: a rectangle of a texture with a pivot and a pixels-per-unit scale. Loading "<path>" takes the
-// whole PNG and its sidecar "<path>.meta.json" {"pivot": [x, y], "ppu": N, "wrap": "clamp" | "repeat"}.
+// whole PNG and its sidecar "<path>.meta.json" {"pivot": [x, y], "ppu": N, "wrap": "clamp" | "repeat" |
+// "repeat-x"}.
 #include <memory>
 
 #include "engine/core/Asset.h"

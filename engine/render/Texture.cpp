@@ -117,8 +117,10 @@ std::shared_ptr<Texture> Texture::load(AssetSource& src) {
     t->height_ = h;
     t->file_ = src.file;
     Json meta = readSidecar(src);
-    if (const Json* wr = meta.get("wrap"); wr && wr->isString() && wr->asString() == "repeat")
-        t->setWrapMode(WrapMode::Repeat);
+    if (const Json* wr = meta.get("wrap"); wr && wr->isString()) {
+        if (wr->asString() == "repeat") t->setWrapMode(WrapMode::Repeat);
+        if (wr->asString() == "repeat-x") t->setWrapMode(WrapMode::RepeatX);
+    }
     return t;
 }
 
@@ -327,10 +329,11 @@ void Texture::bind() {
 }
 
 void Texture::applyParams() {
-    GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLint wrapS = wrap_ == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    GLint wrapT = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     GLint filt = filter_ ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filt);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

@@ -3,7 +3,7 @@
 // drawn (so a headless run decodes nothing), straight into the buffer they are uploaded from, and freed once
 // the driver has them; a lost context makes the picture decode its file again. Pictures made in code keep
 // their pixels, having no file to come back from. The optional sidecar "<path>.meta.json"
-// ({"wrap": "clamp" | "repeat"}) sets the wrap mode.
+// ({"wrap": "clamp" | "repeat" | "repeat-x"}) sets the wrap mode.
 //
 // Each picture also knows, per row, whether the row is fully transparent, fully opaque or in between
 // (rowCover): the renderer uses it to leave out the transparent rows of a layer and to draw the opaque ones
@@ -23,7 +23,9 @@
 
 namespace eng {
 
-enum class WrapMode { Clamp = 0, Repeat = 1 };
+/// Repeat tiles the picture in both directions; RepeatX sideways only (rows past the top or bottom repeat the
+/// edge row, as Clamp does).
+enum class WrapMode { Clamp = 0, Repeat = 1, RepeatX = 2 };
 
 /// How much of a row of a picture shows.
 enum class RowCover : uint8_t { Clear = 0, Partial = 1, Opaque = 2 };

@@ -137,7 +137,7 @@ protected:
         sky->setWrapMode(eng::WrapMode::Repeat);
         layer(e.scene(), sky, {0, 0, 0}, 8, -40);
 
-        auto hills = painted(64, 32, [](int x, int y) {
+        hills = painted(64, 32, [](int x, int y) {
             float ridge = 10 + 4 * std::sin(static_cast<float>(x) * 0.3f);
             if (static_cast<float>(y) < ridge) return Color{0, 0, 0, 0};
             if (static_cast<float>(y) < ridge + 6) return Color{0.4f, 0.7f, 0.4f, 0.6f};
@@ -180,26 +180,31 @@ protected:
         return window->captured();
     }
     std::shared_ptr<eng::Material> backdrop;
+    std::shared_ptr<eng::Texture> hills;
 };
 
 TEST_F(LayerCutting, CutLayersGiveTheSamePictureAsWholeOnes) {
     build();
     const eng::Vec4 scrolls[] = {
         {0, 0, 0, 0}, {0.37f, 0.13f, 0, 0}, {-1.21f, 0.5f, 0, 0}, {0.05f, -0.31f, 0, 0}};
-    for (eng::Vec4 scroll : scrolls) {
-        SCOPED_TRACE(scroll.y);
-        backdrop->setVector("_Vector2", scroll);
-        std::vector<uint8_t> whole = picture(false);
-        const double wholeOverdraw = renderer->overdraw();
-        EXPECT_GE(renderer->blendedFullscreenLayers(), 3);
-        std::vector<uint8_t> cut = picture(true);
-        ASSERT_EQ(cut.size(), whole.size());
-        size_t differ = 0;
-        for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != whole[i];
-        EXPECT_EQ(differ, 0u);
-        EXPECT_LT(renderer->overdraw(), wholeOverdraw - 1.0);
-        EXPECT_LE(renderer->blendedFullscreenLayers(), 1);
-    }
+    // Tiled both ways, and sideways only (rows past the edges repeat the edge row).
+    for (eng::WrapMode wrap : {eng::WrapMode::Repeat, eng::WrapMode::RepeatX})
+        for (eng::Vec4 scroll : scrolls) {
+            SCOPED_TRACE(scroll.y);
+            SCOPED_TRACE(static_cast<int>(wrap));
+            hills->setWrapMode(wrap);
+            backdrop->setVector("_Vector2", scroll);
+            std::vector<uint8_t> whole = picture(false);
+            const double wholeOverdraw = renderer->overdraw();
+            EXPECT_GE(renderer->blendedFullscreenLayers(), 3);
+            std::vector<uint8_t> cut = picture(true);
+            ASSERT_EQ(cut.size(), whole.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != whole[i];
+            EXPECT_EQ(differ, 0u);
+            EXPECT_LT(renderer->overdraw(), wholeOverdraw - 1.0);
+            EXPECT_LE(renderer->blendedFullscreenLayers(), 1);
+        }
 }
 
 TEST_F(LayerCutting, TerrainGroundHidesTheLayersBehindItAndTheBladesAreTheTop) {
