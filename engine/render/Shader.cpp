@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <filesystem>
+#include <map>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,19 @@ namespace {
 std::vector<std::pair<unsigned, unsigned>>& orphans() {
     static auto* v = new std::vector<std::pair<unsigned, unsigned>>;
     return *v;
+}
+
+// Linked programs by their two sources and context: shaders with the same sources (the sprite, canvas and
+// text shaders) share one program, so the driver compiles and keeps its variants once. Never destroyed, as
+// above.
+struct Linked {
+    unsigned program = 0;
+    std::vector<Shader::Uniform> uniforms;
+    int users = 0;
+};
+std::map<std::pair<std::string, unsigned>, Linked>& linkedPrograms() {
+    static auto* m = new std::map<std::pair<std::string, unsigned>, Linked>;
+    return *m;
 }
 
 bool readBeside(const std::filesystem::path& dir, const std::string& name, std::string& out,
@@ -96,7 +110,18 @@ std::shared_ptr<Shader> Shader::fromSource(std::string name, std::string vertex,
 }
 
 Shader::~Shader() {
-    if (program_) orphans().push_back({program_, generation_});
+    release();
+}
+
+void Shader::release() {
+    if (!program_) return;
+    auto& all = linkedPrograms();
+    auto it = all.find({vertex_ + '\0' + fragment_, generation_});
+    if (it != all.end() && --it->second.users <= 0) {
+        orphans().push_back({program_, generation_});
+        all.erase(it);
+    }
+    program_ = 0;
 }
 
 std::string Shader::toDesktop(const std::string& source) {
@@ -117,10 +142,23 @@ bool Shader::use() {
         if (gen == gl::contextGeneration()) glDeleteProgram(p);
     orphans().clear();
     if (program_ && generation_ != gl::contextGeneration()) {
-        program_ = 0;
+        release();
         failed_ = false;
     }
-    if (!program_ && !failed_ && !build()) failed_ = true;
+    if (!program_ && !failed_) {
+        auto& all = linkedPrograms();
+        auto it = all.find({vertex_ + '\0' + fragment_, gl::contextGeneration()});
+        if (it != all.end()) {
+            program_ = it->second.program;
+            generation_ = gl::contextGeneration();
+            uniforms_ = it->second.uniforms;
+            ++it->second.users;
+        } else if (build()) {
+            all[{vertex_ + '\0' + fragment_, generation_}] = {program_, uniforms_, 1};
+        } else {
+            failed_ = true;
+        }
+    }
     if (failed_) return false;
     glUseProgram(program_);
     return true;

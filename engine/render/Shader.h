@@ -71,6 +71,8 @@ public:
 
 private:
     bool build();
+    /// Gives up this shader's share of its linked program (deleted with its last user).
+    void release();
 
     std::string name_;
     std::string vertex_;
