@@ -1,6 +1,11 @@
 #include "engine/core/Engine.h"
 
+#include <mutex>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -12,12 +17,27 @@ static std::vector<std::filesystem::path> defaultRoots(std::vector<std::filesyst
     return roots;
 }
 
+namespace {
+
+/// Large blocks (decoded pictures, the driver's textures) come straight from the system and go back to it
+/// when freed. glibc otherwise raises its mmap threshold to the size of the first such block freed, keeps the
+/// later ones in its heap and hands little of that back: several MB of a windowed run's resident memory.
+void keepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+#endif
+}
+
+}  // namespace
+
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       platform_(config_.platform, config_.dataDir),
       random_(config_.seed),
       assets_(std::make_unique<Assets>(defaultRoots(config_.assetRoots))),
       scene_(std::make_unique<Scene>(*this, "")) {
+    keepLargeBlocksOutOfTheHeap();
     if (config_.logFile) log::setFile(platform_.dataDir() / "dirtridge.log");
     Platform::setPersistentDataPath(platform_.dataDir());
     time_.setDeterministic(config_.deterministic);
