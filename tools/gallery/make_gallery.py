@@ -291,19 +291,19 @@ def camera(x, y, drift=None, bg=(0.81, 0.91, 0.97, 1), ortho=5.4):
 
 # --- backdrops ----------------------------------------------------------------------------------------------
 def game_backdrop():
-    """The in-game backdrop: four layers carried with the camera, scrolled in their materials."""
-    layers = [("Sky", "Sky", -40), ("BG_Decor", "BG_Decor", -30), ("middle_Deccor", "middle_Deccor", -20),
-              ("foreGround", "foreGround", -10)]
+    """The in-game backdrop: layers carried with the camera, scrolled in their materials. The sky and the far
+    hills scroll almost alike, so they are one opaque picture on the sky's layer (no BG_Decor layer)."""
+    layers = [("Sky", "Sky", -40), ("middle_Deccor", "middle_Deccor", -20), ("foreGround", "foreGround", -10)]
     kids = []
     for name, tex, layer in layers:
         path = "Background/game/" + tex
         mat = material("game_" + tex, "Shaders/Backdrop", {"_Texture2D": path, "_Vector2": [0, 0, 0, 0]})
         kids.append(sprite(name, path, (0, 0), layer, 0, mat=mat))
     comp = {"type": "BackGround", "Cam": "Main Camera", "foreGround": "BackGround/foreGround",
-            "middle_Deccor": "BackGround/middle_Deccor", "BG_Decor": "BackGround/BG_Decor", "Sky": "BackGround/Sky",
+            "middle_Deccor": "BackGround/middle_Deccor", "Sky": "BackGround/Sky",
             "fore": "Background/game/foreGround", "midd": "Background/game/middle_Deccor",
-            "BG": "Background/game/BG_Decor", "sky": "Background/game/Sky", "YOfficet": 0, "blockSize": 4,
-            "speedFG": 0.2, "speedMD": 0.1, "speedSky": 0.01, "speedBD": 0.04}
+            "sky": "Background/game/Sky", "YOfficet": 0, "blockSize": 4,
+            "speedFG": 0.2, "speedMD": 0.1, "speedSky": 0.04, "speedBD": 0.04}
     return node("BackGround", (0, 0), [comp], kids)
 
 

@@ -252,7 +252,7 @@ def backdrop():
     b = g.game_backdrop()
     comp = b["components"][0]
     comp["Cam"] = "Game/Main Camera"
-    for k in ("foreGround", "middle_Deccor", "BG_Decor", "Sky"):
+    for k in ("foreGround", "middle_Deccor", "Sky"):
         comp[k] = "Game/" + comp[k]
     return b
 
