@@ -54,6 +54,8 @@ public:
         items_.clear();
         vertices_.clear();
     }
+    /// Whether addTrimmed cuts quads (the renderer's cutting; off, every quad is drawn whole).
+    void setTrimming(bool on) { trimming_ = on; }
     std::vector<Item>& items() { return items_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }
     size_t size() const { return items_.size(); }
@@ -61,9 +63,18 @@ public:
     /// Builds the four corners of a rectangle in an object's local units (rect), transformed by localToWorld.
     static void corners(const Mat4& localToWorld, Rect rect, Vec4 uv, Color c, Vertex (&out)[4]);
 
+    /// Adds the rectangle cut into up to eight bands of rows, each only as wide as the visible columns of
+    /// `trim` in its rows (one texel more on each side, for smooth sampling), leaving out bands with nothing
+    /// visible. For shaders whose fragment is transparent wherever `trim` is at v_uv: the picture is the
+    /// same, with fewer pixels filled. Adds the whole quad when the texture's pixels were not seen yet, when
+    /// uv leaves the texture (tiling), when the picture is too small to be worth it or trimming is off.
+    void addTrimmed(const DrawState& s, const Mat4& localToWorld, Rect rect, Vec4 uv, Color c,
+                    const Texture& trim);
+
 private:
     std::vector<Item> items_;
     std::vector<Vertex> vertices_;
+    bool trimming_ = true;
 };
 
 class Camera;

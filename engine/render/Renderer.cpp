@@ -195,6 +195,7 @@ void Renderer::render(Engine& engine) {
     for (size_t k = 0; k < cams.size(); ++k) {
         DrawList& list = lists_[k];
         list.clear();
+        list.setTrimming(cropping_);
         uint32_t mask = cams[k]->cullingMask;
         engine.scene().forEachActive([&](Component& comp) {
             if (!((mask >> comp.node().layer()) & 1u)) return;

@@ -40,7 +40,8 @@ public:
     /// The shader used when a renderer has no material ("Shaders/Sprite").
     const std::shared_ptr<Shader>& defaultShader() const { return defaultShader_; }
 
-    /// Leave out transparent rows, draw opaque rows unblended and skip hidden rows (on by default).
+    /// Leave out transparent rows, draw opaque rows unblended, skip hidden rows and cut sprites to their
+    /// visible columns (on by default).
     void setCropping(bool on) { cropping_ = on; }
     bool cropping() const { return cropping_; }
     /// The world's resolution as a fraction of the screen's, 0.5 to 1 (values outside are clamped).

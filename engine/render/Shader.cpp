@@ -78,12 +78,19 @@ std::shared_ptr<Shader> Shader::load(AssetSource& src) {
         if (const Json* c = j->get("coverage")) {
             const Json* t = c->get("texture");
             const Json* o = c->get("offset");
-            if (t && t->isString() && (!o || o->isString()))
+            if (t && t->isString() && (!o || o->isString())) {
                 shader->setCoverage({t->asString(), o ? o->asString() : std::string()});
-            else
+                if (!o) shader->setTrimTexture(t->asString());
+            } else
                 log::warning("Shader \"" + src.path +
                              "\": \"coverage\" should be {\"texture\": name, "
                              "\"offset\": name}; ignored");
+        }
+        if (const Json* tr = j->get("trim")) {
+            if (tr->isString() && !tr->asString().empty())
+                shader->setTrimTexture(tr->asString());
+            else
+                log::warning("Shader \"" + src.path + "\": \"trim\" should name a texture; ignored");
         }
         if (const Json* sh = j->get("shape")) {
             if (sh->isString() && sh->asString() == "terrain")

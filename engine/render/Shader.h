@@ -17,6 +17,10 @@
 // meaning the fragment is texture(<texture>, v_uv + <offset>.xy) * v_color ("offset" may be left out).
 //
 // A terrain shader says "shape": "terrain": its quads are cut to a terrain piece's ground (TerrainShape.h).
+//
+// A shader whose fragment is transparent wherever a texture is at v_uv (whatever it does to the vertices) may
+// say "trim": "<texture>"; a sprite drawn with it is cut into bands, each as wide as that texture's visible
+// columns in its rows. A "coverage" without "offset" implies it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +67,9 @@ public:
         hasCoverage_ = true;
     }
 
+    /// The texture parameter whose transparent texels the fragment keeps transparent; empty when not known.
+    const std::string& trimTexture() const { return trim_; }
+    void setTrimTexture(std::string t) { trim_ = std::move(t); }
     Shape shape() const { return shape_; }
     void setShape(Shape s) { shape_ = s; }
 
@@ -84,6 +91,7 @@ private:
     Coverage coverage_;
     bool hasCoverage_ = false;
     Shape shape_ = Shape::Quad;
+    std::string trim_;
 };
 
 }  // namespace eng

@@ -56,6 +56,24 @@ void SpriteRenderer::draw(DrawList& list, const Camera&) {
         terrain::addPieceQuads(list, st, m, localBounds(), uv, color);
         return;
     }
+    // Sprites whose shader keeps the transparent texels of a texture transparent leave out what shows
+    // nothing.
+    const Texture* trim = nullptr;
+    if (drawMode == DrawMode::Simple) {
+        if (!st.shader) {
+            trim = st.mainTexture;  // the default sprite shader: the sprite's texture times the colour
+        } else if (const std::string& name = st.shader->trimTexture(); !name.empty()) {
+            const ShaderParams::Value* p = name == "_MainTex" ? nullptr : block_.find(name);
+            if (!p && name != "_MainTex" && sharedMaterial) p = sharedMaterial->find(name);
+            trim = p && std::holds_alternative<std::shared_ptr<Texture>>(*p)
+                       ? std::get<std::shared_ptr<Texture>>(*p).get()
+                       : st.mainTexture;
+        }
+    }
+    if (trim) {
+        list.addTrimmed(st, m, localBounds(), uv, color, *trim);
+        return;
+    }
     Vertex v[4];
     DrawList::corners(m, localBounds(), uv, color, v);
     list.addQuad(st, v);

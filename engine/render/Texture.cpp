@@ -41,9 +41,12 @@ Live& live() {
     return *l;
 }
 
-/// The cover of each row of rgba pixels, in the order the rows are stored, and the visible columns.
-std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair<int, int>& cols) {
+/// The cover of each row of rgba pixels, in the order the rows are stored, the visible columns of each row
+/// and of all of them.
+std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair<int, int>& cols,
+                              std::vector<std::pair<int, int>>& rowCols) {
     std::vector<RowCover> rows(static_cast<size_t>(h));
+    rowCols.assign(static_cast<size_t>(h), {0, -1});
     const size_t stride = static_cast<size_t>(w) * 4;
     int first = w, last = -1;
     for (int y = 0; y < h; ++y) {
@@ -55,12 +58,13 @@ std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair
         }
         rows[static_cast<size_t>(y)] = all ? RowCover::Opaque : any ? RowCover::Partial : RowCover::Clear;
         if (!any) continue;
-        int x = 0;
-        while (x < first && p[static_cast<size_t>(x) * 4 + 3] == 0) ++x;
-        first = std::min(first, x);
-        x = w - 1;
-        while (x > last && p[static_cast<size_t>(x) * 4 + 3] == 0) --x;
-        last = std::max(last, x);
+        int x0 = 0;
+        while (p[static_cast<size_t>(x0) * 4 + 3] == 0) ++x0;
+        int x1 = w - 1;
+        while (p[static_cast<size_t>(x1) * 4 + 3] == 0) --x1;
+        rowCols[static_cast<size_t>(y)] = {x0, x1};
+        first = std::min(first, x0);
+        last = std::max(last, x1);
     }
     cols = last < 0 ? std::pair<int, int>{0, -1} : std::pair<int, int>{first, last};
     return rows;
@@ -130,8 +134,9 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     t->height_ = height;
     t->pixels_ = std::move(rgba);
     t->pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    t->rows_ = coverOf(t->pixels_.data(), width, height, t->cols_);
+    t->rows_ = coverOf(t->pixels_.data(), width, height, t->cols_, t->rowCols_);
     std::reverse(t->rows_.begin(), t->rows_.end());  // bottom row first
+    std::reverse(t->rowCols_.begin(), t->rowCols_.end());
     return t;
 }
 
@@ -211,7 +216,7 @@ bool Texture::decode() {
     }
     decoded_ = std::make_unique<Decoded>();
     decoded_->data = data;
-    if (rows_.empty()) rows_ = coverOf(data, w, h, cols_);
+    if (rows_.empty()) rows_ = coverOf(data, w, h, cols_, rowCols_);
     return true;
 }
 
@@ -240,6 +245,7 @@ void Texture::upload() {
             width_ = height_ = 1;
             rows_.assign(1, RowCover::Opaque);
             cols_ = {0, 0};
+            rowCols_.assign(1, {0, 0});
         }
     } else {
         // Pictures made in code keep their rows from the top: flip while uploading.

@@ -69,6 +69,8 @@ public:
     /// The first and last column, from the left, with any pixel that is not fully transparent ({0, -1} when
     /// there is none; meaningful once rowCover is known).
     std::pair<int, int> visibleColumns() const { return cols_; }
+    /// The same for each row, bottom row first ({0, -1} for a clear row; empty until rowCover is known).
+    const std::vector<std::pair<int, int>>& rowColumns() const { return rowCols_; }
     /// Bytes the driver holds for this picture in the current context (0 when not resident).
     size_t residentBytes() const;
     /// Bytes of all pictures resident in the current context.
@@ -93,6 +95,7 @@ private:
     std::vector<uint8_t> pixels_;       ///< pictures made in code: rows from the top
     std::unique_ptr<Decoded> decoded_;  ///< a decoded file awaiting upload
     std::vector<RowCover> rows_;
+    std::vector<std::pair<int, int>> rowCols_;
     std::pair<int, int> cols_{0, -1};
     bool failed_ = false;  ///< the file did not decode: drawn as white, not retried
     WrapMode wrap_ = WrapMode::Clamp;

@@ -207,6 +207,42 @@ TEST_F(LayerCutting, CutLayersGiveTheSamePictureAsWholeOnes) {
         }
 }
 
+TEST_F(Shot, SpritesAreCutToTheColumnsTheirPictureShows) {
+    // Two trees, a round crown on a thin trunk: one a plain sprite turned a little, one drawn by the
+    // swaying tree shader (held still), flipped.
+    auto tree = painted(48, 96, [](int x, int y) {
+        const float dx = static_cast<float>(x) - 23.5f, dy = static_cast<float>(y) - 30;
+        if (dx * dx + dy * dy < 400) return Color{0.2f, 0.6f + 0.004f * static_cast<float>(y), 0.2f, 1};
+        if (dx * dx + dy * dy < 480) return Color{0.1f, 0.3f, 0.1f, 0.5f};  // a soft rim
+        if (y > 45 && std::abs(dx) < 3) return Color{0.5f, 0.3f, 0.1f, 1};
+        return Color{0, 0, 0, 0};
+    });
+    auto* t1 = layer(e.scene(), tree, {-1.4f, -0.2f, 0}, 1.2f, 6);
+    t1->node().setLocalEulerAngles({0, 0, 7});
+    auto* t2 = layer(e.scene(), tree, {2.2f, 0.1f, 0}, 1.5f, 7);
+    t2->sharedMaterial = e.assets().load<eng::Material>("Materials/TreeSway");
+    ASSERT_TRUE(t2->sharedMaterial);
+    t2->material()->setTexture("_Texture2D", tree);
+    t2->material()->setFloat("_strength", 0);
+    t2->flipX = true;
+    renderer->setCropping(false);
+    render();
+    std::vector<uint8_t> whole = window->captured();
+    const double wholeOverdraw = renderer->overdraw();
+    renderer->setCropping(true);
+    render();
+    std::vector<uint8_t> cut = window->captured();
+    ASSERT_EQ(cut.size(), whole.size());
+    // The same picture; where a pixel's texture coordinates come out of other triangles, a channel may round
+    // the other way.
+    int worst = 0;
+    for (size_t i = 0; i < cut.size(); ++i) worst = std::max(worst, std::abs(cut[i] - whole[i]));
+    EXPECT_LE(worst, 2);
+    // Each crown fills about 0.6 of its band of rows, the trunk a tenth of its: the trees cost about half.
+    EXPECT_LT(renderer->overdraw(), wholeOverdraw * 0.7);
+    EXPECT_GT(renderer->quads(), 2);
+}
+
 TEST_F(LayerCutting, TerrainGroundHidesTheLayersBehindItAndTheBladesAreTheTop) {
     build();
     // Three pieces side by side across the screen (scale 4: block units are world units), their edges
