@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -179,6 +180,13 @@ bool Renderer::ensureScaledTarget(int w, int h) {
 void Renderer::render(Engine& engine) {
     ensureGl(engine);
     resetFigures(engine);
+    // Pictures nothing has drawn for a while go back to the driver, once a second at most: what stays on the
+    // GPU is what the scene shows now, however long the run.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRelease_ >= std::chrono::seconds(1)) {
+        Texture::releaseIdle(kTextureIdleSeconds);
+        lastRelease_ = now;
+    }
     const int w = engine.screen().width(), h = engine.screen().height();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -11,6 +11,7 @@
 // the bit). With a render scale below 1 the world (pass 0) is drawn to a smaller picture that is then scaled
 // up to the screen, and the canvases and overlays are drawn on top at the screen's own resolution; the
 // canvases of every camera are then drawn after the world of every camera.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,9 @@ private:
     unsigned generation_ = 0;
     size_t indexQuads_ = 0;
     size_t vboBytes_ = 0;
+    /// Seconds a picture may go undrawn before its GPU copy is given back.
+    static constexpr double kTextureIdleSeconds = 10;
+    std::chrono::steady_clock::time_point lastRelease_{};
     bool cropping_ = true;
     float renderScale_ = 1;
     unsigned fbo_ = 0, fboTexture_ = 0;

@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -260,7 +261,34 @@ void Texture::upload() {
     }
 }
 
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+size_t Texture::releaseIdle(double idleSeconds) {
+    const double before = steadySeconds() - idleSeconds;
+    std::vector<Texture*> idle;
+    {
+        std::lock_guard lock(live().mutex);
+        for (Texture* t : live().all)
+            if (!t->file_.empty() && t->resident() && t->lastUsed_ < before) idle.push_back(t);
+    }
+    for (Texture* t : idle) {
+        glDeleteTextures(1, &t->glName_);
+        t->glName_ = 0;
+        t->dirtyParams_ = true;
+    }
+    return idle.size();
+}
+
 void Texture::makeResident(const std::vector<Texture*>& textures) {
+    const double now = steadySeconds();
+    for (Texture* t : textures)
+        if (t) t->lastUsed_ = now;
     std::vector<Texture*> todo;
     for (Texture* t : textures)
         if (t && !t->resident() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);

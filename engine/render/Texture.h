@@ -60,9 +60,13 @@ public:
     void bind();
     /// Whether the picture is on the GPU of the current context.
     bool resident() const;
-    /// Decodes (in parallel, on worker threads) and uploads every texture of the list that is not resident.
-    /// Needs a current GL context; duplicates and nullptr are fine.
+    /// Decodes (in parallel, on worker threads) and uploads every texture of the list that is not resident,
+    /// and marks them all as in use now. Needs a current GL context; duplicates and nullptr are fine.
     static void makeResident(const std::vector<Texture*>& textures);
+    /// Gives back the GPU copy of every picture loaded from a file that no draw has asked for in the last
+    /// `idleSeconds` (a panel shown once, the props of a stretch of course left behind); it decodes its file
+    /// again when next drawn. Needs the current GL context. Returns how many were given back.
+    static size_t releaseIdle(double idleSeconds);
 
     /// The cover of each row, bottom row first (empty until the pixels were first seen).
     const std::vector<RowCover>& rowCover() const { return rows_; }
@@ -103,6 +107,7 @@ private:
     unsigned glName_ = 0;
     unsigned glGeneration_ = 0;
     bool dirtyParams_ = true;
+    double lastUsed_ = 0;  ///< steady-clock seconds of the last makeResident that listed it
 };
 
 }  // namespace eng

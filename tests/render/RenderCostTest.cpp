@@ -2,8 +2,10 @@
 // as drawing every quad whole), textures that keep no pixels once uploaded, and the render scale.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "OffscreenShot.h"
@@ -349,6 +351,47 @@ TEST_F(Shot, TexturesFromFilesDecodeWhenFirstDrawnAndKeepNoPixels) {
         EXPECT_TRUE(tex->resident());
         EXPECT_EQ(eng::Texture::totalCpuBytes(), cpuBefore);
     }
+}
+
+TEST_F(Shot, PicturesNothingDrawsGoBackToTheDriverAndReturnWhenDrawnAgain) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Pictures");
+    std::vector<uint8_t> red(32 * 32 * 4, 0), blue(32 * 32 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = blue[i + 2] = blue[i + 3] = 255;
+    ASSERT_TRUE(eng::Window::writePng(dir.path() / "Pictures/red.png", 32, 32, red));
+    ASSERT_TRUE(eng::Window::writePng(dir.path() / "Pictures/blue.png", 32, 32, blue));
+    eng::Assets files({dir.path()});
+    auto redTex = files.load<eng::Texture>("Pictures/red");
+    auto blueTex = files.load<eng::Texture>("Pictures/blue");
+    ASSERT_TRUE(redTex && blueTex);
+    layer(e.scene(), redTex, {-1, 0, 0}, 1, 0);
+    auto* b = layer(e.scene(), blueTex, {1, 0, 0}, 1, 0);
+    auto made = eng::Texture::solid(8, 8, {0, 1, 0, 1});
+    layer(e.scene(), made, {0, 1.5f, 0}, 1, 0);
+    render();
+    EXPECT_TRUE(redTex->resident() && blueTex->resident());
+
+    b->setEnabled(false);  // the blue one is not drawn any more
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    render();
+    EXPECT_EQ(eng::Texture::releaseIdle(0.05), 1u);
+    EXPECT_TRUE(redTex->resident());
+    EXPECT_FALSE(blueTex->resident());
+    const double mb = renderer->textureMegabytes();
+
+    b->setEnabled(true);  // drawn again: decoded from its file, the same picture
+    render();
+    EXPECT_TRUE(blueTex->resident());
+    EXPECT_NEAR(renderer->textureMegabytes() - mb, 32.0 * 32 * 4 / 1e6, 1e-9);
+    EXPECT_EQ(at({1, 0, 0}), (test::Px{0, 0, 255, 255}));
+    EXPECT_EQ(at({-1, 0, 0}), (test::Px{255, 0, 0, 255}));
+    // Pictures made in code have no file to come back from and stay.
+    EXPECT_GE(eng::Texture::releaseIdle(0), 2u);
+    EXPECT_FALSE(redTex->resident() || blueTex->resident());
+    EXPECT_TRUE(made->resident());
+    render();
+    EXPECT_EQ(at({1, 0, 0}), (test::Px{0, 0, 255, 255}));
+    EXPECT_EQ(at({0, 1.5f, 0}), (test::Px{0, 255, 0, 255}));
 }
 
 TEST_F(Shot, HeadlessRunsOfTheGalleryDecodeNoPixels) {
