@@ -7,6 +7,17 @@
 
 namespace eng {
 
+const ShaderParams::Value* DrawState::param(std::string_view name) const {
+    const ShaderParams::Value* v = block ? block->find(name) : nullptr;
+    return v || !material ? v : material->find(name);
+}
+
+Texture* DrawState::texture(std::string_view name) const {
+    const ShaderParams::Value* v = name == "_MainTex" ? nullptr : param(name);
+    auto* t = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr;
+    return t && *t ? t->get() : mainTexture;
+}
+
 void DrawList::corners(const Mat4& m, Rect r, Vec4 uv, Color c, Vertex (&out)[4]) {
     const Vec2 local[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
     const Vec2 tex[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/ShaderParams.h"
 
 namespace eng {
 
 class Shader;
-class ShaderParams;
-class Texture;
 
 struct Vertex {
     float x, y, z;     ///< world units
@@ -35,6 +34,12 @@ struct DrawState {
     /// Every pixel of the quad comes out with alpha 1: it is drawn without blending and hides what was
     /// drawn under it before.
     bool opaque = false;
+
+    /// A parameter from the per-renderer overrides, else from the material; nullptr when neither has it.
+    const ShaderParams::Value* param(std::string_view name) const;
+    /// The texture the shader's texture uniform `name` samples: the parameter when set, else (and always for
+    /// "_MainTex") the main texture; nullptr means the white one.
+    Texture* texture(std::string_view name) const;
 };
 
 class DrawList {

@@ -56,22 +56,13 @@ double clippedArea(const Px (&quad)[4], float w, float h) {
 }
 
 Texture* coverageTexture(const Shader::Coverage& c, const DrawState& s) {
-    Texture* t = nullptr;
-    if (c.texture != "_MainTex") {
-        const ShaderParams::Value* v = s.block ? s.block->find(c.texture) : nullptr;
-        if (!v && s.material) v = s.material->find(c.texture);
-        if (v && std::holds_alternative<std::shared_ptr<Texture>>(*v))
-            t = std::get<std::shared_ptr<Texture>>(*v).get();
-    }
-    if (!t) t = s.mainTexture;
-    if (!t) t = Texture::white().get();
-    return t;
+    Texture* t = s.texture(c.texture);
+    return t ? t : Texture::white().get();
 }
 
 Vec2 coverageOffset(const Shader::Coverage& c, const DrawState& s) {
     if (c.offset.empty()) return {};
-    const ShaderParams::Value* v = s.block ? s.block->find(c.offset) : nullptr;
-    if (!v && s.material) v = s.material->find(c.offset);
+    const ShaderParams::Value* v = s.param(c.offset);
     if (!v || !std::holds_alternative<Vec4>(*v)) return {};
     Vec4 o = std::get<Vec4>(*v);
     return {o.x, o.y};
@@ -302,22 +293,22 @@ void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& 
         Shader* shader = item.state.shader ? item.state.shader : defaultShader_.get();
         const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
         const float eps = 1e-3f;
+        const bool aligned = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
+                             std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps;
         if (item.state.opaque && cropping_) {
             // Drawn without blending; when it is a screen-aligned rectangle it hides what is under it.
             plan.blend = false;
             const double a = clippedArea(p, tw, th);
             drawnPx_ += a;
-            if (std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
-                std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps && a > 0)
+            if (aligned && a > 0)
                 addOccluder({std::min(p[0].x, p[1].x), std::max(p[0].x, p[1].x), std::min(p[0].y, p[3].y),
                              std::max(p[0].y, p[3].y)},
                             target);
             continue;
         }
-        const bool square = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
-                            std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps &&
-                            v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u &&
-                            std::abs(p[3].y - p[0].y) > eps && std::abs(p[1].x - p[0].x) > eps;
+        const bool square = aligned && v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u &&
+                            v[1].u == v[2].u && std::abs(p[3].y - p[0].y) > eps &&
+                            std::abs(p[1].x - p[0].x) > eps;
         const double area = clippedArea(p, tw, th);
         // Large quads are always worth cutting; smaller ones when that breaks no batch.
         const bool batched = (n > first && sameState(items[n - 1].state, item.state)) ||
@@ -571,8 +562,7 @@ void Renderer::applyUniforms(Shader& shader, const DrawState& s, const Mat4& vie
             glUniform4f(u.location, time / 20, time, time * 2, time * 3);
             continue;
         }
-        const ShaderParams::Value* v = s.block ? s.block->find(u.name) : nullptr;
-        if (!v && s.material) v = s.material->find(u.name);
+        const ShaderParams::Value* v = s.param(u.name);
         switch (u.type) {
             case Shader::UniformType::Float:
                 glUniform1f(u.location, v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : 0.0f);

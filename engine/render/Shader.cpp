@@ -120,10 +120,14 @@ Shader::~Shader() {
     release();
 }
 
+std::string Shader::sourceKey() const {
+    return vertex_ + '\0' + fragment_;
+}
+
 void Shader::release() {
     if (!program_) return;
     auto& all = linkedPrograms();
-    auto it = all.find({vertex_ + '\0' + fragment_, generation_});
+    auto it = all.find({sourceKey(), generation_});
     if (it != all.end() && --it->second.users <= 0) {
         orphans().push_back({program_, generation_});
         all.erase(it);
@@ -154,14 +158,14 @@ bool Shader::use() {
     }
     if (!program_ && !failed_) {
         auto& all = linkedPrograms();
-        auto it = all.find({vertex_ + '\0' + fragment_, gl::contextGeneration()});
+        auto it = all.find({sourceKey(), gl::contextGeneration()});
         if (it != all.end()) {
             program_ = it->second.program;
             generation_ = gl::contextGeneration();
             uniforms_ = it->second.uniforms;
             ++it->second.users;
         } else if (build()) {
-            all[{vertex_ + '\0' + fragment_, generation_}] = {program_, uniforms_, 1};
+            all[{sourceKey(), generation_}] = {program_, uniforms_, 1};
         } else {
             failed_ = true;
         }

@@ -80,6 +80,8 @@ private:
     bool build();
     /// Gives up this shader's share of its linked program (deleted with its last user).
     void release();
+    /// What identifies the linked program: both sources.
+    std::string sourceKey() const;
 
     std::string name_;
     std::string vertex_;

@@ -60,15 +60,10 @@ void SpriteRenderer::draw(DrawList& list, const Camera&) {
     // nothing.
     const Texture* trim = nullptr;
     if (drawMode == DrawMode::Simple) {
-        if (!st.shader) {
+        if (!st.shader)
             trim = st.mainTexture;  // the default sprite shader: the sprite's texture times the colour
-        } else if (const std::string& name = st.shader->trimTexture(); !name.empty()) {
-            const ShaderParams::Value* p = name == "_MainTex" ? nullptr : block_.find(name);
-            if (!p && name != "_MainTex" && sharedMaterial) p = sharedMaterial->find(name);
-            trim = p && std::holds_alternative<std::shared_ptr<Texture>>(*p)
-                       ? std::get<std::shared_ptr<Texture>>(*p).get()
-                       : st.mainTexture;
-        }
+        else if (const std::string& name = st.shader->trimTexture(); !name.empty())
+            trim = st.texture(name);
     }
     if (trim) {
         list.addTrimmed(st, m, localBounds(), uv, color, *trim);

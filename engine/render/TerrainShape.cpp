@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 #include "engine/render/ShaderParams.h"
 #include "engine/render/TerrainCurve.h"
@@ -13,28 +12,19 @@ namespace eng::terrain {
 
 namespace {
 
-const ShaderParams::Value* param(const DrawState& s, std::string_view name) {
-    const ShaderParams::Value* v = s.block ? s.block->find(name) : nullptr;
-    if (!v && s.material) v = s.material->find(name);
-    return v;
-}
-
 Vec4 vectorParam(const DrawState& s, std::string_view name) {
-    const ShaderParams::Value* v = param(s, name);
+    const ShaderParams::Value* v = s.param(name);
     return v && std::holds_alternative<Vec4>(*v) ? std::get<Vec4>(*v) : Vec4{};
 }
 
 float floatParam(const DrawState& s, std::string_view name) {
-    const ShaderParams::Value* v = param(s, name);
+    const ShaderParams::Value* v = s.param(name);
     return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : 0.0f;
 }
 
 /// Whether every texel of the ground texture is opaque (unknown until its pixels were first seen: no).
 bool solidGround(const DrawState& s) {
-    const ShaderParams::Value* v = param(s, "_Texture2DCenter");
-    Texture* t = v && std::holds_alternative<std::shared_ptr<Texture>>(*v)
-                     ? std::get<std::shared_ptr<Texture>>(*v).get()
-                     : s.mainTexture;
+    Texture* t = s.texture("_Texture2DCenter");
     if (!t) return true;  // the shader samples white
     const auto& rows = t->rowCover();
     return !rows.empty() &&
@@ -55,16 +45,17 @@ void addPieceQuads(DrawList& list, const DrawState& state, const Mat4& m, Rect r
 
     // Column edges: the rectangle's ends and every collider sample between them.
     const float x0 = r.x * kBlockPerLocal, x1 = r.xMax() * kBlockPerLocal;
-    std::vector<float> xs{x0};
+    std::array<float, 18> xs{}, h{};  // the ends and at most 16 samples between them
+    size_t n = 0;
+    xs[n++] = x0;
     for (size_t k = 0; k < 4; ++k)
         for (int q = 1; q <= 4; ++q) {
             float x = segmentPoint(p[k], p[k + 1], static_cast<float>(q) / 4).x;
-            if (x > xs.back() + 1e-4f && x < x1 - 1e-4f) xs.push_back(x);
+            if (x > xs[n - 1] + 1e-4f && x < x1 - 1e-4f && n < xs.size() - 1) xs[n++] = x;
         }
-    xs.push_back(x1);
-    std::vector<float> h(xs.size());
+    xs[n++] = x1;
     float lowest = INFINITY;
-    for (size_t j = 0; j < xs.size(); ++j) {
+    for (size_t j = 0; j < n; ++j) {
         h[j] = surfaceHeight(p, xs[j]);
         if (!std::isfinite(h[j])) return;  // points that make no curve draw nothing
         lowest = std::min(lowest, h[j]);
@@ -99,7 +90,7 @@ void addPieceQuads(DrawList& list, const DrawState& state, const Mat4& m, Rect r
     list.addQuad(ground, q);
     DrawState edge = state;
     edge.opaque = false;
-    for (size_t j = 0; j + 1 < xs.size(); ++j) {
+    for (size_t j = 0; j + 1 < n; ++j) {
         Vertex col[4] = {vertex(xs[j], solidTop), vertex(xs[j + 1], solidTop),
                          vertex(xs[j + 1], h[j + 1] + rise + kTopMargin),
                          vertex(xs[j], h[j] + rise + kTopMargin)};
