@@ -42,23 +42,14 @@ void MultiTouchButtonMonitor::update() {
     BbrakePower = ramp(BbrakePower, isBackBraking, BbrakeTime, dt);
 
     auto* input = engine().module<eng::Input>();
-    if (!touchPlatform(engine().platform().name()) || !input || input->touchCount() == 0) return;
-
-    const std::array<eng::Button*, 3> pads = {clutchButton.get(), throttleButton.get(), MoveLButton.get()};
-    static constexpr const char* kPadNames[3] = {"clutchButton", "throttleButton", "MoveLButton"};
-    for (int i = 0; i < input->touchCount(); ++i) {
-        const eng::Touch& t = input->getTouch(i);
+    if (!touchPlatform(engine().platform().name()) || !input) return;
+    if (input->touchCount() == 0 && input->touchEvents().empty()) return;
+    // Every finger event of the frame in the order it happened: a finger lifted and another put down with
+    // the same id within one frame are two fingers, never one.
+    for (const eng::TouchEvent& t : input->touchEvents()) {
         switch (t.phase) {
             case eng::TouchPhase::Began:
-                for (size_t k = 0; k < pads.size(); ++k) {
-                    auto* rect = pads[k] ? pads[k]->getComponent<eng::RectTransform>() : nullptr;
-                    if (!rect || !IsTouchInsideButton(*rect, t.position) || buttonMess[k].held()) continue;
-                    buttonMess[k].number = t.fingerId;
-                    buttonMess[k].currPos = buttonMess[k].lastPos = t.position;
-                    eng::log::info(kPadNames[k]);
-                    if (TextMesh) TextMesh->setText(kPadNames[k]);
-                    break;
-                }
+                takePad(t);
                 break;
             case eng::TouchPhase::Moved:
                 for (mess& m : buttonMess)
@@ -79,6 +70,20 @@ void MultiTouchButtonMonitor::update() {
     for (size_t k = 0; k < buttonMess.size(); ++k) {
         *moves[k] = buttonMess[k].currPos - buttonMess[k].lastPos;
         buttonMess[k].lastPos = buttonMess[k].currPos;
+    }
+}
+
+void MultiTouchButtonMonitor::takePad(const eng::TouchEvent& t) {
+    const std::array<eng::Button*, 3> pads = {clutchButton.get(), throttleButton.get(), MoveLButton.get()};
+    static constexpr const char* kPadNames[3] = {"clutchButton", "throttleButton", "MoveLButton"};
+    for (size_t k = 0; k < pads.size(); ++k) {
+        auto* rect = pads[k] ? pads[k]->getComponent<eng::RectTransform>() : nullptr;
+        if (!rect || !IsTouchInsideButton(*rect, t.position) || buttonMess[k].held()) continue;
+        buttonMess[k].number = t.fingerId;
+        buttonMess[k].currPos = buttonMess[k].lastPos = t.position;
+        eng::log::info(kPadNames[k]);
+        if (TextMesh) TextMesh->setText(kPadNames[k]);
+        return;
     }
 }
 

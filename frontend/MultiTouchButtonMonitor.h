@@ -13,6 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -78,4 +79,6 @@ private:
     /// bottom edges inside, right and top outside).
     bool IsTouchInsideButton(const eng::RectTransform& buttonRect, eng::Vec2 touchPos) const;
     static float ramp(float level, bool held, float time, float dt);
+    /// A finger put down: the first free pad under it (clutch, throttle, lean) takes it.
+    void takePad(const eng::TouchEvent& t);
 };
