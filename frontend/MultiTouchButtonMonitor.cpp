@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "frontend/Settings.h"
 
 DR_COMPONENT(MultiTouchButtonMonitor);
 
@@ -17,9 +18,26 @@ bool MultiTouchButtonMonitor::touchPlatform(const std::string& platformName) {
 
 void MultiTouchButtonMonitor::onCreate() {
     bool on = touchPlatform(engine().platform().name());
+    std::vector<eng::Node*> controls;
     for (auto* b :
-         {&frontButton, &brakeButton, &clutchButton, &throttleButton, &MoveLButton, &addButton, &subButton})
-        if (*b) (*b)->node().setActive(on);
+         {&frontButton, &brakeButton, &clutchButton, &throttleButton, &MoveLButton, &addButton, &subButton}) {
+        if (!*b) continue;
+        (*b)->node().setActive(on);
+        controls.push_back(&(*b)->node());
+    }
+    layout_.capture(controls);
+    Settings::current().apply(engine());
+}
+
+void MultiTouchButtonMonitor::followSettings() {
+    const Settings& s = Settings::current();
+    TouchLayout::Look look{s.touchPadSize, s.touchPadOpacity, s.leftHanded};
+    auto* rt = getComponent<eng::RectTransform>();
+    eng::Vec2 size = rt ? eng::Vec2{rt->rect().width, rt->rect().height} : eng::Vec2{};
+    if (look == laidOutFor_ && size == laidOutIn_) return;
+    layout_.apply(look, size);
+    laidOutFor_ = look;
+    laidOutIn_ = size;
 }
 
 void MultiTouchButtonMonitor::onStart() {
@@ -37,6 +55,7 @@ float MultiTouchButtonMonitor::ramp(float level, bool held, float time, float dt
 }
 
 void MultiTouchButtonMonitor::update() {
+    followSettings();
     float dt = engine().time().deltaTime();
     FbrakePower = ramp(FbrakePower, isForntBraking, FbrakeTime, dt);
     BbrakePower = ramp(BbrakePower, isBackBraking, BbrakeTime, dt);

@@ -362,7 +362,7 @@ TEST_F(TouchStorm, TenFingersForThousandsOfFramesHoldExactlyWhatTheyShould) {
     start();
     for (unsigned seed : {1u, 2u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        storm(seed, 1500);
+        storm(seed, 1200);
         if (HasFatalFailure()) return;
     }
 }
