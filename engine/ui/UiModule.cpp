@@ -33,28 +33,31 @@ std::vector<Canvas*> canvasesTopFirst(Scene& scene) {
     return out;
 }
 
-template <class T>
-void collect(Node& n, std::vector<T*>& out) {
+/// The interactable buttons and sliders below n, in draw order.
+void collect(Node& n, std::vector<Component*>& out) {
     for (Node* c : n.children()) {
         if (!c->activeSelf()) continue;
-        for (T* t : c->getComponents<T>())
-            if (t->enabled() && t->interactable) out.push_back(t);
+        for (Button* b : c->getComponents<Button>())
+            if (b->enabled() && b->interactable) out.push_back(b);
+        for (Slider* s : c->getComponents<Slider>())
+            if (s->enabled() && s->interactable) out.push_back(s);
         collect(*c, out);
     }
 }
 
 }  // namespace
 
-template <class T>
-T* UiModule::topmost(Scene& scene, Vec2 screen) const {
+Component* UiModule::topmost(Scene& scene, Vec2 screen) const {
+    // Buttons and sliders together: the one drawn on top takes the point, so a slider on a panel takes
+    // the finger from the panel's cover button below it.
     for (Canvas* cv : canvasesTopFirst(scene)) {
         Camera* cam = cv->camera();
         if (!cam) continue;
         cv->layout();
-        std::vector<T*> items;
+        std::vector<Component*> items;
         collect(cv->node(), items);
         for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (auto* rt = (*it)->template getComponent<RectTransform>();
+            if (auto* rt = (*it)->getComponent<RectTransform>();
                 rt && rt->containsScreenPoint(screen, *cam, cv->planeDistance))
                 return *it;
     }
@@ -62,10 +65,10 @@ T* UiModule::topmost(Scene& scene, Vec2 screen) const {
 }
 
 Button* UiModule::hitTest(Scene& scene, Vec2 screen) const {
-    return topmost<Button>(scene, screen);
+    return dynamic_cast<Button*>(topmost(scene, screen));
 }
 Slider* UiModule::hitTestSlider(Scene& scene, Vec2 screen) const {
-    return topmost<Slider>(scene, screen);
+    return dynamic_cast<Slider*>(topmost(scene, screen));
 }
 
 static void dragSlider(Slider& s, Vec2 screen) {
@@ -80,8 +83,8 @@ static void dragSlider(Slider& s, Vec2 screen) {
 }
 
 void UiModule::down(Scene& scene, const PointerEvent& e) {
-    Held h{e.id, hitTest(scene, e.position), nullptr};
-    if (!h.button) h.slider = hitTestSlider(scene, e.position);
+    Component* top = topmost(scene, e.position);
+    Held h{e.id, dynamic_cast<Button*>(top), dynamic_cast<Slider*>(top)};
     if (!h.button && !h.slider) return;
     held_.push_back(h);
     if (Button* b = h.button.get()) b->press();

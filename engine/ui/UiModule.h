@@ -33,9 +33,10 @@ public:
 
     /// Queues a pointer event for the next beginFrame.
     void push(const PointerEvent& e) { queue_.push_back(e); }
-    /// The topmost interactable button under a screen point (px from bottom left), or nullptr.
+    /// The button under a screen point (px from bottom left) when it is the topmost interactable element
+    /// there (buttons and sliders are tried together), or nullptr.
     Button* hitTest(Scene& scene, Vec2 screen) const;
-    /// The topmost interactable slider under a screen point, or nullptr.
+    /// The same for a slider.
     Slider* hitTestSlider(Scene& scene, Vec2 screen) const;
 
     void beginFrame(Engine& engine) override;
@@ -44,8 +45,8 @@ public:
     void sceneChanging(Engine&) override { held_.clear(); }
 
 private:
-    template <class T>
-    T* topmost(Scene& scene, Vec2 screen) const;
+    /// The interactable button or slider drawn on top at a screen point, or nullptr.
+    Component* topmost(Scene& scene, Vec2 screen) const;
     void handle(Engine& engine, const PointerEvent& e);
     void down(Scene& scene, const PointerEvent& e);
     void up(Scene& scene, const PointerEvent& e);

@@ -223,6 +223,30 @@ TEST_F(Ui, SliderFollowsAPointerDrag) {
     EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
 }
 
+TEST_F(Ui, TheElementOnTopTakesThePointerButtonOrSlider) {
+    // A panel's cover (a button over the whole screen, so taps do not reach what is under the panel), a
+    // slider on it, and a button over part of the slider.
+    eng::Button* cover = button("cover", {0, 0}, {1024, 512});
+    auto* n = e.scene().createNode("volume", &canvas->node());
+    n->addComponent<eng::RectTransform>()->sizeDelta = {400, 40};  // px [312, 712) x [236, 276)
+    auto* s = n->addComponent<eng::Slider>();
+    eng::Button* over = button("over", {150, 0}, {100, 40});  // px [612, 712)
+    EXPECT_EQ(ui->hitTestSlider(e.scene(), {412, 256}), s);
+    EXPECT_EQ(ui->hitTest(e.scene(), {412, 256}), nullptr) << "the cover is under the slider there";
+    EXPECT_EQ(ui->hitTest(e.scene(), {650, 256}), over);
+    EXPECT_EQ(ui->hitTestSlider(e.scene(), {650, 256}), nullptr);
+    EXPECT_EQ(ui->hitTest(e.scene(), {100, 100}), cover);
+    ui->push({4, PointerEvent::Phase::Down, {412, 256}});
+    e.frame(0);
+    EXPECT_FLOAT_EQ(s->value, 0.25f) << "a finger on the slider drags it";
+    EXPECT_FALSE(cover->pressed());
+    ui->push({4, PointerEvent::Phase::Up, {412, 256}});
+    ui->push({5, PointerEvent::Phase::Down, {650, 256}});
+    e.frame(0);
+    EXPECT_TRUE(over->pressed());
+    EXPECT_FLOAT_EQ(s->value, 0.25f);
+}
+
 TEST(CanvasScale, MatchesWidthHeightOrABlend) {
     eng::Engine e{config()};
     auto* camNode = e.scene().createNode("Main Camera");
