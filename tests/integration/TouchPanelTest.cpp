@@ -395,65 +395,65 @@ protected:
     }
 };
 
+// One event: finger (a device id), what it does, and where: a control's centre, "off" (outside the
+// window) or "+30" (30 px above where the finger is). "cancel" and "focus" take every finger.
+struct Ev {
+    int finger;
+    const char* what;  // "down", "move", "up", "cancel", "focus"
+    const char* where;
+};
+struct Frame {
+    std::vector<Ev> events;
+    const char* after;
+};
+struct Sequence {
+    const char* what;
+    std::vector<Frame> frames;
+};
+const char* const none = "tinted: | pads: | brakes: | gear 1";
+const Sequence kSequences[] = {
+    {"a cancelled touch on a brake lets it go",
+     {{{{1, "down", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"}, {{{1, "cancel", ""}}, none}}},
+    {"a lost focus lets a held brake go",
+     {{{{1, "down", "front"}}, "tinted: front | pads: | brakes: front | gear 1"},
+      {{{1, "focus", ""}}, none}}},
+    {"after a cancelled hold on one brake a tap on the other leaves neither on",
+     {{{{1, "down", "front"}}, "tinted: front | pads: | brakes: front | gear 1"},
+      {{{1, "cancel", ""}}, none},
+      {{{1, "down", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
+      {{{1, "up", "rear"}}, none}}},
+    {"two fingers on one brake: it is held until both are up",
+     {{{{1, "down", "rear"}, {2, "down", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
+      {{{1, "up", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
+      {{{2, "up", "off"}}, none}}},
+    {"one id up, down and up in a frame leaves no finger; the next one drags its own pad",
+     {{{{1, "down", "clutch"}}, "tinted: clutch | pads: clutch | brakes: | gear 1"},
+      {{{1, "up", "clutch"}, {1, "down", "clutch"}, {1, "up", "clutch"}}, none},
+      {{{1, "down", "lean"}}, "tinted: lean | pads: lean | brakes: | gear 1"},
+      {{{1, "move", "+30"}}, "tinted: lean | pads: lean | brakes: | lean moved 0,30 | gear 1"},
+      {{{1, "up", "lean"}}, none}}},
+    {"one id down, up and down in a frame is a finger still on the glass",
+     {{{{1, "down", "lean"}, {1, "up", "lean"}, {1, "down", "lean"}},
+       "tinted: lean | pads: lean | brakes: | gear 1"},
+      {{{1, "move", "+30"}}, "tinted: lean | pads: lean | brakes: | lean moved 0,30 | gear 1"},
+      {{{1, "up", "lean"}}, none}}},
+    {"a finger put down and moved within a frame drags from where it went down",
+     {{{{1, "down", "throttle"}, {1, "move", "+30"}},
+       "tinted: throttle | pads: throttle | brakes: | throttle moved 0,30 | gear 1"},
+      {{{1, "up", "off"}}, none}}},
+    {"after a cancelled touch on gear-down a tap on gear-up shifts up",
+     {{{{1, "down", "down"}}, "tinted: down | pads: | brakes: | gear 1"},
+      {{{1, "cancel", ""}}, none},
+      {{{1, "down", "up"}, {1, "up", "up"}}, "tinted: | pads: | brakes: | gear 2"},
+      {{{1, "down", "down"}}, "tinted: down | pads: | brakes: | gear 2"},
+      {{{1, "up", "down"}}, none}}},
+    {"a finger that went down on the clutch and is lifted over gear-up does not shift",
+     {{{{1, "down", "clutch"}}, "tinted: clutch | pads: clutch | brakes: | gear 1"},
+      {{{1, "move", "up"}, {1, "up", "up"}}, none}}},
+};
+
 TEST_F(TouchSequences, ShortSequencesThatOnceWentWrong) {
     start();
-    // One event: finger (a device id), what it does, and where: a control's centre, "off" (outside the
-    // window) or "+30" (30 px above where the finger is). "cancel" and "focus" take every finger.
-    struct Ev {
-        int finger;
-        const char* what;  // "down", "move", "up", "cancel", "focus"
-        const char* where;
-    };
-    struct Frame {
-        std::vector<Ev> events;
-        const char* after;
-    };
-    struct Case {
-        const char* what;
-        std::vector<Frame> frames;
-    };
-    const char* none = "tinted: | pads: | brakes: | gear 1";
-    const Case cases[] = {
-        {"a cancelled touch on a brake lets it go",
-         {{{{1, "down", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
-          {{{1, "cancel", ""}}, none}}},
-        {"a lost focus lets a held brake go",
-         {{{{1, "down", "front"}}, "tinted: front | pads: | brakes: front | gear 1"},
-          {{{1, "focus", ""}}, none}}},
-        {"after a cancelled hold on one brake a tap on the other leaves neither on",
-         {{{{1, "down", "front"}}, "tinted: front | pads: | brakes: front | gear 1"},
-          {{{1, "cancel", ""}}, none},
-          {{{1, "down", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
-          {{{1, "up", "rear"}}, none}}},
-        {"two fingers on one brake: it is held until both are up",
-         {{{{1, "down", "rear"}, {2, "down", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
-          {{{1, "up", "rear"}}, "tinted: rear | pads: | brakes: rear | gear 1"},
-          {{{2, "up", "off"}}, none}}},
-        {"one id up, down and up in a frame leaves no finger; the next one drags its own pad",
-         {{{{1, "down", "clutch"}}, "tinted: clutch | pads: clutch | brakes: | gear 1"},
-          {{{1, "up", "clutch"}, {1, "down", "clutch"}, {1, "up", "clutch"}}, none},
-          {{{1, "down", "lean"}}, "tinted: lean | pads: lean | brakes: | gear 1"},
-          {{{1, "move", "+30"}}, "tinted: lean | pads: lean | brakes: | lean moved 0,30 | gear 1"},
-          {{{1, "up", "lean"}}, none}}},
-        {"one id down, up and down in a frame is a finger still on the glass",
-         {{{{1, "down", "lean"}, {1, "up", "lean"}, {1, "down", "lean"}},
-           "tinted: lean | pads: lean | brakes: | gear 1"},
-          {{{1, "move", "+30"}}, "tinted: lean | pads: lean | brakes: | lean moved 0,30 | gear 1"},
-          {{{1, "up", "lean"}}, none}}},
-        {"a finger put down and moved within a frame drags from where it went down",
-         {{{{1, "down", "throttle"}, {1, "move", "+30"}},
-           "tinted: throttle | pads: throttle | brakes: | throttle moved 0,30 | gear 1"},
-          {{{1, "up", "off"}}, none}}},
-        {"after a cancelled touch on gear-down a tap on gear-up shifts up",
-         {{{{1, "down", "down"}}, "tinted: down | pads: | brakes: | gear 1"},
-          {{{1, "cancel", ""}}, none},
-          {{{1, "down", "up"}, {1, "up", "up"}}, "tinted: | pads: | brakes: | gear 2"},
-          {{{1, "down", "down"}}, "tinted: down | pads: | brakes: | gear 2"},
-          {{{1, "up", "down"}}, none}}},
-        {"a finger that went down on the clutch and is lifted over gear-up does not shift",
-         {{{{1, "down", "clutch"}}, "tinted: clutch | pads: clutch | brakes: | gear 1"},
-          {{{1, "move", "up"}, {1, "up", "up"}}, none}}},
-    };
     auto at = [&](const Ev& e, Vec2 now) -> Vec2 {
         std::string w = e.where;
         if (w == "off") return {-40, 300};
@@ -463,7 +463,7 @@ TEST_F(TouchSequences, ShortSequencesThatOnceWentWrong) {
         ADD_FAILURE() << "no place " << w;
         return {};
     };
-    for (const Case& c : cases) {
+    for (const Sequence& c : kSequences) {
         SCOPED_TRACE(c.what);
         control->GGear = 1;
         std::array<Vec2, 8> pos{};
