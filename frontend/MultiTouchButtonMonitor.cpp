@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "frontend/Settings.h"
 
 DR_COMPONENT(MultiTouchButtonMonitor);
 
@@ -17,9 +18,26 @@ bool MultiTouchButtonMonitor::touchPlatform(const std::string& platformName) {
 
 void MultiTouchButtonMonitor::onCreate() {
     bool on = touchPlatform(engine().platform().name());
+    std::vector<eng::Node*> controls;
     for (auto* b :
-         {&frontButton, &brakeButton, &clutchButton, &throttleButton, &MoveLButton, &addButton, &subButton})
-        if (*b) (*b)->node().setActive(on);
+         {&frontButton, &brakeButton, &clutchButton, &throttleButton, &MoveLButton, &addButton, &subButton}) {
+        if (!*b) continue;
+        (*b)->node().setActive(on);
+        controls.push_back(&(*b)->node());
+    }
+    layout_.capture(controls);
+    Settings::current().apply(engine());
+}
+
+void MultiTouchButtonMonitor::followSettings() {
+    const Settings& s = Settings::current();
+    TouchLayout::Look look{s.touchPadSize, s.touchPadOpacity, s.leftHanded};
+    auto* rt = getComponent<eng::RectTransform>();
+    eng::Vec2 size = rt ? eng::Vec2{rt->rect().width, rt->rect().height} : eng::Vec2{};
+    if (look == laidOutFor_ && size == laidOutIn_) return;
+    layout_.apply(look, size);
+    laidOutFor_ = look;
+    laidOutIn_ = size;
 }
 
 void MultiTouchButtonMonitor::onStart() {
@@ -37,28 +55,20 @@ float MultiTouchButtonMonitor::ramp(float level, bool held, float time, float dt
 }
 
 void MultiTouchButtonMonitor::update() {
+    followSettings();
     float dt = engine().time().deltaTime();
     FbrakePower = ramp(FbrakePower, isForntBraking, FbrakeTime, dt);
     BbrakePower = ramp(BbrakePower, isBackBraking, BbrakeTime, dt);
 
     auto* input = engine().module<eng::Input>();
-    if (!touchPlatform(engine().platform().name()) || !input || input->touchCount() == 0) return;
-
-    const std::array<eng::Button*, 3> pads = {clutchButton.get(), throttleButton.get(), MoveLButton.get()};
-    static constexpr const char* kPadNames[3] = {"clutchButton", "throttleButton", "MoveLButton"};
-    for (int i = 0; i < input->touchCount(); ++i) {
-        const eng::Touch& t = input->getTouch(i);
+    if (!touchPlatform(engine().platform().name()) || !input) return;
+    if (input->touchCount() == 0 && input->touchEvents().empty()) return;
+    // Every finger event of the frame in the order it happened: a finger lifted and another put down with
+    // the same id within one frame are two fingers, never one.
+    for (const eng::TouchEvent& t : input->touchEvents()) {
         switch (t.phase) {
             case eng::TouchPhase::Began:
-                for (size_t k = 0; k < pads.size(); ++k) {
-                    auto* rect = pads[k] ? pads[k]->getComponent<eng::RectTransform>() : nullptr;
-                    if (!rect || !IsTouchInsideButton(*rect, t.position) || buttonMess[k].held()) continue;
-                    buttonMess[k].number = t.fingerId;
-                    buttonMess[k].currPos = buttonMess[k].lastPos = t.position;
-                    eng::log::info(kPadNames[k]);
-                    if (TextMesh) TextMesh->setText(kPadNames[k]);
-                    break;
-                }
+                takePad(t);
                 break;
             case eng::TouchPhase::Moved:
                 for (mess& m : buttonMess)
@@ -79,6 +89,20 @@ void MultiTouchButtonMonitor::update() {
     for (size_t k = 0; k < buttonMess.size(); ++k) {
         *moves[k] = buttonMess[k].currPos - buttonMess[k].lastPos;
         buttonMess[k].lastPos = buttonMess[k].currPos;
+    }
+}
+
+void MultiTouchButtonMonitor::takePad(const eng::TouchEvent& t) {
+    const std::array<eng::Button*, 3> pads = {clutchButton.get(), throttleButton.get(), MoveLButton.get()};
+    static constexpr const char* kPadNames[3] = {"clutchButton", "throttleButton", "MoveLButton"};
+    for (size_t k = 0; k < pads.size(); ++k) {
+        auto* rect = pads[k] ? pads[k]->getComponent<eng::RectTransform>() : nullptr;
+        if (!rect || !IsTouchInsideButton(*rect, t.position) || buttonMess[k].held()) continue;
+        buttonMess[k].number = t.fingerId;
+        buttonMess[k].currPos = buttonMess[k].lastPos = t.position;
+        eng::log::info(kPadNames[k]);
+        if (TextMesh) TextMesh->setText(kPadNames[k]);
+        return;
     }
 }
 

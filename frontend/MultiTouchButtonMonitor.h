@@ -6,6 +6,11 @@
 //
 // The pads show on phones (Android and iOS); on other platforms they are hidden and the panel reads no
 // touches, while the brake levels still follow their buttons.
+//
+// The player's settings (Settings.h) apply while the panel lives: the controls' size, opacity and a
+// left-handed mirror of their layout (TouchLayout.h), followed whenever they or the screen change; at
+// creation it also hands the volumes to the sound and fullscreen to the window, so a run started straight
+// into the game scene sounds and shows as the menu would have set it.
 #include <array>
 #include <string>
 
@@ -13,9 +18,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/TouchLayout.h"
 #include "frontend/mess.h"
 
 class MultiTouchButtonMonitor : public eng::Component {
@@ -78,4 +85,12 @@ private:
     /// bottom edges inside, right and top outside).
     bool IsTouchInsideButton(const eng::RectTransform& buttonRect, eng::Vec2 touchPos) const;
     static float ramp(float level, bool held, float time, float dt);
+    /// A finger put down: the first free pad under it (clutch, throttle, lean) takes it.
+    void takePad(const eng::TouchEvent& t);
+    /// Places the seven controls for the current settings when they or the panel's size changed.
+    void followSettings();
+
+    TouchLayout layout_;
+    TouchLayout::Look laidOutFor_;
+    eng::Vec2 laidOutIn_{-1, -1};  // the panel's size in canvas units at the last layout (none yet)
 };

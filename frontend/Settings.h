@@ -4,7 +4,8 @@
 // beside the save, so the save file's format never changes for them.
 //
 // Class-wide, like the save record: Settings::current() is the record every scene reads (the game scene's
-// touch panel reads touchPadSize, touchPadOpacity and leftHanded from it). It is read from the file on first
+// touch panel lays its controls out by touchPadSize, touchPadOpacity and leftHanded, and hands the volumes
+// and fullscreen on as the menu does). It is read from the file on first
 // use; a missing file gives the defaults, a file that is not a usable record logs an error line and gives
 // the defaults too. Values out of range are brought into range. Writes are atomic.
 #include <filesystem>
@@ -22,7 +23,7 @@ public:
     float effectsVolume = 1;    ///< 0..1, gain of the sound effects (engine, crash, pick-ups, clicks)
     bool fullscreen = false;    ///< desktop: fullscreen rather than a window
     float touchPadSize = 1;     ///< 0.6..1.4, factor on the touch pads' drawn and touch size
-    float touchPadOpacity = 1;  ///< 0.2..1, alpha of the touch pads
+    float touchPadOpacity = 1;  ///< 0.2..1, factor on the touch pads' alpha (1: as the game scene draws them)
     bool leftHanded = false;    ///< mirror the touch layout left to right (throttle under the left thumb)
 
     static constexpr float kMinPadSize = 0.6f, kMaxPadSize = 1.4f;

@@ -154,21 +154,45 @@ void Input::handle(const PlatformEvent& event, Engine& engine) {
         case SDL_KEYUP:
             release(e.key.keysym.sym);
             break;
-        case SDL_MOUSEMOTION: {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            handleMouse(event);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(event);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            handleGamepad(event);
+            break;
+        default:
+            handleSystem(event);
+            break;
+    }
+}
+
+void Input::handleMouse(const PlatformEvent& event) {
+    const SDL_Event& e = event.sdl;
+    const Screen& s = engine_.screen();
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID)
                 break;  // fingers work the mouse through our own emulation
-            const Screen& s = engine.screen();
             mousePos_ = s.fromWindowPoint({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             mouseDelta_ +=
                 Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)} * s.scale();
             mousePresent_ = true;
             break;
-        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            mousePos_ = engine.screen().fromWindowPoint(
-                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            mousePos_ = s.fromWindowPoint({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
             int64_t id = kMouseKind | mouseButtonIndex(e.button.button);
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 press(id);
@@ -182,11 +206,14 @@ void Input::handle(const PlatformEvent& event, Engine& engine) {
             scroll_ += Vec2{e.wheel.preciseX, e.wheel.preciseY} * sign;
             break;
         }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            handleFinger(event);
+        default:
             break;
+    }
+}
+
+void Input::handleGamepad(const PlatformEvent& event) {
+    const SDL_Event& e = event.sdl;
+    switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                 auto p = std::make_unique<Pad>();
@@ -212,27 +239,19 @@ void Input::handle(const PlatformEvent& event, Engine& engine) {
         case SDL_CONTROLLERBUTTONUP:
             release(kPadKind | e.cbutton.button);
             break;
-        case SDL_WINDOWEVENT:
-            // The window keeps the engine's screen at its drawable size (its events carry points).
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAllTouches();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            cancelAllTouches();
-            break;
         default:
-            if (cancelEvent_ != 0 && e.type == cancelEvent_) {
-                int64_t device = static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data1));
-                int64_t finger = static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data2));
-                for (size_t i = 0; i < touches_.size(); ++i) {
-                    if (fingers_[i].device == device && fingers_[i].id == finger &&
-                        touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled) {
-                        touches_[i].phase = TouchPhase::Canceled;
-                        emulateMouse(i);
-                    }
-                }
-            }
             break;
     }
+}
+
+void Input::handleSystem(const PlatformEvent& event) {
+    // A lost focus, the app going to the background and a cancelled gesture take every finger away: the
+    // platform sends no lift for them, and a finger still on the glass must go down again to count.
+    // (The window keeps the engine's screen at its drawable size; its events carry points.)
+    const SDL_Event& e = event.sdl;
+    bool cancel = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                  e.type == SDL_APP_WILLENTERBACKGROUND || (cancelEvent_ != 0 && e.type == cancelEvent_);
+    if (cancel) cancelAllTouches();
 }
 
 // --- keys ----------------------------------------------------------------------------------------
@@ -389,6 +408,7 @@ float Input::getAxisRaw(std::string_view name) const {
 
 void Input::beginTouchFrame() {
     // Fingers lifted last frame are gone; the rest start the frame resting.
+    touchEvents_.clear();
     for (size_t i = touches_.size(); i-- > 0;) {
         if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) {
             touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -400,6 +420,7 @@ void Input::beginTouchFrame() {
         t.deltaPosition = {};
         fingers_[i].lastPosition = t.position;
         if (fingers_[i].upPending) {
+            // Lifted in the frame it went down: its Ended event came with that frame's events.
             fingers_[i].upPending = false;
             t.phase = TouchPhase::Ended;
             emulateMouse(i);
@@ -409,51 +430,74 @@ void Input::beginTouchFrame() {
     }
 }
 
+int Input::liveTouch(int64_t device, int64_t finger) const {
+    for (size_t i = 0; i < fingers_.size(); ++i) {
+        const Finger& g = fingers_[i];
+        TouchPhase p = touches_[i].phase;
+        if (g.device == device && g.id == finger && !g.upPending && p != TouchPhase::Ended &&
+            p != TouchPhase::Canceled)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Input::record(size_t i, TouchPhase phase) {
+    touchEvents_.push_back({touches_[i].fingerId, phase, touches_[i].position,
+                            fingers_[i].device == static_cast<int64_t>(SDL_MOUSE_TOUCHID)});
+}
+
+void Input::fingerDown(int64_t device, int64_t finger, Vec2 pos) {
+    // A touch takes the lowest small id that no touch of this frame has, so that a finger lifted and
+    // another put down within one frame are two touches, each with its own id.
+    int id = 0;
+    while (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; }))
+        ++id;
+    Touch t;
+    t.fingerId = id;
+    t.phase = TouchPhase::Began;
+    t.position = t.rawPosition = pos;
+    touches_.push_back(t);
+    fingers_.push_back({device, finger, false, pos});
+    record(touches_.size() - 1, TouchPhase::Began);
+    emulateMouse(touches_.size() - 1);
+}
+
 void Input::handleFinger(const PlatformEvent& event) {
     const SDL_Event& e = event.sdl;
     const SDL_TouchFingerEvent& f = e.tfinger;
     Vec2 s = engine_.screen().size();  // fingers come as fractions of the window
     Vec2 pos{f.x * s.x, (1.0f - f.y) * s.y};
-    auto found = std::find_if(fingers_.begin(), fingers_.end(),
-                              [&](const Finger& g) { return g.device == f.touchId && g.id == f.fingerId; });
-    size_t index = static_cast<size_t>(found - fingers_.begin());
-    bool live = found != fingers_.end() && touches_[index].phase != TouchPhase::Ended &&
-                touches_[index].phase != TouchPhase::Canceled;
-
+    int live = liveTouch(f.touchId, f.fingerId);
     if (e.type == SDL_FINGERDOWN) {
-        if (live) return;  // a second down for a finger that is down: keep the first
-        int id = 0;        // lowest small id not in use
-        while (
-            std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; }))
-            ++id;
-        Touch t;
-        t.fingerId = id;
-        t.phase = TouchPhase::Began;
-        t.position = t.rawPosition = pos;
-        touches_.push_back(t);
-        fingers_.push_back({f.touchId, f.fingerId, false, pos});
-        emulateMouse(touches_.size() - 1);
+        if (live < 0)
+            fingerDown(f.touchId, f.fingerId,
+                       pos);  // a second down for a finger that is down: keep the first
         return;
     }
-    if (!live) return;
+    if (live < 0) return;  // a finger that was cancelled, or never seen going down
+    size_t index = static_cast<size_t>(live);
     Touch& t = touches_[index];
     Finger& g = fingers_[index];
     t.position = pos;
     t.deltaPosition = pos - g.lastPosition;
     if (e.type == SDL_FINGERMOTION) {
         if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
-    } else if (t.phase == TouchPhase::Began) {
-        g.upPending = true;  // the game sees Began this frame and Ended the next
+        record(index, TouchPhase::Moved);
     } else {
-        t.phase = TouchPhase::Ended;
+        if (t.phase == TouchPhase::Began)
+            g.upPending = true;  // the frame's touches show Began now and Ended the next
+        else
+            t.phase = TouchPhase::Ended;
+        record(index, TouchPhase::Ended);
     }
     emulateMouse(index);
 }
 
 void Input::cancelAllTouches() {
     for (size_t i = 0; i < touches_.size(); ++i) {
-        if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) continue;
+        if (liveTouch(fingers_[i].device, fingers_[i].id) != static_cast<int>(i)) continue;
         touches_[i].phase = TouchPhase::Canceled;
+        record(i, TouchPhase::Canceled);
         emulateMouse(i);
     }
 }
@@ -588,6 +632,14 @@ void Input::injectQuit() {
     if (!eventsInit_) return;
     SDL_Event e{};
     e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void Input::injectFocusLost() {
+    if (!eventsInit_) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
 }
 

@@ -81,6 +81,10 @@ public:
     /// Touch i of this frame, 0 <= i < touchCount(), in the order the fingers went down.
     const Touch& getTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
     const std::vector<Touch>& touches() const { return touches_; }
+    /// Everything the fingers did since the previous frame, in order: a finger down and up within one frame
+    /// is a Began and an Ended here (its Touch shows Began this frame and Ended the next). A cancel or a lost
+    /// focus ends every finger that is down with a Canceled.
+    const std::vector<TouchEvent>& touchEvents() const { return touchEvents_; }
     /// Whether the first finger also works the mouse (position, button 0). On by default.
     bool simulateMouseWithTouches() const { return simulateMouse_; }
     /// Switching it off releases a mouse button that a finger holds.
@@ -108,10 +112,13 @@ public:
     void injectMouseAtWindowPoint(Vec2 point);
     void injectMouseButton(int button, bool down);
     void injectMouseWheel(Vec2 notches);
-    /// A finger event: Began puts finger down at position px, Moved moves it there, Ended lifts it there,
-    /// Canceled takes it away. finger is the device's own id (any number).
+    /// A finger event: Began puts finger down at position px, Moved moves it there, Ended lifts it there.
+    /// Canceled is the platform calling the gesture off: it takes away every finger that is down, as a lost
+    /// focus does. finger is the device's own id (any number).
     void injectTouch(int64_t finger, TouchPhase phase, Vec2 position);
     void injectQuit();
+    /// The window losing the keyboard focus (another app in front, a system dialog).
+    void injectFocusLost();
 
 private:
     struct Finger {
@@ -124,7 +131,14 @@ private:
 
     struct PlatformEvent;  // one of the platform's events (Input.cpp); the platform stays out of this header
     void handle(const PlatformEvent& event, Engine& engine);
+    void handleMouse(const PlatformEvent& event);
     void handleFinger(const PlatformEvent& event);
+    void handleGamepad(const PlatformEvent& event);
+    void handleSystem(const PlatformEvent& event);
+    /// Index of the device finger's touch that is still down (not lifted, not cancelled), or -1.
+    int liveTouch(int64_t device, int64_t finger) const;
+    void fingerDown(int64_t device, int64_t finger, Vec2 pos);
+    void record(size_t touchIndex, TouchPhase phase);
     void beginTouchFrame();
     void updateAxes(float dt);
     float bindingValue(size_t i, bool raw) const;
@@ -155,6 +169,7 @@ private:
 
     std::vector<Touch> touches_;
     std::vector<Finger> fingers_;  // parallel to touches_
+    std::vector<TouchEvent> touchEvents_;
     bool simulateMouse_ = true;
     int64_t mouseFinger_ = -1;  // device finger working the emulated mouse, -1 none
     int64_t mouseFingerDevice_ = 0;

@@ -21,6 +21,16 @@ struct Touch {
     Vec2 rawPosition;                      ///< px where the finger went down
 };
 
+/// One thing a finger did, in the order the platform reported it. A frame may hold several for one finger
+/// (down and up, or up and down again as a new touch): whoever needs every press and release reads these
+/// in order rather than the frame's one state per finger.
+struct TouchEvent {
+    int fingerId = -1;                     ///< the touch's small id (Touch::fingerId)
+    TouchPhase phase = TouchPhase::Began;  ///< Began, Moved, Ended or Canceled (never Stationary)
+    Vec2 position;                         ///< px from the bottom-left corner of the screen
+    bool fromMouse = false;                ///< the mouse acting as a finger (a phone run on a desktop)
+};
+
 /// "Began", "Moved", ... for log lines.
 const char* toString(TouchPhase phase);
 

@@ -149,19 +149,6 @@ void Window::handle(const PlatformEvent& event) {
                 if (e.motion.state & SDL_BUTTON(static_cast<Uint32>(b)))
                     send({-1 - b, PointerEvent::Phase::Move, fromWindow(e.motion.x, e.motion.y)});
             break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse as a finger: its own events came
-            PointerEvent::Phase ph = e.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
-                                     : e.type == SDL_FINGERUP ? PointerEvent::Phase::Up
-                                                              : PointerEvent::Phase::Move;
-            send(
-                {static_cast<int64_t>(e.tfinger.fingerId),
-                 ph,
-                 {e.tfinger.x * static_cast<float>(drawW_), (1 - e.tfinger.y) * static_cast<float>(drawH_)}});
-            break;
-        }
         default:
             break;
     }

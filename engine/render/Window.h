@@ -63,7 +63,9 @@ public:
     /// The captured pixel at x, y px from the bottom left: (r, g, b, a) each 0..255.
     std::array<uint8_t, 4> capturedPixel(int x, int y) const;
 
-    /// Called for every mouse-button, mouse-motion and finger event, in screen px from the bottom left.
+    /// Called for every mouse-button and mouse-motion event, in screen px from the bottom left. Fingers
+    /// are not: the input module turns them into touches (small ids, cancels, one order) and the UI module
+    /// takes them from there.
     void addPointerListener(std::function<void(const PointerEvent&)> fn) {
         pointerListeners_.push_back(std::move(fn));
     }

@@ -12,20 +12,19 @@ Image* Button::target() const {
 }
 
 void Button::press() {
-    if (pressedBy_++ == 0) {
-        if (Image* img = target()) {
-            restColor_ = img->color;
-            img->color = {restColor_.x * pressedTint.x, restColor_.y * pressedTint.y,
-                          restColor_.z * pressedTint.z, restColor_.w * pressedTint.w};
-        }
+    if (pressedBy_++ > 0) return;  // already held by another pointer
+    if (Image* img = target()) {
+        restColor_ = img->color;
+        img->color = {restColor_.x * pressedTint.x, restColor_.y * pressedTint.y,
+                      restColor_.z * pressedTint.z, restColor_.w * pressedTint.w};
     }
     for (auto& b : onPress) b.invoke();
     for (auto& fn : pressListeners) fn();
 }
 
 void Button::release() {
-    if (pressedBy_ > 0 && --pressedBy_ == 0)
-        if (Image* img = target()) img->color = restColor_;
+    if (pressedBy_ == 0 || --pressedBy_ > 0) return;  // not held, or still held by another pointer
+    if (Image* img = target()) img->color = restColor_;
     for (auto& b : onRelease) b.invoke();
     for (auto& fn : releaseListeners) fn();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A UI button on an element with a RectTransform. A pointer that goes down on it presses it (onPress),
-// going up releases it (onRelease) and, when still over it, clicks it (onClick). Hold buttons use the
-// press and release bindings. While pressed, the target image is tinted with pressedTint.
+// A UI button on an element with a RectTransform. The first pointer that goes down on it presses it
+// (onPress); when the last pointer that went down on it goes up it is released (onRelease), so a hold button
+// bound to the press and release stays held while any finger is on it. Each pointer that goes up still over
+// it clicks it (onClick). While pressed, the target image is tinted with pressedTint.
 #include <functional>
 #include <vector>
 
@@ -16,8 +17,8 @@ class Button : public Component {
 public:
     bool interactable = true;                   ///< false: pointers pass it by
     std::vector<Binding> onClick;               ///< called on release over the button
-    std::vector<Binding> onPress;               ///< called when a pointer goes down on it
-    std::vector<Binding> onRelease;             ///< called when that pointer goes up (anywhere)
+    std::vector<Binding> onPress;               ///< called when the first pointer goes down on it
+    std::vector<Binding> onRelease;             ///< called when the last of its pointers goes up (anywhere)
     Ref<Image> targetGraphic;                   ///< tinted while pressed (none: the image on this object)
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};  ///< multiplies the target's colour while pressed
 
@@ -25,7 +26,8 @@ public:
     std::vector<std::function<void()>> clickListeners, pressListeners, releaseListeners;
 
     bool pressed() const { return pressedBy_ != 0; }
-    /// Runs the press / release / click reactions as a pointer would.
+    /// One pointer going down on it / going up: the press and release reactions run for the first and the
+    /// last. click() runs the click reactions.
     void press();
     void release();
     void click();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -32,28 +33,31 @@ std::vector<Canvas*> canvasesTopFirst(Scene& scene) {
     return out;
 }
 
-template <class T>
-void collect(Node& n, std::vector<T*>& out) {
+/// The interactable buttons and sliders below n, in draw order.
+void collect(Node& n, std::vector<Component*>& out) {
     for (Node* c : n.children()) {
         if (!c->activeSelf()) continue;
-        for (T* t : c->getComponents<T>())
-            if (t->enabled() && t->interactable) out.push_back(t);
+        for (Button* b : c->getComponents<Button>())
+            if (b->enabled() && b->interactable) out.push_back(b);
+        for (Slider* s : c->getComponents<Slider>())
+            if (s->enabled() && s->interactable) out.push_back(s);
         collect(*c, out);
     }
 }
 
 }  // namespace
 
-template <class T>
-T* UiModule::topmost(Scene& scene, Vec2 screen) const {
+Component* UiModule::topmost(Scene& scene, Vec2 screen) const {
+    // Buttons and sliders together: the one drawn on top takes the point, so a slider on a panel takes
+    // the finger from the panel's cover button below it.
     for (Canvas* cv : canvasesTopFirst(scene)) {
         Camera* cam = cv->camera();
         if (!cam) continue;
         cv->layout();
-        std::vector<T*> items;
+        std::vector<Component*> items;
         collect(cv->node(), items);
         for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (auto* rt = (*it)->template getComponent<RectTransform>();
+            if (auto* rt = (*it)->getComponent<RectTransform>();
                 rt && rt->containsScreenPoint(screen, *cam, cv->planeDistance))
                 return *it;
     }
@@ -61,10 +65,10 @@ T* UiModule::topmost(Scene& scene, Vec2 screen) const {
 }
 
 Button* UiModule::hitTest(Scene& scene, Vec2 screen) const {
-    return topmost<Button>(scene, screen);
+    return dynamic_cast<Button*>(topmost(scene, screen));
 }
 Slider* UiModule::hitTestSlider(Scene& scene, Vec2 screen) const {
-    return topmost<Slider>(scene, screen);
+    return dynamic_cast<Slider*>(topmost(scene, screen));
 }
 
 static void dragSlider(Slider& s, Vec2 screen) {
@@ -78,33 +82,63 @@ static void dragSlider(Slider& s, Vec2 screen) {
     if (r.width > 0) s.setNormalizedValue((local.x - r.x) / r.width);
 }
 
+void UiModule::down(Scene& scene, const PointerEvent& e) {
+    Component* top = topmost(scene, e.position);
+    Held h{e.id, dynamic_cast<Button*>(top), dynamic_cast<Slider*>(top)};
+    if (!h.button && !h.slider) return;
+    held_.push_back(h);
+    if (Button* b = h.button.get()) b->press();
+    if (Slider* s = h.slider.get()) dragSlider(*s, e.position);
+}
+
+void UiModule::up(Scene& scene, const PointerEvent& e) {
+    // Taken out of the list before any reaction runs: a click may load a scene or push more events.
+    std::vector<Held> gone;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (it->id == e.id) {
+            gone.push_back(*it);
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Held& h : gone) {
+        Button* b = h.button.get();
+        if (!b) continue;
+        b->release();
+        if (e.phase == PointerEvent::Phase::Up && h.button && hitTest(scene, e.position) == b) b->click();
+    }
+}
+
 void UiModule::handle(Engine& engine, const PointerEvent& e) {
     Scene& scene = engine.scene();
     switch (e.phase) {
-        case PointerEvent::Phase::Down: {
-            Held h{e.id, hitTest(scene, e.position), nullptr};
-            if (!h.button) h.slider = hitTestSlider(scene, e.position);
-            if (!h.button && !h.slider) return;
-            held_.push_back(h);
-            if (Button* b = h.button.get()) b->press();
-            if (Slider* s = h.slider.get()) dragSlider(*s, e.position);
+        case PointerEvent::Phase::Down:
+            if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.id == e.id; }))
+                up(scene, {e.id, PointerEvent::Phase::Cancel, e.position});  // its lift was never seen
+            down(scene, e);
             break;
-        }
         case PointerEvent::Phase::Move:
             for (auto& h : held_)
                 if (h.id == e.id && h.slider) dragSlider(*h.slider, e.position);
             break;
-        case PointerEvent::Phase::Up: {
-            auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.id == e.id; });
-            if (it == held_.end()) return;
-            Held h = *it;
-            held_.erase(it);
-            if (Button* b = h.button.get()) {
-                b->release();
-                if (h.button && hitTest(scene, e.position) == b) b->click();
-            }
+        case PointerEvent::Phase::Up:
+        case PointerEvent::Phase::Cancel:
+            up(scene, e);
             break;
-        }
+    }
+}
+
+static PointerEvent::Phase pointerPhase(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return PointerEvent::Phase::Down;
+        case TouchPhase::Ended:
+            return PointerEvent::Phase::Up;
+        case TouchPhase::Canceled:
+            return PointerEvent::Phase::Cancel;
+        default:
+            return PointerEvent::Phase::Move;
     }
 }
 
@@ -113,6 +147,9 @@ void UiModule::beginFrame(Engine& engine) {
     for (Canvas* cv : canvasesTopFirst(engine.scene())) cv->layout();
     std::vector<PointerEvent> events;
     events.swap(queue_);
+    if (auto* input = engine.module<Input>())
+        for (const TouchEvent& t : input->touchEvents())
+            if (!t.fromMouse) events.push_back({t.fingerId, pointerPhase(t.phase), t.position});
     for (auto& e : events) handle(engine, e);
 }
 

@@ -1,7 +1,13 @@
 #pragma once
-// The UI's frame work: pointer events (from the window, or pushed by whoever reads the platform's input)
-// go to the topmost button or slider under them; the immediate-mode GUI labels of the frame are drawn
-// over everything. Add it after the Renderer (it draws through it); it also works headless (no drawing).
+// The UI's frame work: pointer events go to the topmost button or slider under them; the immediate-mode GUI
+// labels of the frame are drawn over everything. Add it after the Renderer (it draws through it); it also
+// works headless (no drawing).
+//
+// Pointers come from three places, each frame in this order: the window's mouse, events pushed by whoever
+// else reads input (tests, replays), and the input module's fingers (Input::touchEvents, every down, move,
+// up and cancel of the frame in the order they happened; the mouse acting as a finger is left out, since
+// its own button events come from the window). A button is held exactly while a pointer that went down on
+// it is down; a pointer id that goes down again first lets go of what it held.
 //
 // Hit-testing follows the touch panel's rule: the screen point, converted to a world point at the canvas's
 // plane distance in front of its camera and then into the element's local units, must lie in the
@@ -27,9 +33,10 @@ public:
 
     /// Queues a pointer event for the next beginFrame.
     void push(const PointerEvent& e) { queue_.push_back(e); }
-    /// The topmost interactable button under a screen point (px from bottom left), or nullptr.
+    /// The button under a screen point (px from bottom left) when it is the topmost interactable element
+    /// there (buttons and sliders are tried together), or nullptr.
     Button* hitTest(Scene& scene, Vec2 screen) const;
-    /// The topmost interactable slider under a screen point, or nullptr.
+    /// The same for a slider.
     Slider* hitTestSlider(Scene& scene, Vec2 screen) const;
 
     void beginFrame(Engine& engine) override;
@@ -38,9 +45,11 @@ public:
     void sceneChanging(Engine&) override { held_.clear(); }
 
 private:
-    template <class T>
-    T* topmost(Scene& scene, Vec2 screen) const;
+    /// The interactable button or slider drawn on top at a screen point, or nullptr.
+    Component* topmost(Scene& scene, Vec2 screen) const;
     void handle(Engine& engine, const PointerEvent& e);
+    void down(Scene& scene, const PointerEvent& e);
+    void up(Scene& scene, const PointerEvent& e);
 
     struct Held {
         int64_t id;

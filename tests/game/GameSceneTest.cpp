@@ -5,6 +5,9 @@
 
 #include "TestSupport.h"
 
+#include <array>
+#include <filesystem>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -12,8 +15,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/MultiTouchButtonMonitor.h"
+#include "frontend/Settings.h"
 #include "game/DieGame.h"
 #include "game/EndGame.h"
 #include "game/GameControl.h"
@@ -34,11 +39,16 @@ protected:
         eng::log::setEcho(true);
         GameData::Type = GameType::Game_Steeplechase;
     }
-    void start(const std::string& platform, int w, int h) {
+    /// settings: the text of the player's settings file, none when empty.
+    void start(const std::string& platform, int w, int h, const std::string& settings = "") {
+        engine.reset();
+        std::filesystem::remove(data.path() / "data" / Settings::kFileName);
+        if (!settings.empty()) data.write("data/" + std::string(Settings::kFileName), settings);
         eng::EngineConfig cfg = test::testConfig(data.path() / "data");
         cfg.platform = platform;
         cfg.seed = 1;
         engine = std::make_unique<eng::Engine>(cfg);
+        Settings::load();  // the menu reads them at its start; this run starts in the game scene
         engine->screen().setSize(w, h);
         eng::InputOptions io;
         input = &engine->addModule(std::make_unique<eng::Input>(*engine, io));
@@ -59,6 +69,28 @@ protected:
         auto corners = n.getComponent<eng::RectTransform>()->worldCorners();
         eng::Vec3 mid = (corners[0] + corners[2]) * 0.5f;
         return eng::Camera::main(engine->scene())->worldToScreenPoint(mid).xy();
+    }
+
+    /// The seven controls' boxes on the screen (px) and their pictures' alphas (the control's, then its
+    /// children's), in the order front, rear, clutch, throttle, lean, gear up, gear down.
+    struct Look {
+        std::array<eng::Rect, 7> box;
+        std::array<std::vector<float>, 7> alpha;
+    };
+    Look look() const {
+        Look l;
+        eng::Camera* cam = eng::Camera::main(engine->scene());
+        eng::Button* b[7] = {panel->frontButton.get(),    panel->brakeButton.get(), panel->clutchButton.get(),
+                             panel->throttleButton.get(), panel->MoveLButton.get(), panel->addButton.get(),
+                             panel->subButton.get()};
+        for (int k = 0; k < 7; ++k) {
+            auto c = b[k]->getComponent<eng::RectTransform>()->worldCorners();
+            eng::Vec2 p = cam->worldToScreenPoint(c[0]).xy(), q = cam->worldToScreenPoint(c[2]).xy();
+            l.box[k] = {std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
+            for (eng::Image* img : b[k]->node().getComponentsInChildren<eng::Image>(true))
+                l.alpha[k].push_back(img->color.w);
+        }
+        return l;
     }
 
     test::TempDir data;
@@ -139,5 +171,77 @@ TEST_F(GameSceneData, OnAPhoneTheRealPadsTakeFingersAndOnADesktopTheyHide) {
         input->injectTouch(1, eng::TouchPhase::Moved, t + eng::Vec2(0, 10));
         engine->frame(0);
         EXPECT_NEAR(panel->throttleMove.y, 10, 0.01f);
+    }
+}
+
+TEST_F(GameSceneData, TheTouchPadsFollowThePlayersSettings) {
+    // Each setting against the scene's own layout on the same screen: the boxes mirrored about the screen's
+    // middle, scaled about the corner each control keeps to (a wide phone and a 4:3 tablet, where large pads
+    // are held back to fit), the pictures' alpha times the opacity.
+    struct Case {
+        const char* what;
+        int w, h;
+        const char* settings;
+        bool mirrored;
+        float scale;  // expected factor on every box's size
+        float opacity;
+    };
+    const Case cases[] = {
+        {"left-handed", 2340, 1080, R"({"leftHanded":true})", true, 1, 1},
+        {"large pads", 2340, 1080, R"({"touchPadSize":1.4})", false, 1.4f, 1},
+        {"small pads", 2340, 1080, R"({"touchPadSize":0.6})", false, 0.6f, 1},
+        {"faint pads", 2340, 1080, R"({"touchPadOpacity":0.2})", false, 1, 0.2f},
+        {"all three", 2340, 1080, R"({"leftHanded":true,"touchPadSize":1.4,"touchPadOpacity":0.2})", true,
+         1.4f, 0.2f},
+        {"large pads on a 4:3 screen are held back to fit", 1440, 1080, R"({"touchPadSize":1.4})", false, 0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("Android", c.w, c.h);
+        const Look plain = look();
+        start("Android", c.w, c.h, c.settings);
+        const Look now = look();
+        float scale = c.scale;
+        if (scale == 0) {  // held back: larger than the scene's, smaller than asked, the same for all seven
+            scale = now.box[0].width / plain.box[0].width;
+            EXPECT_GT(scale, 1.05f);
+            EXPECT_LT(scale, 1.39f);
+        }
+        for (int k = 0; k < 7; ++k) {
+            SCOPED_TRACE(k);
+            const eng::Rect& p = plain.box[k];
+            const eng::Rect& n = now.box[k];
+            EXPECT_NEAR(n.width, p.width * scale, 0.5f);
+            EXPECT_NEAR(n.height, p.height * scale, 0.5f);
+            // Its corner's distance to the box scales too: the bottom edge and the edge away from the side.
+            EXPECT_NEAR(n.y, p.y * scale, 0.5f);
+            bool leftSide = p.center().x < c.w / 2.0f;
+            float fromSide = leftSide ? p.x : c.w - p.xMax();
+            float nowFromSide = c.mirrored == leftSide ? c.w - n.xMax() : n.x;
+            EXPECT_NEAR(nowFromSide, fromSide * scale, 0.5f);
+            EXPECT_GE(n.x, 0);
+            EXPECT_GE(n.y, 0);
+            EXPECT_LE(n.xMax(), c.w + 0.01f);
+            EXPECT_LE(n.yMax(), c.h + 0.01f);
+            ASSERT_EQ(now.alpha[k].size(), plain.alpha[k].size());
+            for (size_t i = 0; i < now.alpha[k].size(); ++i)
+                EXPECT_NEAR(now.alpha[k][i], plain.alpha[k][i] * c.opacity, 1e-5f);
+        }
+        // The controls of the two sides stay apart.
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 7; ++j) {
+                const eng::Rect &a = now.box[i], &b = now.box[j];
+                if (i == j || (a.center().x < c.w / 2.0f) == (b.center().x < c.w / 2.0f)) continue;
+                EXPECT_FALSE(a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax())
+                    << i << " " << j;
+            }
+        // A finger takes the throttle pad where it now stands (on the left for a left-handed player).
+        eng::Vec2 t = now.box[3].center();
+        EXPECT_EQ(t.x < c.w / 2.0f, c.mirrored);
+        input->injectTouch(1, eng::TouchPhase::Began, t);
+        engine->frame(0);
+        EXPECT_NE(panel->buttonMess[1].number, -1) << "the throttle pad takes the finger on it";
+        EXPECT_EQ(panel->buttonMess[0].number, -1);
     }
 }

@@ -242,6 +242,108 @@ TEST_F(InputFixture, ATapWithinOneFrameIsSeenAsBeganThenEnded) {
     EXPECT_EQ(input->touchCount(), 0);
 }
 
+namespace {
+
+/// The frame's touches as "id:Phase" words, in order.
+std::string touchesText(const eng::Input& in) {
+    std::string out;
+    for (const eng::Touch& t : in.touches())
+        out += (out.empty() ? "" : " ") + std::to_string(t.fingerId) + ":" + eng::toString(t.phase);
+    return out;
+}
+
+/// The frame's finger events the same way.
+std::string eventsText(const eng::Input& in) {
+    std::string out;
+    for (const eng::TouchEvent& t : in.touchEvents())
+        out += (out.empty() ? "" : " ") + std::to_string(t.fingerId) + ":" + eng::toString(t.phase);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(InputFixture, EveryFingerEventOfAFrameCountsInOrder) {
+    // A phone reuses a finger's id as soon as it is lifted, so one id can go up and down again before a
+    // frame reads the events. Each case: fingers already down (device ids, each in its own earlier frame),
+    // then one frame's events, then the touches of that frame and the next three.
+    struct Event {
+        int64_t finger;
+        TouchPhase phase;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int64_t> before;
+        std::vector<Event> frame;
+        const char* events;
+        std::vector<const char*> touches;  // this frame, then the next ones
+    };
+    const Case cases[] = {
+        {"up, down and up: two touches, both gone",
+         {4},
+         {{4, TouchPhase::Ended}, {4, TouchPhase::Began}, {4, TouchPhase::Ended}},
+         "0:Ended 1:Began 1:Ended",
+         {"0:Ended 1:Began", "1:Ended", ""}},
+        {"down, up and down: the second touch stays down",
+         {},
+         {{4, TouchPhase::Began}, {4, TouchPhase::Ended}, {4, TouchPhase::Began}},
+         "0:Began 0:Ended 1:Began",
+         {"0:Began 1:Began", "0:Ended 1:Stationary", "1:Stationary"}},
+        {"up and down: the new touch moves, the old one does not",
+         {4},
+         {{4, TouchPhase::Ended}, {4, TouchPhase::Began}, {4, TouchPhase::Moved}},
+         "0:Ended 1:Began 1:Moved",
+         {"0:Ended 1:Began", "1:Stationary"}},
+        {"a cancel takes every finger that is down",
+         {1, 2, 3},
+         {{3, TouchPhase::Ended}, {2, TouchPhase::Canceled}},
+         "2:Ended 0:Canceled 1:Canceled",
+         {"0:Canceled 1:Canceled 2:Ended", ""}},
+        {"a cancelled finger's later events are ignored",
+         {1},
+         {{1, TouchPhase::Canceled}, {1, TouchPhase::Moved}, {1, TouchPhase::Ended}},
+         "0:Canceled",
+         {"0:Canceled", ""}},
+        {"a second down for a finger that is down keeps the first",
+         {1},
+         {{1, TouchPhase::Began}, {1, TouchPhase::Moved}},
+         "0:Moved",
+         {"0:Moved", "0:Stationary"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int64_t f : c.before) {
+            input->injectTouch(f, TouchPhase::Began, {10, 10});
+            frame();
+        }
+        for (const Event& e : c.frame) input->injectTouch(e.finger, e.phase, {20, 20});
+        frame();
+        EXPECT_EQ(eventsText(*input), c.events);
+        for (const char* expected : c.touches) {
+            EXPECT_EQ(touchesText(*input), expected);
+            frame();
+            EXPECT_EQ(eventsText(*input), "") << "each event is reported in one frame only";
+        }
+        input->injectFocusLost();  // whatever is still down goes
+        frame();
+        frame();
+        ASSERT_EQ(input->touchCount(), 0);
+    }
+}
+
+TEST_F(InputFixture, ALostFocusCancelsEveryFinger) {
+    input->injectTouch(1, TouchPhase::Began, {10, 10});
+    input->injectTouch(2, TouchPhase::Began, {50, 10});
+    frame();
+    input->injectFocusLost();
+    frame();
+    EXPECT_EQ(touchesText(*input), "0:Canceled 1:Canceled");
+    EXPECT_EQ(eventsText(*input), "0:Canceled 1:Canceled");
+    EXPECT_TRUE(input->getMouseButtonUp(0)) << "the finger working the mouse lets go of it";
+    input->injectTouch(1, TouchPhase::Moved, {20, 10});  // still on the glass: it must go down again
+    frame();
+    EXPECT_EQ(input->touchCount(), 0);
+}
+
 TEST_F(InputFixture, AFingerDownAndMovedWithinOneFrameStillBegins) {
     // A quick swipe onto a pad: down and moved before the frame reads them.
     engine->screen().setSize(1000, 500);

@@ -39,7 +39,7 @@ struct Design {
 const Design kDesigns[] = {
     {"Audio/engine_loop.wav", true, 1.0, 4.0}, {"Audio/pickup.wav", false, 0.3, 1.0},
     {"Audio/crash.wav", false, 0.8, 2.5},      {"Audio/finish.wav", false, 2.0, 3.0},
-    {"Audio/click.wav", false, 0.01, 0.08},
+    {"Audio/click.wav", false, 0.01, 0.08},    {"Audio/music.wav", true, 10.0, 30.0},
 };
 
 TEST(SoundFiles, TheGameFindsEverySoundUnderItsPath) {
@@ -49,7 +49,7 @@ TEST(SoundFiles, TheGameFindsEverySoundUnderItsPath) {
     for (const Design& d : kDesigns) expected.push_back(d.path);
     EXPECT_EQ(paths, expected);
     for (const sfx::SoundFile& f : sfx::soundFiles())
-        EXPECT_EQ(f.loops, f.path == "Audio/engine_loop.wav") << f.path;
+        EXPECT_EQ(f.loops, f.path == "Audio/engine_loop.wav" || f.path == "Audio/music.wav") << f.path;
 }
 
 TEST(SoundFiles, WritesValidSixteenBitMonoFilesOfTheDesignedLength) {
@@ -206,3 +206,15 @@ TEST_F(EngineLoop, KeepsMostOfItsEnergyLowLikeAThumpingSingle) {
 }
 
 }  // namespace
+
+// ---- The music ----
+
+TEST(Music, JoinsItsEndToItsStartWithoutAClickAndFillsTheLoop) {
+    const std::vector<float>& s = made("Audio/music.wav");
+    EXPECT_LE(sfxtest::seamStep(s), sfxtest::largestStep(s));
+    EXPECT_LE(sfxtest::seamBend(s), sfxtest::largestBend(s));
+    // No gap: every second of it, the start (where the tail was laid back) and the end included, holds sound.
+    const std::size_t second = static_cast<std::size_t>(sfx::samplesFor(1.0));
+    for (std::size_t at = 0; at + second <= s.size(); at += second)
+        EXPECT_GT(sfxtest::rms(s, at, at + second), 0.03) << "second " << at / second;
+}

@@ -123,6 +123,71 @@ TEST_F(Ui, PressReleaseAndClickFollowThePointer) {
     EXPECT_EQ(seen, (std::vector<std::string>{"press", "release", "press", "release", "click"}));
 }
 
+TEST_F(Ui, AButtonIsHeldExactlyWhileAPointerThatWentDownOnItIsDown) {
+    // Two buttons: a around (512, 256), b around (812, 256).
+    eng::Button* a = button("a", {0, 0}, {200, 100});
+    eng::Button* b = button("b", {300, 0}, {200, 100});
+    std::string seen;
+    for (auto [name, btn] : {std::pair{"a", a}, std::pair{"b", b}}) {
+        std::string n = name;
+        btn->pressListeners.push_back([&seen, n] { seen += n + ":press "; });
+        btn->releaseListeners.push_back([&seen, n] { seen += n + ":release "; });
+        btn->clickListeners.push_back([&seen, n] { seen += n + ":click "; });
+    }
+    using P = PointerEvent::Phase;
+    const Vec2 onA{512, 256}, onB{812, 256}, away{100, 480};
+    struct Case {
+        const char* what;
+        std::vector<PointerEvent> events;
+        const char* seen;
+        bool aHeld, bHeld;
+    };
+    const Case cases[] = {
+        {"two pointers on one button: the first lift clicks but keeps it held",
+         {{1, P::Down, onA}, {2, P::Down, onA}, {1, P::Up, onA}},
+         "a:press a:click ",
+         true,
+         false},
+        {"two pointers on one button: the last lift releases it",
+         {{1, P::Down, onA}, {2, P::Down, onA}, {1, P::Up, away}, {2, P::Up, onA}},
+         "a:press a:release a:click ",
+         false,
+         false},
+        {"a lift releases only what that pointer went down on",
+         {{1, P::Down, onA}, {2, P::Down, onB}, {2, P::Up, onB}},
+         "a:press b:press b:release b:click ",
+         true,
+         false},
+        {"a cancel releases without a click",
+         {{1, P::Down, onA}, {1, P::Cancel, onA}},
+         "a:press a:release ",
+         false,
+         false},
+        {"an id that goes down again lets go of what it held, unclicked",
+         {{1, P::Down, onA}, {1, P::Down, onB}, {1, P::Up, onA}},
+         "a:press a:release b:press b:release ",
+         false,
+         false},
+        {"a pointer down elsewhere and lifted over a button does not click it",
+         {{1, P::Down, away}, {1, P::Up, onA}},
+         "",
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        for (const PointerEvent& ev : c.events) ui->push(ev);
+        e.frame(0);
+        EXPECT_EQ(seen, c.seen) << c.what;
+        EXPECT_EQ(a->pressed(), c.aHeld) << c.what;
+        EXPECT_EQ(b->pressed(), c.bHeld) << c.what;
+        for (int64_t id : {1, 2}) ui->push({id, P::Cancel, away});  // let go for the next case
+        e.frame(0);
+        ASSERT_FALSE(a->pressed() || b->pressed()) << c.what;
+        EXPECT_EQ(a->getComponent<eng::Image>()->color.x, 1) << c.what << ": the tint is gone";
+    }
+}
+
 TEST_F(Ui, AnchorsStretchAndPlaceChildren) {
     eng::Button* panel = button("panel", {0, 0}, {400, 200});
     auto* child = e.scene().createNode("fill", &panel->node());
@@ -156,6 +221,30 @@ TEST_F(Ui, SliderFollowsAPointerDrag) {
     EXPECT_FLOAT_EQ(s->value, 1);
     canvas->layout();
     EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
+}
+
+TEST_F(Ui, TheElementOnTopTakesThePointerButtonOrSlider) {
+    // A panel's cover (a button over the whole screen, so taps do not reach what is under the panel), a
+    // slider on it, and a button over part of the slider.
+    eng::Button* cover = button("cover", {0, 0}, {1024, 512});
+    auto* n = e.scene().createNode("volume", &canvas->node());
+    n->addComponent<eng::RectTransform>()->sizeDelta = {400, 40};  // px [312, 712) x [236, 276)
+    auto* s = n->addComponent<eng::Slider>();
+    eng::Button* over = button("over", {150, 0}, {100, 40});  // px [612, 712)
+    EXPECT_EQ(ui->hitTestSlider(e.scene(), {412, 256}), s);
+    EXPECT_EQ(ui->hitTest(e.scene(), {412, 256}), nullptr) << "the cover is under the slider there";
+    EXPECT_EQ(ui->hitTest(e.scene(), {650, 256}), over);
+    EXPECT_EQ(ui->hitTestSlider(e.scene(), {650, 256}), nullptr);
+    EXPECT_EQ(ui->hitTest(e.scene(), {100, 100}), cover);
+    ui->push({4, PointerEvent::Phase::Down, {412, 256}});
+    e.frame(0);
+    EXPECT_FLOAT_EQ(s->value, 0.25f) << "a finger on the slider drags it";
+    EXPECT_FALSE(cover->pressed());
+    ui->push({4, PointerEvent::Phase::Up, {412, 256}});
+    ui->push({5, PointerEvent::Phase::Down, {650, 256}});
+    e.frame(0);
+    EXPECT_TRUE(over->pressed());
+    EXPECT_FLOAT_EQ(s->value, 0.25f);
 }
 
 TEST(CanvasScale, MatchesWidthHeightOrABlend) {

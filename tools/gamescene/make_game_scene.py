@@ -262,9 +262,15 @@ def level():
     return g.node("Level", (0, 0), [{"type": "scene", "progressBar": "Game/Canvas/mainInterface/progressBar"}])
 
 
+def music():
+    """The ride's music, under the engine (its volume is the player's music volume)."""
+    return g.node("Music", (0, 0), [{"type": "AudioSource", "clip": "Audio/music", "loop": True, "playOnAwake": True,
+                                     "volume": 0.35, "group": 1}])
+
+
 def game():
     root = g.node("Game", (0, 0), [{"type": "GameControl", "multiTouchButton": "Game/Canvas/MultiTouch"}],
-                  [camera(), backdrop(), level(), canvas()])
+                  [camera(), backdrop(), level(), canvas(), music()])
     return {"name": "GameScene", "objects": [root]}
 
 

@@ -295,7 +295,9 @@ def menu_scene():
                                                           "cullingMask": 2}])
     main_cam = g.camera(0, 0)
     main_cam["components"][0].update({"clearColor": False, "cullingMask": 4294967293})
-    return {"name": "UIScene", "objects": [back_cam, main_cam, backdrop_canvas(), leaves(), g.canvas([menu])]}
+    music = g.node("Music", (0, 0), [{"type": "AudioSource", "clip": "Audio/music", "loop": True, "playOnAwake": True,
+                                      "volume": 0.5, "group": 1}])
+    return {"name": "UIScene", "objects": [back_cam, main_cam, backdrop_canvas(), leaves(), g.canvas([menu]), music]}
 
 
 # --- the garage's bike previews ---------------------------------------------------------------------------

@@ -163,6 +163,39 @@ std::vector<float> finish() {
     return out;
 }
 
+std::vector<float> music() {
+    // Four bars of four beats at 90 bpm; each bar one chord: a bass note on beats 1 and 3 and an arpeggio
+    // of eighth notes up and down the chord. Rendered with room to ring out, then the ringing past the end
+    // is laid back over the start, so the loop joins itself.
+    constexpr double kBeat = 60.0 / 90.0, kBar = 4 * kBeat, kLength = 4 * kBar, kTail = 3.0;
+    const int chords[4][4] = {{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}};
+    const int arpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+    std::vector<float> ring = silence(kLength + kTail);
+    const std::vector<double> pluck = {1.0, 2.0, 3.0, 4.01}, pluckLevels = {1.0, 0.35, 0.12, 0.05};
+    const std::vector<double> bass = {1.0, 2.0, 3.0}, bassLevels = {1.0, 0.25, 0.08};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double at = bar * kBar;
+        for (int half = 0; half < 2; ++half)
+            addStrike(ring, at + half * 2 * kBeat, midiToHz(chords[bar][0] - 24), 0.55, 1.6, bass,
+                      bassLevels);
+        for (int step = 0; step < 8; ++step) {
+            const double level = step % 2 == 0 ? 0.3 : 0.22;  // a little weight on the beats
+            addStrike(ring, at + step * kBeat / 2, midiToHz(chords[bar][arpeggio[step]]), level, 0.9, pluck,
+                      pluckLevels);
+        }
+    }
+    addRoom(ring, 0.3);
+    const std::size_t length = static_cast<std::size_t>(samplesFor(kLength));
+    std::vector<float> out(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(length));
+    for (std::size_t i = length; i < ring.size(); ++i) out[(i - length) % length] += ring[i];
+    double mean = 0.0;
+    for (float v : out) mean += v;
+    mean /= static_cast<double>(out.size());
+    for (float& v : out) v -= static_cast<float>(mean);
+    normalizePeak(out, 0.7f);
+    return out;
+}
+
 std::vector<float> click() {
     std::vector<float> out = silence(0.03);
     Noise rng(0xc11cULL);
@@ -186,6 +219,7 @@ const std::vector<SoundFile>& soundFiles() {
         {"Audio/crash.wav", false, crash},
         {"Audio/finish.wav", false, finish},
         {"Audio/click.wav", false, click},
+        {"Audio/music.wav", true, music},
     };
     return files;
 }

@@ -12,6 +12,9 @@ std::vector<float> pickup();
 std::vector<float> crash();
 /// A short brass fanfare for reaching the finish, 2.8 s with its echo.
 std::vector<float> finish();
+/// The music of the menu and the ride: a calm 10.7 s loop of plucked chords over a soft bass (C, A minor, F,
+/// G at 90 beats a minute), whose last notes ring on into its start so that it loops without a seam.
+std::vector<float> music();
 /// A short user-interface tick, 30 ms.
 std::vector<float> click();
 
