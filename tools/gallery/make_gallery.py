@@ -22,7 +22,7 @@ F, H, TP, P, M, G = art.FX, art.HUD, art.TOUCH, art.PANEL, art.MENU, art.GARAGE
 size, pivot, anchor = art.size, art.pivot, art.anchor
 
 
-# --- the ground ---------------------------------------------------------------------------------------------
+# --- terrain pieces and wheel spray -------------------------------------------------------------------------
 def terrain_material(name, heights, mud=False):
     lo, hi = min(heights), max(heights)
     # The mud piece's ground is a pit of mud inside the same ground tile as its neighbours: its picture is
