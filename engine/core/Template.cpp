@@ -15,6 +15,9 @@ namespace eng {
 
 namespace {
 
+/// The key at the top of a generated file that names the tool which wrote it.
+constexpr std::string_view kGeneratorKey = "generator";
+
 /// What one load (a scene or a template with everything nested in it) may still ask for.
 struct LoadBudget {
     std::vector<std::string> templates;  ///< the nested templates being built, outermost first
@@ -263,6 +266,9 @@ std::shared_ptr<Template> Template::load(AssetSource& src) {
         log::error(t->file_ + ": a template must be one JSON object");
         return nullptr;
     }
+    // The mark of the tool that wrote the file says nothing about the object: drop it, so that neither the
+    // builder nor a copy of json() (which a save writes back) carries it.
+    std::erase_if(t->json_.members(), [](const Json::Member& m) { return m.first == kGeneratorKey; });
     return t;
 }
 

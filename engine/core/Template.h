@@ -7,8 +7,10 @@
 //    "components": [{"type": "RigidBody2D", "mass": 95}, ...],
 //    "children": [ ...nodes... ]}
 // or a nested template: {"template": "Prefabs/treePrefab/01/tree_01", "name": ..., "position": ...}.
-// A template file is one node; a scene file is {"name": "GameScene", "objects": [ ...nodes... ]}.
-// References to objects inside a template are paths from the template's root ("rider/waist", "." for the
+// A template file is one node; a scene file is {"name": "GameScene", "objects": [ ...nodes... ]}. Either may
+// begin with {"generator": "tools/menu/make_menu.py", ...}, naming the tool that wrote it: the loader ignores
+// that key at the top of a file (and drops it from Template::json()); on any other object it is an unknown
+// key. References to objects inside a template are paths from the template's root ("rider/waist", "." for the
 // root); in a scene they start with a root object's name ("Game/Canvas/HUD").
 //
 // The whole hierarchy is built and every field loaded before any component's onCreate runs. A missing or

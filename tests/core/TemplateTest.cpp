@@ -83,6 +83,11 @@ struct Templates : ::testing::Test {
             R"({"objects": [{"name": "B", "components": [{"type": "Probe", "label": "second", "target": "C/D"}]},
                                   {"name": "C", "children": [{"name": "D"}]}]})");
         dir.write("res/Scenes/Empty.json", R"({"objects": []})");
+        // Files that name the tool which wrote them.
+        dir.write("res/Marked/part.json", R"({"generator": "tools/bike/make_bikes.py", "name": "part",
+            "children": [{"name": "kid", "generator": "tools/bike/make_bikes.py"}]})");
+        dir.write("res/Scenes/Marked.json", R"({"generator": "tools/menu/make_menu.py", "name": "Marked",
+            "objects": [{"template": "Marked/part", "name": "A"}]})");
         dir.write("res/Scenes/Broken.json",
                   R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
         dir.write("res/Scenes/Torn.json", R"({"objects": [)");
@@ -262,6 +267,23 @@ TEST_F(Templates, LoadSceneTellsWhetherTheSceneLoaded) {
         EXPECT_EQ(cap.count(log::Level::Error), c.loads ? 0u : 1u) << c.scene;
         EXPECT_EQ(engine->sceneName(), c.scene);
     }
+}
+
+TEST_F(Templates, TheGeneratorMarkAtTheTopOfAFileIsIgnoredAndNotKept) {
+    log::Capture cap;
+    auto t = engine->assets().load<Template>("Marked/part");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->json().get("generator"), nullptr)
+        << "a copy of the template that is saved must not claim the tool";
+    ASSERT_NE(t->instantiate(engine->scene()), nullptr);
+    EXPECT_TRUE(engine->loadScene("Marked"));
+    ASSERT_NE(engine->scene().find("A/kid"), nullptr);
+    // Only the top of a file carries the mark: on an object inside it, the key means nothing and says so.
+    std::vector<std::string> warnings = cap.texts(log::Level::Warning);
+    EXPECT_EQ(warnings.size(), 2u) << "one for the instantiation, one for the scene";
+    for (const std::string& w : warnings)
+        EXPECT_NE(w.find("\"part/kid\": unknown key \"generator\""), std::string::npos) << w;
+    EXPECT_EQ(cap.count(log::Level::Error), 0u);
 }
 
 TEST_F(Templates, SceneChangeRequestedDuringAFrameHappensAtItsEnd) {

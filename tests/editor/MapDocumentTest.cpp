@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,8 +304,13 @@ TEST_F(MapDocumentTest, AnOpenedMapSavesBackUnchanged) {
     ASSERT_TRUE(
         eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园Item.json", original));
     ASSERT_TRUE(eng::files::readText(root.path() / "Prefabs/MapTree/田园Item.json", saved));
-    // Compared as the engine writes numbers (a float 0.0 comes back as the integer 0).
-    EXPECT_EQ(eng::Json::parse(saved), eng::Json::parse(eng::Json::parse(original)->dump()));
+    // Compared as the engine writes numbers (a float 0.0 comes back as the integer 0), and without the mark
+    // of the tool that wrote the original: the editor's save is not that tool's output, so it must not claim
+    // to be.
+    std::optional<eng::Json> expected = eng::Json::parse(eng::Json::parse(original)->dump());
+    ASSERT_TRUE(expected);
+    std::erase_if(expected->members(), [](const eng::Json::Member& m) { return m.first == "generator"; });
+    EXPECT_EQ(eng::Json::parse(saved), expected);
 
     // Reopened from the saved files, every height is as it was.
     std::vector<std::array<eng::Vec2, 5>> before;

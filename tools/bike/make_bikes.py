@@ -1,36 +1,22 @@
 #!/usr/bin/env python3
 """Writes the three bike templates (assets/Prefabs/motoPrefabs/<name>moto.json) and the bike test course
-(assets/Scenes/BikeTest.json). Run from anywhere: python3 tools/bike/make_bikes.py
+(assets/Scenes/BikeTest.json). Run it from anywhere: python3 tools/bike/make_bikes.py [--out DIR]
 
 A bike template: the root carries MotoControl and the engine sound; "carBody" is the frame (its sprite,
 polygon and the rider rig); each wheel hangs on a fork that slides on the frame with a spring (the suspension)
 and turns on a motorised hinge; the waist sensor follows the rider's waist. Geometry comes from the anchors of
 the art manifests, tuning from BIKES below."""
-import json
 import math
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "gallery"))
-import make_gallery as gallery  # noqa: E402  (the Gallery's layout helpers)
-PREFABS = os.path.join(ROOT, "assets", "Prefabs", "motoPrefabs")
-SCENES = os.path.join(ROOT, "assets", "Scenes")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common.art import FX as F, RIDER as R, anchor  # noqa: E402
+from common.layout import fading, node, sprite  # noqa: E402
+from common.output import Output  # noqa: E402
+from common.rig import add, limb_rot, rot2, two_bone  # noqa: E402  (the rider's limbs are posed as in the Gallery)
 
-
-def load_manifest(group):
-    with open(os.path.join(ROOT, "art", group, "manifest.json"), encoding="utf-8") as f:
-        return {im["path"]: im for im in json.load(f)["images"]}
-
-
-ART = {}
-for g in ("bikes", "rider", "fx"):
-    ART.update(load_manifest(g))
-
-
-def anchor(path, name):
-    return ART[path]["anchors"][name]
-
+OUT = Output(__file__, __doc__)
 
 # Tuning per bike. Speeds: top speed in fifth ~ MaxRPM x GearRatios[4] x CTR x ClutchTR / 60 x 2 pi r.
 BIKES = {
@@ -55,51 +41,6 @@ BIKES = {
 }
 
 RIDER_DENSITY = 3.0  # against the frame's 1: the rider's share of the body's mass
-F = "Prefabs/texture/fx/"
-R = "Prefabs/texture/rider/"
-
-
-def node(name, pos=(0, 0), components=(), children=(), rot=None, layer=None, active=None):
-    n = {"name": name, "position": [round(pos[0], 4), round(pos[1], 4), 0]}
-    if rot:
-        n["rotation"] = round(rot, 2)
-    if layer:
-        n["layer"] = layer
-    if active is not None:
-        n["active"] = active
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def sprite(name, path, pos, layer, order, rot=None, color=None):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": layer, "orderInLayer": order}
-    if color:
-        c["color"] = color
-    return node(name, pos, [c], rot=rot)
-
-
-def fading(keys):
-    out = []
-    for i, (t, v) in enumerate(keys):
-        if i == 0:
-            slope = (keys[1][1] - v) / (keys[1][0] - t)
-        elif i == len(keys) - 1:
-            slope = (v - keys[i - 1][1]) / (t - keys[i - 1][0])
-        else:
-            slope = (keys[i + 1][1] - keys[i - 1][1]) / (keys[i + 1][0] - keys[i - 1][0])
-        out.append([t, v, round(slope, 3), round(slope, 3)])
-    return {"keys": out}
-
-
-def rot2(v, deg):
-    a = math.radians(deg)
-    return (v[0] * math.cos(a) - v[1] * math.sin(a), v[0] * math.sin(a) + v[1] * math.cos(a))
-
-
-add, two_bone, limb_rot = gallery.add, gallery.two_bone, gallery.limb_rot  # the rider's limbs are posed as in the Gallery
 
 
 def sub(a, b):
@@ -264,13 +205,6 @@ def bike(name):
     return root
 
 
-def write(path, obj):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(obj, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-
-
 # --- the test course --------------------------------------------------------------------------------------
 # Heights (m) at world x: a short run-up to a 29 degree climb onto a long plateau, a gentle descent, a long
 # flat for top speed, then a kicker jump with a landing slope and flat ground again.
@@ -336,5 +270,6 @@ def test_scene():
 
 
 for bike_name in BIKES:
-    write(os.path.join(PREFABS, bike_name + "moto.json"), bike(bike_name))
-write(os.path.join(SCENES, "BikeTest.json"), test_scene())
+    OUT.json("assets/Prefabs/motoPrefabs/%smoto.json" % bike_name, bike(bike_name))
+OUT.json("assets/Scenes/BikeTest.json", test_scene())
+OUT.write()

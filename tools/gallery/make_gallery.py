@@ -1,67 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the Gallery scenes (assets/Scenes/Gallery*.json) and their materials (assets/Materials/Gallery/).
+"""Writes the Gallery scenes (assets/Scenes/Gallery*.json) and the materials the layouts name
+(assets/Materials/Gallery/).
 
 Each page lays the game's pictures out at the size they have in the game: the world at 100 px per metre under
-a camera of orthographic size 5.4, the UI on a 1920 x 1080 canvas. Run from the repository root:
-    python3 tools/gallery/make_gallery.py
+a camera of orthographic size 5.4, the UI on a 1920 x 1080 canvas. Run it from anywhere:
+    python3 tools/gallery/make_gallery.py [--out DIR]
 """
-import json
 import math
 import os
-import re
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-SCENES = os.path.join(ROOT, "assets", "Scenes")
-MATERIALS = os.path.join(ROOT, "assets", "Materials", "Gallery")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common import art  # noqa: E402
+from common.layout import (MATS, TOP, button, camera, canvas, cover, fading, game_backdrop, image,  # noqa: E402
+                           material, menu_backdrop, node, particles, rect, sprite, text)
+from common.output import Output  # noqa: E402
+from common.rig import bike  # noqa: E402
 
-
-# --- picture sizes, read from the art manifests -------------------------------------------------------------
-def load_art():
-    art = {}
-    for group in sorted(os.listdir(os.path.join(ROOT, "art"))):
-        man = os.path.join(ROOT, "art", group, "manifest.json")
-        if not os.path.isfile(man):
-            continue
-        with open(man, encoding="utf-8") as f:
-            images = json.load(f)["images"]
-        for im in images:
-            with open(os.path.join(ROOT, "art", group, im["svg"]), encoding="utf-8") as f:
-                head = f.read(2000)
-            w = float(re.search(r'width="([\d.]+)', head).group(1))
-            h = float(re.search(r'height="([\d.]+)', head).group(1))
-            # The build renders at "zoom" times the SVG's size (2 unless the manifest says otherwise); ppu is in
-            # PNG pixels.
-            zoom = im.get("zoom", 2)
-            im["size"] = (zoom * w / im["ppu"], zoom * h / im["ppu"])
-            art[im["path"]] = im
-    return art
+OUT = Output(__file__, __doc__)
+F, H, TP, P, M, G = art.FX, art.HUD, art.TOUCH, art.PANEL, art.MENU, art.GARAGE
+size, pivot, anchor = art.size, art.pivot, art.anchor
 
 
-ART = load_art()
-
-
-def size(path, s=1.0):
-    w, h = ART[path]["size"]
-    return [round(w * s, 2), round(h * s, 2)]
-
-
-def pivot(path):
-    return ART[path]["pivot"]
-
-
-def anchor(path, name):
-    return ART[path]["anchors"][name]
-
-
-# --- materials ----------------------------------------------------------------------------------------------
-MATS = {}
-
-
-def material(name, shader, params):
-    MATS[name] = {"shader": shader, "params": params}
-    return "Materials/Gallery/" + name
-
-
+# --- terrain pieces and wheel spray -------------------------------------------------------------------------
 def terrain_material(name, heights, mud=False):
     lo, hi = min(heights), max(heights)
     # The mud piece's ground is a pit of mud inside the same ground tile as its neighbours: its picture is
@@ -77,71 +38,10 @@ def terrain_material(name, heights, mud=False):
     return material(name, "Shaders/Terrain", params)
 
 
-# --- world objects ------------------------------------------------------------------------------------------
-def node(name, pos, components=(), children=(), rot=None, scale=None, layer=None):
-    n = {"name": name, "position": [round(pos[0], 4), round(pos[1], 4), pos[2] if len(pos) > 2 else 0]}
-    if rot:
-        n["rotation"] = round(rot, 2)
-    if scale:
-        n["scale"] = scale
-    if layer:
-        n["layer"] = layer
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def sprite(name, path, pos, layer=0, order=0, rot=None, color=None, scale=None, mat=None, flip=False):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": layer, "orderInLayer": order}
-    if color:
-        c["color"] = color
-    if mat:
-        c["material"] = mat
-    if flip:
-        c["flipX"] = True
-    return node(name, pos, [c], rot=rot, scale=scale)
-
-
 def terrain_piece(index, x, heights, mud=False):
     mat = terrain_material("terrain_%d" % index, heights, mud)
     return node("terrain_%d" % index, (x, 0), [{"type": "SpriteRenderer", "material": mat, "sortingLayer": 0}],
                 scale=[4, 4, 1], layer="地形")
-
-
-F = "Prefabs/texture/fx/"
-
-
-def fading(keys):
-    """A size-over-lifetime curve through (age, factor) keys, flat at both ends."""
-    out = []
-    for i, (t, v) in enumerate(keys):
-        if len(keys) == 1:
-            slope = 0
-        elif i == 0:
-            slope = (keys[1][1] - v) / (keys[1][0] - t)
-        elif i == len(keys) - 1:
-            slope = (v - keys[i - 1][1]) / (t - keys[i - 1][0])
-        else:
-            slope = (keys[i + 1][1] - keys[i - 1][1]) / (keys[i + 1][0] - keys[i - 1][0])
-        out.append([t, v, round(slope, 3), round(slope, 3)])
-    return {"keys": out}
-
-
-def particles(name, pos, settings, rot=None, extra=()):
-    """A scene object with a ParticleSystem (settings are its fields) and any further components."""
-    return node(name, pos, [dict({"type": "ParticleSystem"}, **settings)] + list(extra), rot=rot)
-
-
-def exhaust(outlet, s=1.0, busy=1.0):
-    """Exhaust smoke leaving the bike's outlet backward and drifting up; busy is the simulation speed."""
-    return particles("exhaust", outlet, {
-        "sprite": F + "smoke", "sortingLayer": 12, "shape": "cone", "shapeRotation": 78, "angle": 14,
-        "radius": 0.02 * s, "startLifetime": [1.0, 1.5], "startSpeed": [0.45 * s, 0.8 * s],
-        "startSize": [0.15 * s, 0.22 * s], "startRotation": [0, 360], "startColor": [0.93, 0.93, 0.91, 0.8],
-        "gravityModifier": -0.025, "rateOverTime": 16, "simulationSpeed": busy,
-        "sizeOverLifetime": fading([(0, 1), (1, 2.6)]), "colorEnd": [1, 1, 1, 0]})
 
 
 def wheel_spray(prefix, contact, spin=0.8):
@@ -161,163 +61,6 @@ def wheel_spray(prefix, contact, spin=0.8):
         "startRotation": [0, 360], "startColor": [1, 1, 1, 0.85], "rateOverTime": 13,
         "sizeOverLifetime": fading([(0, 0.6), (1, 1.9)]), "colorEnd": [1, 1, 1, 0]})
     return [clods, dust]
-
-
-def rot2(v, deg):
-    a = math.radians(deg)
-    return (v[0] * math.cos(a) - v[1] * math.sin(a), v[0] * math.sin(a) + v[1] * math.cos(a))
-
-
-def add(a, b):
-    return (a[0] + b[0], a[1] + b[1])
-
-
-def two_bone(root, target, a, b, bend):
-    """Joint position of a two-bone limb from root to target (lengths a, b); bend +1 counter-clockwise."""
-    dx, dy = target[0] - root[0], target[1] - root[1]
-    d = min(math.hypot(dx, dy), a + b - 1e-4)
-    phi = math.atan2(dy, dx)
-    alpha = math.acos(max(-1.0, min(1.0, (a * a + d * d - b * b) / (2 * a * d))))
-    ang = phi + bend * alpha
-    return (root[0] + a * math.cos(ang), root[1] + a * math.sin(ang))
-
-
-def limb_rot(frm, to):
-    """z angle that turns a picture hanging straight down from frm so that it points at to."""
-    return math.degrees(math.atan2(to[1] - frm[1], to[0] - frm[0])) + 90
-
-
-def rider(body, lean=-22, far=False):
-    """Rider parts posed on the bike's seat, grip and footpeg anchors (bike-local metres)."""
-    R = "Prefabs/texture/rider/"
-    seat = anchor(body, "seat")
-    grip = anchor(body, "handlebarGrip")
-    peg = anchor(body, "footpeg")
-    hip = (seat[0] + 0.02, seat[1] + 0.02)
-    shoulder = add(hip, rot2(anchor(R + "torso", "shoulder"), lean))
-    neck = add(hip, rot2(anchor(R + "torso", "neck"), lean))
-    upper = -anchor(R + "upperArm", "elbow")[1]
-    fore = -anchor(R + "foreArm", "grip")[1]
-    thigh = -anchor(R + "thigh", "knee")[1]
-    shin = -anchor(R + "shin", "ankle")[1]
-    ankle = (peg[0] - 0.04, peg[1] + 0.1)
-    elbow = two_bone(shoulder, grip, upper, fore, -1)
-    knee = two_bone(hip, ankle, thigh, shin, +1)
-    parts = []
-    for side in ("far", "near"):
-        dark = side == "far"
-        layer = 9 if dark else 11
-        col = [0.62, 0.62, 0.66, 1] if dark else None
-        parts += [
-            sprite(side + "Thigh", R + "thigh", hip, layer, 1, limb_rot(hip, knee), col),
-            sprite(side + "Shin", R + "shin", knee, layer, 2, limb_rot(knee, ankle), col),
-            sprite(side + "UpperArm", R + "upperArm", shoulder, layer, 4, limb_rot(shoulder, elbow), col),
-            sprite(side + "ForeArm", R + "foreArm", elbow, layer, 5, limb_rot(elbow, grip), col),
-        ]
-        if not dark:
-            parts.insert(len(parts) - 4, sprite("torso", R + "torso", hip, 11, 0, lean))
-            parts.insert(len(parts) - 2, sprite("head", R + "head", neck, 11, 3, lean * 0.4))
-    return node("rider", (0, 0), children=parts)
-
-
-def wheel_radius(name):
-    return size("Prefabs/texture/moto/%s/wheel" % name)[0] / 2 - 0.02
-
-
-def bike(name, x, ground=0.0, tilt=0.0, lift=0.0, busy=1.0):
-    body = "Prefabs/texture/moto/%s/body" % name
-    wheel = "Prefabs/texture/moto/%s/wheel" % name
-    r = wheel_radius(name)
-    rear, front = anchor(body, "rearAxle"), anchor(body, "frontAxle")
-    s = size(body)[0] / size("Prefabs/texture/moto/J125/body")[0]
-    kids = [sprite("rearWheel", wheel, rear, 10, 0, rot=37), sprite("frontWheel", wheel, front, 10, 0, rot=-71),
-            sprite("carBody", body, (0, 0), 10, 1), rider(body), exhaust(anchor(body, "exhaustOutlet"), s, busy)]
-    return node(name + "moto", (x, ground + r + lift), children=kids, rot=tilt)
-
-
-# --- UI -----------------------------------------------------------------------------------------------------
-DARK = [0.09, 0.07, 0.05, 0.85]
-
-
-def rect(pos, sz, piv=(0.5, 0.5), amin=(0, 0), amax=None):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(piv),
-            "anchoredPosition": [round(pos[0], 2), round(pos[1], 2)], "sizeDelta": sz}
-
-
-def image(name, path, pos, s=1.0, rot=None, children=(), color=None, mat=None, sz=None, piv=None, amin=(0, 0)):
-    c = {"type": "Image", "sprite": path}
-    if color:
-        c["color"] = color
-    if mat:
-        c["material"] = mat
-    return node(name, (0, 0), [rect(pos, sz or size(path, s), piv or pivot(path), amin), c], children, rot=rot)
-
-
-def text(name, txt, pos, font, sz, color=(1, 1, 1, 1), align=4, piv=(0.5, 0.5), amin=(0, 0), shadow=True):
-    """A label; white labels get a dark copy behind them, offset down and right, for contrast."""
-    label = {"type": "Text", "text": txt, "fontSize": font, "color": list(color), "alignment": align}
-    kids = []
-    if shadow:
-        off = max(2.0, font * 0.05)
-        kids.append(node("shadow", (0, 0), [rect((off, -off), [0, 0], (0.5, 0.5), (0, 0), (1, 1)),
-                                            dict(label, color=DARK)]))
-        kids.append(node("face", (0, 0), [rect((0, 0), [0, 0], (0.5, 0.5), (0, 0), (1, 1)), label]))
-        return node(name, (0, 0), [rect(pos, sz, piv, amin)], kids)
-    return node(name, (0, 0), [rect(pos, sz, piv, amin), label])
-
-
-def button(name, path, pos, label, label_x, label_w, s=1.0, font=64, amin=(0, 0)):
-    """A plate with its label centred where the art leaves room for it (label_x from the picture's left)."""
-    w, h = size(path)
-    px, py = pivot(path)
-    lx = (label_x - px * w) * s
-    ly = (h * 0.5 - py * h) * s + 6 * s  # the plate's middle (the picture has its shadow at the bottom)
-    lab = text("label", label, (lx, ly), font * s, [label_w * s + 40, h * s * 0.7], amin=(px, py))
-    return image(name, path, pos, s, children=[lab], amin=amin)
-
-
-def canvas(children, name="Canvas"):
-    return node(name, (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}], children)
-
-
-def camera(x, y, drift=None, bg=(0.81, 0.91, 0.97, 1), ortho=5.4):
-    comps = [{"type": "Camera", "orthographicSize": ortho, "backgroundColor": list(bg)}]
-    if drift:
-        comps.append({"type": "Drift", "velocity": [drift, 0, 0], "span": 3})
-    n = node("Main Camera", (x, y, -10), comps)
-    n["tag"] = "MainCamera"
-    return n
-
-
-# --- backdrops ----------------------------------------------------------------------------------------------
-def game_backdrop():
-    """The in-game backdrop: layers carried with the camera, scrolled in their materials. The sky and the far
-    hills scroll almost alike, so they are one opaque picture on the sky's layer (no BG_Decor layer)."""
-    layers = [("Sky", "Sky", -40), ("middle_Deccor", "middle_Deccor", -20), ("foreGround", "foreGround", -10)]
-    kids = []
-    for name, tex, layer in layers:
-        path = "Background/game/" + tex
-        mat = material("game_" + tex, "Shaders/Backdrop", {"_Texture2D": path, "_Vector2": [0, 0, 0, 0]})
-        kids.append(sprite(name, path, (0, 0), layer, 0, mat=mat))
-    comp = {"type": "BackGround", "Cam": "Main Camera", "foreGround": "BackGround/foreGround",
-            "middle_Deccor": "BackGround/middle_Deccor", "Sky": "BackGround/Sky",
-            "fore": "Background/game/foreGround", "midd": "Background/game/middle_Deccor",
-            "sky": "Background/game/Sky", "YOfficet": 0, "blockSize": 4,
-            "speedFG": 0.2, "speedMD": 0.1, "speedSky": 0.04, "speedBD": 0.04}
-    return node("BackGround", (0, 0), [comp], kids)
-
-
-def menu_backdrop():
-    """The menu backdrop: five full-canvas images whose materials scroll at their own speeds."""
-    kids = []
-    for name in ("Sky", "BG_Decor", "middle_Deccor", "foreGround", "ground"):
-        path = "Background/menu/" + name
-        mat = material("menu_" + name, "Shaders/Backdrop", {"_Texture2D": path, "_Vector2": [0, 0, 0, 0]})
-        kids.append(image(name, path, (960, 540), mat=mat))
-    comp = {"type": "MainInterface", "ground": "Canvas/MenuBackdrop/ground",
-            "foreGround": "Canvas/MenuBackdrop/foreGround", "middle_Deccor": "Canvas/MenuBackdrop/middle_Deccor",
-            "BG_Decor": "Canvas/MenuBackdrop/BG_Decor", "Sky": "Canvas/MenuBackdrop/Sky", "scale": 0.05}
-    return node("MenuBackdrop", (0, 0), [rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1)), comp], kids)
 
 
 # --- the world ----------------------------------------------------------------------------------------------
@@ -361,9 +104,6 @@ def on_ground(name, path, x, layer=5, order=0, sink=0.04, **kw):
     return sprite(name, path, (x, ground(x) - sink), layer, order, **kw)
 
 
-LEAVES = [F + "leaf_0%d" % k for k in range(1, 5)]
-
-
 def leaves(name, tree, x):
     """Leaves falling from the crown of the tree picture standing at x. The leaves' sheet and start sizes
     (0.5 to 1.5) come from RandomTextureSheet; the size curve brings them down to leaf size."""
@@ -373,7 +113,7 @@ def leaves(name, tree, x):
         "shapeRotation": 180, "startLifetime": [5, 7], "startSpeed": [0.4, 0.8], "startRotation": [0, 360],
         "gravityModifier": 0.01, "rateOverTime": 2.5, "textureSheetMode": "sprites", "randomStartFrame": True,
         "sizeOverLifetime": fading([(0, 0.24)]), "colorEnd": [1, 1, 1, 0.5]},
-        extra=[{"type": "RandomTextureSheet", "leafTextures": LEAVES}])
+        extra=[{"type": "RandomTextureSheet", "leafTextures": art.LEAVES}])
 
 
 def world():
@@ -433,10 +173,6 @@ def world():
 
 
 # --- the HUD and the touch panel ----------------------------------------------------------------------------
-H = "UI/hud/"
-TP = "UI/touch/"
-
-
 def hud(rpm=5200, kmh=46, gear="3"):
     S = 0.8  # the dials and the gauge stand at 80 % of their drawn size on the 1920 x 1080 canvas
     throttle = material("throttleGauge", "Shaders/Throttle", {"_offset": 0.36})
@@ -481,14 +217,6 @@ def touch_panel():
 
 
 # --- panels -------------------------------------------------------------------------------------------------
-P = "UI/panel/"
-TOP = (0, 1)  # children of a panel are placed from its picture's top left, y downward
-
-
-def cover():
-    return image("mask", P + "cover", (960, 540), sz=[1920, 1080])
-
-
 def rows(labels, ys):
     return [text(n, t, (520, -y), 54, [840, 80], amin=TOP) for (n, t), y in zip(labels, ys)]
 
@@ -511,10 +239,6 @@ def finish_panel():
 
 
 # --- menu, map list, garage ---------------------------------------------------------------------------------
-M = "UI/menu/"
-G = "UI/garage/"
-
-
 def gold_balance(amount):
     return node("goldBalance", (0, 0), [rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
         image("goldIcon", G + "goldIcon", (1560, 1010)),
@@ -593,20 +317,14 @@ def pages():
     ]
 
 
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-
-
 def main():
-    os.makedirs(MATERIALS, exist_ok=True)
     all_pages = pages()
     for p in all_pages:
-        write_json(os.path.join(SCENES, p["name"] + ".json"), p)
+        OUT.json("assets/Scenes/%s.json" % p["name"], p)
     for name, m in MATS.items():
-        write_json(os.path.join(MATERIALS, name + ".json"), m)
-    print("wrote %d pages, %d materials" % (len(all_pages), len(MATS)))
+        OUT.json("assets/Materials/Gallery/%s.json" % name, m)
+    OUT.write()
+    print("%d pages, %d materials" % (len(all_pages), len(MATS)))
 
 
 if __name__ == "__main__":

@@ -3,20 +3,20 @@
 
 The root "Game" carries the game controller; below it stand the main camera (with its follower), the
 backdrop, the level builder and the canvas with the HUD, the touch panel, the main interface panel and the
-two result panels. The HUD and the panels reuse the Gallery's layout (tools/gallery/make_gallery.py) for a
-1920 x 1080 canvas, anchored to the screen's edges so that wider phone screens keep the pads at the sides
-and the dials in the middle. Run from the repository root:
-    python3 tools/gamescene/make_game_scene.py
+two result panels. The HUD and the panels take the Gallery's layout (tools/gallery/make_gallery.py, built with
+the widget helpers of tools/common/) for a 1920 x 1080 canvas, anchored to the screen's edges so that wider
+phone screens keep the pads at the sides and the dials in the middle. Run it from anywhere:
+    python3 tools/gamescene/make_game_scene.py [--out DIR]
 """
-import json
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "gallery"))
-import make_gallery as g  # noqa: E402  (the picture sizes and the widget helpers)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common import art  # noqa: E402
+from common import layout as g  # noqa: E402  (the widget helpers)
+from common.output import Output  # noqa: E402
 
-OUT = os.path.join(ROOT, "assets", "Scenes", "GameScene.json")
+OUT = Output(__file__, __doc__)
 W, H = 1920, 1080
 HUD = "Game/Canvas"  # the HUD's object: button bindings go there
 WHITE = [1, 1, 1, 1]
@@ -60,18 +60,18 @@ def stretch(name, components=(), children=(), active=True):
 
 # --- the HUD's play widgets -----------------------------------------------------------------------------
 def play_widgets():
-    Hp = g.H
+    Hp = art.HUD
     S = 0.8  # dials and gauge at 80 % of their drawn size
 
     def pointer(name, path, parent):
-        return g.image(name, path, (0, 0), S, amin=g.pivot(parent))
+        return g.image(name, path, (0, 0), S, amin=art.pivot(parent))
 
     speed = placed("speedDial", Hp + "speedDial", 712, 850, TOP, s=S,
                    children=[pointer("SpeedPointer", Hp + "speedPointer", Hp + "speedDial")])
     rpm = placed("rpmDial", Hp + "rpmDial", 1222, 850, TOP, s=S,
                  children=[pointer("RPMPointer", Hp + "rpmPointer", Hp + "rpmDial")])
     gear = placed("gearBackground", Hp + "gearBackground", 960, 842, TOP, s=S,
-                  children=[label("GearText", "1", (0, 0), 100 * S, [110, 110], amin=g.pivot(Hp + "gearBackground"),
+                  children=[label("GearText", "1", (0, 0), 100 * S, [110, 110], amin=art.pivot(Hp + "gearBackground"),
                                   outline=3)])
     frame = placed("throttleGaugeFrame", Hp + "throttleGaugeFrame", 1648, 760, TOP, s=S)
     # The HUD turns `throttle` to z -25 like the grip beside it; its holder turns it back level, so the gauge
@@ -98,7 +98,7 @@ MT = "Game/Canvas/MultiTouch/"
 
 
 def pad(name, track, knob, knob_at, x, y, anchor):
-    kids = [g.image("knob", knob, knob_at, amin=g.pivot(track), color=PAD_COLOUR)]
+    kids = [g.image("knob", knob, knob_at, amin=art.pivot(track), color=PAD_COLOUR)]
     n = placed(name, track, x, y, anchor, children=kids, color=PAD_COLOUR)
     n["components"].append({"type": "Button"})
     return n
@@ -114,7 +114,7 @@ def hold(name, path, x, y, anchor, press, release):
 
 
 def touch_panel():
-    TP = g.TP
+    TP = art.TOUCH
     kids = [
         pad("clutchButton", TP + "clutchPadTrack", TP + "clutchPadKnob", (0, -70), 150, 290, BOTTOM_LEFT),
         pad("MoveLButton", TP + "leanPadTrack", TP + "leanPadKnob", (0, 0), 486, 238, BOTTOM_LEFT),
@@ -137,11 +137,11 @@ def touch_panel():
 
 # --- the main interface panel ---------------------------------------------------------------------------
 def main_interface():
-    P = g.P
+    P = art.PANEL
     frame = P + "progressFrame"
     fill = g.node("fill", (0, 0), [g.rect((0, 0), [0, 0], (0, 0.5), (0, 0), (0, 1)),
                                    {"type": "Image", "sprite": P + "progressFill"}])
-    window = g.node("window", (0, 0), [g.rect((0, 0), [1000, 40], (0.5, 0.5), g.pivot(frame))], [fill])
+    window = g.node("window", (0, 0), [g.rect((0, 0), [1000, 40], (0.5, 0.5), art.pivot(frame))], [fill])
     bar = placed("progressBar", frame, 960, 150, (0.5, 0), children=[window])
     bar["components"].append({"type": "Slider", "interactable": False,
                               "fillRect": "Game/Canvas/mainInterface/progressBar/window/fill"})
@@ -162,7 +162,7 @@ END = "Game/Canvas/endGameInUI/"
 
 
 def cover(name, alpha=1.0):
-    return stretch(name, [{"type": "Image", "sprite": g.P + "cover", "color": [1, 1, 1, alpha]}], active=False)
+    return stretch(name, [{"type": "Image", "sprite": art.PANEL + "cover", "color": [1, 1, 1, alpha]}], active=False)
 
 
 def rows(ys):
@@ -171,7 +171,7 @@ def rows(ys):
 
 
 def result_panel():
-    P = g.P
+    P = art.PANEL
     kids = [label("messageUI", "倒地", (520, -69), 84, [600, 110], amin=TOPL, outline=3)] + rows((209, 305, 401))
     kids += [
         clickable(g.button("revive", P + "reviveButton", (300, -552), "复活", 264, 218, amin=TOPL),
@@ -206,7 +206,7 @@ def confetti():
 
 
 def finish_panel():
-    P = g.P
+    P = art.PANEL
     kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((235, 331, 427))
     kids += [clickable(g.button("excit", P + "leaveButton", (520, -572), "离开", 264, 218, amin=TOPL),
                        "EndLevelButtonFunciton")]
@@ -275,10 +275,8 @@ def game():
 
 
 def main():
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(game(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print("wrote " + os.path.relpath(OUT, ROOT))
+    OUT.json("assets/Scenes/GameScene.json", game())
+    OUT.write()
 
 
 if __name__ == "__main__":

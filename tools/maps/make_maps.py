@@ -5,16 +5,22 @@ terrain_299) and <name>Item.json (trees, obstacles, props, water, the finish fla
 Each map is a list of stretches that shape the ground height at the integer x from -18 to 1182, where the
 control points of the pieces lie (piece i is centred at x = 4i - 16, its five points at x - 2 ... x + 2).
 Climbs are limited per unit so that the ground never turns into a wall; drops after a jump lip are allowed.
-The terrain editor reshapes these maps later: this is their starting point. Re-run after changing a stretch:
+This script owns the two built-in maps: change them here and re-run it. A map file that something else saved
+over (the terrain editor, a hand edit: a file without this script's "generator" mark) is not overwritten, and
+nothing is written: bring those changes into the stretches below, or pass --force to drop them.
 
-    python3 tools/maps/make_maps.py
+    python3 tools/maps/make_maps.py [--out DIR] [--force]
 """
-import json
 import math
 import os
 import random
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "MapTree")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common.output import Output  # noqa: E402
+
+OUT = Output(__file__, __doc__)
+MAPS = "assets/Prefabs/MapTree/"
 PIECES = 300
 X0 = -18  # first control point
 X1 = 4 * (PIECES - 1) - 16 + 2  # last control point: 1182
@@ -343,25 +349,15 @@ def pieces(c):
     return out
 
 
-def write(path, root):
-    # one object per line: small diffs when a map is reshaped
-    lines = ['{"name": %s, "children": [' % json.dumps(root["name"], ensure_ascii=False)]
-    kids = root["children"]
-    for i, k in enumerate(kids):
-        lines.append("  " + json.dumps(k, ensure_ascii=False) + ("," if i + 1 < len(kids) else ""))
-    lines.append("]}")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
-
-
 def main():
-    os.makedirs(ROOT, exist_ok=True)
     for c in (farmland(), village()):
-        write(os.path.join(ROOT, c.name + ".json"), {"name": c.name, "children": pieces(c)})
-        write(os.path.join(ROOT, c.name + "Item.json"), {"name": c.name + "Item", "children": c.items})
+        # one object per line: small diffs when a map is reshaped
+        OUT.json(MAPS + c.name + ".json", {"name": c.name, "children": pieces(c)}, rows="children")
+        OUT.json(MAPS + c.name + "Item.json", {"name": c.name + "Item", "children": c.items}, rows="children")
         climb, at = max_climb(c.H)
         print("%s: heights %.2f .. %.2f, steepest climb %.1f deg at x = %d, %d items, ground at x = 0: %.2f"
               % (c.name, min(c.H), max(c.H), climb, at, len(c.items), c.ground(0)))
+    OUT.write()
 
 
 if __name__ == "__main__":

@@ -5,21 +5,19 @@
 The menu takes its layout from the Gallery's menu pages (tools/gallery/make_gallery.py): the same pictures at
 the same places on the 1920 x 1080 canvas, with the buttons bound to the menu's components and the labels
 that change (gold, prices, names, the select button) drawn with an outline instead of a shadow copy, so that
-each is one text label. Run from the repository root:
-    python3 tools/menu/make_menu.py
+each is one text label. Run it from anywhere:
+    python3 tools/menu/make_menu.py [--out DIR]
 """
-import json
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "gallery"))
-import make_gallery as g  # noqa: E402  (the Gallery's layout helpers and picture sizes)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common import art, rig  # noqa: E402
+from common import layout as g  # noqa: E402  (the Gallery's widget helpers)
+from common.output import Output  # noqa: E402
 
-SCENES = os.path.join(ROOT, "assets", "Scenes")
-BIKES = os.path.join(ROOT, "assets", "Prefabs", "motoPrefabs")
-
-M, GA, P, F = g.M, g.G, g.P, g.F
+OUT = Output(__file__, __doc__)
+M, GA, P, F = art.MENU, art.GARAGE, art.PANEL, art.FX
 T = "Prefabs/MapTree/"
 B = "Prefabs/texture/motoList/"
 MOTOS = ["J125", "miniY110", "Y250"]
@@ -61,8 +59,8 @@ def plate_button(name, path, pos, text, label_x, label_w, binding, font=64, amin
     """A picture button with its label where the art leaves room for it (the Gallery's button())."""
     if not dynamic:
         return clickable(g.button(name, path, pos, text, label_x, label_w, font=font, amin=amin), binding)
-    w, h = g.size(path)
-    px, py = g.pivot(path)
+    w, h = art.size(path)
+    px, py = art.pivot(path)
     lab = label("label", text, ((label_x - px * w), (h * 0.5 - py * h) + 6), font, [label_w + 40, h * 0.7],
                 amin=(px, py))
     return clickable(g.image(name, path, pos, children=[lab], amin=amin), binding)
@@ -116,7 +114,7 @@ def leaves():
         "startLifetime": [11, 14], "startSpeed": [1.0, 1.6], "startRotation": [0, 360],
         "gravityModifier": 0.006, "rateOverTime": 2.4, "textureSheetMode": "sprites", "randomStartFrame": True,
         "sizeOverLifetime": g.fading([(0, 0.45)]), "colorEnd": [1, 1, 1, 0.6]},
-        extra=[{"type": "RandomTextureSheet", "leafTextures": g.LEAVES}])
+        extra=[{"type": "RandomTextureSheet", "leafTextures": art.LEAVES}])
 
 
 # --- the panels -----------------------------------------------------------------------------------------
@@ -142,7 +140,7 @@ def neighbour(name, path, pos, s, arrow, arrow_at, binding, with_name=None):
     """A clickable neighbour picture with its arrow (and name label) as children, hidden with it."""
     kids = []
     if with_name is not None:
-        kids.append(label("name", with_name, (g.size(path, s)[0] / 2, -20), 44, [240, 60]))
+        kids.append(label("name", with_name, (art.size(path, s)[0] / 2, -20), 44, [240, 60]))
     kids.append(clickable(g.image("arrow", arrow, arrow_at, 0.6 if with_name is None else 1.0,
                                   color=[1, 1, 1, 0.9]), binding))
     return clickable(g.image(name, path, pos, s, children=kids, color=[1, 1, 1, 0.92]), binding)
@@ -150,7 +148,7 @@ def neighbour(name, path, pos, s, arrow, arrow_at, binding, with_name=None):
 
 def map_list():
     me = C + "/mapList"
-    w, h = g.size(T + "田园Tex", 0.5)
+    w, h = art.size(T + "田园Tex", 0.5)
     kids = [backdrop_copy(),
             g.button("heading", M + "mapListButton", (960, 975), "选择地图", 332, 315),
             g.image("map", T + "田园Tex", (960, 560), 1.25),
@@ -171,9 +169,9 @@ def map_list():
 def garage():
     me = C + "/garage"
     bind = lambda m: on_click(me, "Garage", m)  # noqa: E731
-    w, h = g.size(B + "J125", 0.5)
-    tag_w, tag_h = g.size(GA + "priceTag")
-    tpx, tpy = g.pivot(GA + "priceTag")
+    w, h = art.size(B + "J125", 0.5)
+    tag_w, tag_h = art.size(GA + "priceTag")
+    tpx, tpy = art.pivot(GA + "priceTag")
     kids = [label("motoName", "J125", (960, 930), 72, [600, 90]),
             g.node("moto", (0, 0), [g.rect((960, 600), [900, 520], (0.5, 0.5))]),
             neighbour("back", B + "J125", (330, 640), 0.5, GA + "arrowLeft", (-82, h / 2), bind("backButtonFunction"),
@@ -307,7 +305,7 @@ PX_PER_M = 230  # canvas units per metre of the bike pictures
 def preview(name):
     """The bike as the garage shows it: body, wheels and rider as UI pictures, posed as in the Gallery,
     filling the preview holder (centred, standing on the holder's lower part)."""
-    parts = g.bike(name, 0)["children"]
+    parts = rig.bike(name, 0)["children"]
     flat = []
 
     def walk(n, ox, oy):
@@ -326,23 +324,22 @@ def preview(name):
     kids = []
     for layer, order, nm, c, x, y, rot in flat:
         path = c["sprite"]
-        w, h = g.size(path)
+        w, h = art.size(path)
         img = {"type": "Image", "sprite": path}
         if "color" in c:
             img["color"] = c["color"]
         n = g.node(nm, (0, 0), [g.rect((x * PX_PER_M, (y + lift) * PX_PER_M), [round(w * PX_PER_M, 1),
                                                                               round(h * PX_PER_M, 1)],
-                                       g.pivot(path), (0.5, 0.5)), img], rot=rot)
+                                       art.pivot(path), (0.5, 0.5)), img], rot=rot)
         kids.append(n)
     return full(name + "Vehicle", children=kids)
 
 
 def main():
-    g.write_json(os.path.join(SCENES, "UIScene.json"), menu_scene())
-    os.makedirs(BIKES, exist_ok=True)
+    OUT.json("assets/Scenes/UIScene.json", menu_scene())
     for name in MOTOS:
-        g.write_json(os.path.join(BIKES, name + "Vehicle.json"), preview(name))
-    print("wrote UIScene and %d bike previews" % len(MOTOS))
+        OUT.json("assets/Prefabs/motoPrefabs/%sVehicle.json" % name, preview(name))
+    OUT.write()
 
 
 if __name__ == "__main__":

@@ -2,12 +2,17 @@
 """Writes the physics sandbox scenes (assets/Scenes/BoxDrop.json, Sandbox.json).
 
 The Sandbox course is nine terrain pieces of 4 m, 17 points each, in block space (x -0.5..0.5, scaled by 4):
-flat, flat, a hill, flat, a dip, flat, a jump ramp, flat, flat. Re-run after changing the shapes."""
-import json
+flat, flat, a hill, flat, a dip, flat, a jump ramp, flat, flat. Re-run after changing the shapes:
+    python3 tools/sandbox/make_scenes.py [--out DIR]
+"""
 import math
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Scenes")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common.output import Output  # noqa: E402
+
+OUT = Output(__file__, __doc__)
 
 
 def height(x):
@@ -64,9 +69,7 @@ def bike(x0, y0):
 
 
 def write(name, objects):
-    with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
-        json.dump({"name": name, "objects": objects}, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    OUT.json("assets/Scenes/%s.json" % name, {"name": name, "objects": objects})
 
 
 write("BoxDrop", [
@@ -77,3 +80,4 @@ write("BoxDrop", [
                     {"type": "BodyReport"}]},
 ])
 write("Sandbox", [piece(n) for n in range(9)] + [bike(-14, 0.02)])
+OUT.write()

@@ -1,26 +1,31 @@
-"""Writes the HUD, touch panel, result panel, menu and garage pictures of art/ui/ and their manifest.
+#!/usr/bin/env python3
+"""Writes the HUD, touch panel, result panel, menu and garage pictures of art/ui/ and their manifest
+(art/ui/manifest.json). Run it after changing a picture here; the SVG files and the manifest are committed:
+    python3 tools/uiart/make_ui_art.py [--out DIR]
 
-Run it with python3 after changing a picture here; the SVG files and manifest.json it writes are committed."""
-import json
+UI art is drawn in canvas units (one SVG px is one unit of the 1920 x 1080 canvas) and rendered at 1x: a 1080-line
+screen shows the canvas at one unit per pixel, so a denser picture would spend a phone's texture memory on pixels
+nobody sees. Each picture therefore has "zoom" 1 and "ppu" 1 (PNG pixels per canvas unit)."""
 import math
 import os
 import sys
 
-from svg_kit import (OL, TONES, WHITE, Doc, arc_band, circle, draw_text, icon, path, polar, rrect, shaded,
-                 stroke_icon, text_width, use)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/, for common
+from common.output import Output  # noqa: E402
+from svg_kit import (OL, TONES, Doc, arc_band, circle, draw_text, icon, lettering, path,  # noqa: E402
+                     polar, rrect, shaded, stroke_icon, text_width, use)
 
-# Writes into art/ui/ (the folder above this script) unless another folder is given.
-ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = Output(__file__, __doc__)
+ZOOM = 1  # the density the build renders every UI picture at
 IMAGES = []
 
 
-def save(group, name, doc, pivot=(0.5, 0.5), users='', wrap='clamp', ppu=2):
-    os.makedirs(os.path.join(ROOT, group), exist_ok=True)
+def save(group, name, doc, pivot=(0.5, 0.5), users='', wrap='clamp', ppu=1):
+    """One picture: its SVG file and its manifest entry; ppu is in PNG pixels per canvas unit at ZOOM."""
     rel = f'{group}/{name}.svg'
-    with open(os.path.join(ROOT, rel), 'w') as f:
-        f.write(doc.text())
+    OUT.text('art/ui/' + rel, doc.text())
     IMAGES.append({'path': f'UI/{group}/{name}', 'svg': rel, 'pivot': [round(pivot[0], 4), round(pivot[1], 4)],
-                   'ppu': ppu, 'wrap': wrap, 'users': users})
+                   'ppu': ppu, 'zoom': ZOOM, 'wrap': wrap, 'users': users})
 
 
 # ---------------------------------------------------------------- icons (100 x 100 boxes)
@@ -583,7 +588,7 @@ def cover():
     doc.add('<rect width="96" height="54" fill="#0b0f14" fill-opacity="0.6"/>')
     save('panel', 'cover', doc, (0.5, 0.5),
          'Full-screen cover (`mask` of both panels and of the garage dialog): flat dark at 60%, drawn small; '
-         'ppu 0.1 makes it 1920x1080 UI units, or stretch it over the canvas.', ppu=0.1)
+         'ppu 0.05 makes it 1920x1080 UI units, or stretch it over the canvas.', ppu=0.05)
 
 
 result_panel()
@@ -664,7 +669,6 @@ def title_logo():
     cap, w, o = 168, 30, 8
     x = (W - text_width('Dirt Ridge', cap)) / 2
     y = 70
-    from svg_kit import lettering
     sc = cap / 16
     words = [('Dirt', x, ('#ff8a1f', '#ffb061', '#d46a0c')),
              ('Ridge', x + text_width('Dirt ', cap) + 1.6 * sc, ('#ffcc33', '#ffe27a', '#e09a1a'))]
@@ -775,7 +779,5 @@ def highlights():
 
 highlights()
 
-with open(os.path.join(ROOT, 'manifest.json'), 'w') as f:
-    f.write('{"images": [\n')
-    f.write(',\n'.join('  ' + json.dumps(e, ensure_ascii=False) for e in IMAGES))
-    f.write('\n]}\n')
+OUT.json('art/ui/manifest.json', {'images': IMAGES}, rows='images')
+OUT.write()
