@@ -181,7 +181,8 @@ private:
         for (size_t i = 0; i < v.items().size(); ++i) {
             const Json& item = v.items()[i];
             if (!item.isNumber())
-                return std::string("must be ") + shape + " of numbers, found " + item.typeName();
+                return std::string("must be ") + shape + " (item " + std::to_string(i + 1) + " is a " +
+                       item.typeName() + ")";
             if (std::string why = transformValue(item, f[i]); !why.empty()) return why;
         }
         out = {f[0], f[1], f[2]};

@@ -203,8 +203,7 @@ TEST_F(Templates, AnObjectsPositionScaleOrRotationIsOutOfRangeOrOfTheWrongShape)
         {R"("rotation": [0, 0, -1e38])", R"(object "x": "rotation" is out of range: -1e+38)"},
         {R"("position": [1, 2, 3, 4])", R"(object "x": "position" must be [x, y] or [x, y, z])"},
         {R"("position": 5)", R"(object "x": "position" must be [x, y] or [x, y, z])"},
-        {R"("scale": [1, "big"])",
-         R"(object "x": "scale" must be [x, y] or [x, y, z] of numbers, found string)"},
+        {R"("scale": [1, "big"])", R"(object "x": "scale" must be [x, y] or [x, y, z] (item 2 is a string))"},
         {R"("rotation": "north")", R"(object "x": "rotation" must be an angle or [x, y, z] in degrees)"},
         {R"("position": [1e30, -1e30, 0], "scale": [2, 2], "rotation": 720)", ""},
     };
