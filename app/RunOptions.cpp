@@ -35,6 +35,23 @@ std::string readFrames(const std::string& text, int64_t& out) {
     return {};
 }
 
+/// A seed: a whole number 0..kMaxSeed, written in decimal digits only; an error text otherwise.
+std::string readSeed(const std::string& text, uint64_t& out) {
+    const std::string range = "must be a whole number from 0 to " + std::to_string(kMaxSeed);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // A minus sign followed by digits is a number, only out of range.
+    const bool negative = !text.empty() && text[0] == '-' && text.size() > 1;
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(negative ? first + 1 : first, last, v);
+    if (end != last || text.empty() || (ec != std::errc{} && ec != std::errc::result_out_of_range))
+        return "--seed " + text + ": not a whole number (" + range + ")";
+    if (negative || ec == std::errc::result_out_of_range || v > kMaxSeed)
+        return "--seed " + text + ": " + range;
+    out = v;
+    return {};
+}
+
 /// Seconds of game time, a finite number 0..kMaxSeconds; an error text otherwise.
 std::string readSeconds(const std::string& text, double& out) {
     char* end = nullptr;
@@ -135,10 +152,14 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
         ->check(CLI::IsMember(GameData::mapList));
     cli.add_option("--mode", out.mode, "Start the game scene's run in this mode")
         ->check(CLI::IsMember({"steeplechase", "rally"}));
-    uint64_t seed = 0;
-    auto* seedOpt =
-        cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");
+    std::string seed;
+    auto* seedOpt = cli.add_option("--seed", seed,
+                                   "Seed for the game's random numbers, a whole number from 0 to " +
+                                       std::to_string(kMaxSeed) + " (unseeded by default)");
     cli.add_flag("--headless", out.headless, "No window or sound; fixed frame time; prints a JSON summary");
+    auto* untilEndOpt = cli.add_flag("--until-end", out.untilEnd,
+                                     "With --headless: stop once the run has ended (finish, crash, time-out, "
+                                     "left) and say how in the summary (\"ended\")");
     std::string frames, seconds;
     auto* framesOpt = cli.add_option("--frames", frames,
                                      "Stop after N frames (at most " + std::to_string(kMaxFrames) + ")");
@@ -172,9 +193,15 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    if (*seedOpt) out.seed = seed;
     std::string why;
-    if (*framesOpt) why = readFrames(frames, out.frames);
+    if (*seedOpt) {
+        uint64_t v = 0;
+        why = readSeed(seed, v);
+        if (why.empty()) out.seed = v;
+    }
+    if (why.empty() && *untilEndOpt && !out.headless)
+        why = "--until-end stops a headless run: add --headless";
+    if (why.empty() && *framesOpt) why = readFrames(frames, out.frames);
     if (why.empty() && *secondsOpt) why = readSeconds(seconds, out.seconds);
     if (why.empty() && *sceneOpt) why = checkScene(out.scene);
     if (why.empty() && *windowOpt) why = readWindow(window, out.windowWidth, out.windowHeight);

@@ -7,6 +7,7 @@
 
 #include "app/BenchmarkRun.h"
 #include "app/Interrupt.h"
+#include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
 #include "bike/AutoPilot.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     std::optional<eng::Engine> holder;  // torn down before the summary line is printed
     eng::Engine& engine = holder.emplace(cfg);
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
+    if (opt.untilEnd) engine.addModule(std::make_unique<app::RunEndWatch>());
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
 

@@ -87,6 +87,7 @@ void GameControl::onStart() {
     showBackground(false);
     if (cameraFollow) cameraFollow->openCloseFollow(false);
     State = GameState::IN_GAME_LOAD;
+    lastRunEnd = RunEnd::None;
     if (GameData::Type == GameType::Game_Steeplechase) steeplechaseInit();
 }
 
@@ -150,6 +151,7 @@ void GameControl::rallyInit() {
     RestMoto();
     placeMoto(0, 0, 4, true);
     State = GameState::IN_GAME;
+    lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
@@ -158,6 +160,7 @@ void GameControl::InitMotoOrBack() {
     RestMoto();
     placeMoto(0, 0, 8, false);
     State = GameState::IN_GAME;
+    lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
@@ -311,6 +314,7 @@ void GameControl::dieGameStop(bool type) {
     if (State != GameState::IN_GAME) return;
     if (type && motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_DIE;
+    lastRunEnd = type ? RunEnd::Timeout : RunEnd::Crash;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
         gameUIControl->setDieGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
@@ -324,6 +328,7 @@ void GameControl::LeverClearance() {
     if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
+    lastRunEnd = RunEnd::Finish;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
@@ -356,6 +361,7 @@ void GameControl::LevelRestart() {
     if (State != GameState::IN_GAME_DIE) return;
     DieNumber += 1;
     State = GameState::IN_GAME;
+    lastRunEnd = RunEnd::None;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     eng::Vec3 q = motoControl ? motoControl->node().position() : lastMotoPos_;
     RestMoto();
@@ -370,6 +376,7 @@ void GameControl::exitGameLever() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
+    lastRunEnd = RunEnd::Left;
     payScore();
     DieNumber = 0;
     scoreNumber = 0;
@@ -380,6 +387,7 @@ void GameControl::EndLevel() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
+    lastRunEnd = RunEnd::Left;
 }
 
 void GameControl::ResetScene() {

@@ -17,6 +17,7 @@
 #include "engine/core/Ref.h"
 #include "game/DriveInput.h"
 #include "game/GameState.h"
+#include "game/RunEnd.h"
 
 class MotoControl;
 class GameUIControl;
@@ -37,6 +38,8 @@ public:
     float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
+    /// How the last run ended; None from the start of a run (and of a revive) until it ends again.
+    static inline RunEnd lastRunEnd = RunEnd::None;
     /// Our choice: the next game scene presses the HUD's rally button on its first frame (--mode rally).
     static inline bool startRally = false;
 

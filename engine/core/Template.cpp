@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,8 @@ namespace {
 
 /// The key at the top of a generated file that names the tool which wrote it.
 constexpr std::string_view kGeneratorKey = "generator";
+/// The largest magnitude of a position, scale or angle a file may give.
+constexpr double kMaxTransformValue = 1e30;
 
 /// What one load (a scene or a template with everything nested in it) may still ask for.
 struct LoadBudget {
@@ -141,17 +144,14 @@ private:
                 node.setLayer(l);
             } else if (key == "position" || key == "scale") {
                 Vec3 p = key == "scale" ? Vec3{1, 1, 1} : Vec3{};
-                if (!readVec3(v, p))
-                    return failed("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
+                if (std::string why = readVec3(v, p, "[x, y] or [x, y, z]"); !why.empty())
+                    return failed("object \"" + node.path() + "\": \"" + key + "\" " + why);
                 key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 e;
-                if (v.isNumber() && fitsFloat(v.asNumber())) {
-                    e.z = static_cast<float>(v.asNumber());
-                } else if (!readVec3(v, e)) {
-                    return failed("\"rotation\" of \"" + node.path() +
-                                  "\" must be an angle or [x, y, z] in degrees");
-                }
+                std::string why = v.isNumber() ? transformValue(v, e.z)
+                                               : readVec3(v, e, "an angle or [x, y, z] in degrees");
+                if (!why.empty()) return failed("object \"" + node.path() + "\": \"rotation\" " + why);
                 node.setLocalEulerAngles(e);
             } else {
                 ctx.where.clear();
@@ -161,18 +161,34 @@ private:
         return true;
     }
 
-    static bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= 1e30; }
+    /// A number of a transform into out; an empty text, or what is wrong with it. A value must be finite
+    /// and within ±kMaxTransformValue (a float can hold more than a transform can use).
+    static std::string transformValue(const Json& v, float& out) {
+        const double d = v.asNumber();
+        if (!(std::fabs(d) <= kMaxTransformValue)) {
+            char buf[32];
+            auto res = std::to_chars(buf, buf + sizeof buf, d);
+            return "is out of range: " + std::string(buf, res.ptr) + " (must be within ±1e+30)";
+        }
+        out = static_cast<float>(d);
+        return {};
+    }
 
-    /// Finite and within the world's sane range (a float can hold more than a transform can use).
-    static bool readVec3(const Json& v, Vec3& out) {
-        if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3) return false;
+    /// [x, y] or [x, y, z] into out (z kept when absent); an empty text, or what is wrong with v: its
+    /// shape (then shape says what it must be) or a value out of range.
+    static std::string readVec3(const Json& v, Vec3& out, const char* shape) {
+        if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3)
+            return std::string("must be ") + shape;
         float f[3] = {out.x, out.y, out.z};
         for (size_t i = 0; i < v.items().size(); ++i) {
-            if (!v.items()[i].isNumber() || !fitsFloat(v.items()[i].asNumber())) return false;
-            f[i] = static_cast<float>(v.items()[i].asNumber());
+            const Json& item = v.items()[i];
+            if (!item.isNumber())
+                return std::string("must be ") + shape + " (item " + std::to_string(i + 1) + " is a " +
+                       item.typeName() + ")";
+            if (std::string why = transformValue(item, f[i]); !why.empty()) return why;
         }
         out = {f[0], f[1], f[2]};
-        return true;
+        return {};
     }
 
     bool addComponent(Node& node, const Json& cj) {

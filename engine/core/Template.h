@@ -18,7 +18,9 @@
 // file and the problem; the load fails and nothing of it stays in the scene: the half-built objects are
 // removed at once, also when the load was started from a component's hook, and no hook runs on them.
 // A number must fit its field (a whole number for integers and enumerations, an enumeration value that
-// names an enumerator, a float within range); "enabled" must be true or false. A reference whose path
+// names an enumerator, a float within range); an object's position, scale and rotation are finite and within
+// ±1e30 (one beyond is out of range, which the error line says apart from a value of the wrong shape);
+// "enabled" must be true or false. A reference whose path
 // names no object (or an object without the referenced component) is an error line, the field stays empty
 // and the load goes on.
 //

@@ -192,6 +192,45 @@ TEST_F(Templates, BadFilesFailWithOneErrorLineAndLeaveNothingBehind) {
     }
 }
 
+TEST_F(Templates, AnObjectsPositionScaleOrRotationIsOutOfRangeOrOfTheWrongShape) {
+    // A number a float holds but a transform cannot use is out of range, not of the wrong shape.
+    struct Case {
+        const char* fields;  // of the object "x"
+        const char* says;    // "" when it loads
+    };
+    const Case cases[] = {
+        {R"("position": [1e38, 0])", R"(object "x": "position" is out of range: 1e+38)"},
+        {R"("position": [0, -3e38, 0])", R"(object "x": "position" is out of range: -3e+38)"},
+        {R"("position": [1e39, 0])", R"(object "x": "position" is out of range: 1e+39)"},
+        {R"("position": [0, 0, 1e300])", R"(object "x": "position" is out of range: 1e+300)"},
+        {R"("scale": [1, 1e38])", R"(object "x": "scale" is out of range: 1e+38)"},
+        {R"("rotation": 1e38)", R"(object "x": "rotation" is out of range: 1e+38)"},
+        {R"("rotation": [0, 0, -1e38])", R"(object "x": "rotation" is out of range: -1e+38)"},
+        {R"("position": [1, 2, 3, 4])", R"(object "x": "position" must be [x, y] or [x, y, z])"},
+        {R"("position": 5)", R"(object "x": "position" must be [x, y] or [x, y, z])"},
+        {R"("scale": [1, "big"])", R"(object "x": "scale" must be [x, y] or [x, y, z] (item 2 is a string))"},
+        {R"("rotation": "north")", R"(object "x": "rotation" must be an angle or [x, y, z] in degrees)"},
+        {R"("position": [1e30, -1e30, 0], "scale": [2, 2], "rotation": 720)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        auto j = Json::parse(std::string(R"({"objects": [{"name": "x", )") + c.fields + "}]}");
+        ASSERT_TRUE(j);
+        log::Capture cap;
+        bool loaded = loadSceneFile(engine->scene(), *j, "Scenes/Transform");
+        EXPECT_EQ(loaded, *c.says == 0);
+        if (*c.says) {
+            EXPECT_EQ(cap.count(log::Level::Error), 1u);
+            EXPECT_TRUE(cap.contains(c.says)) << (cap.texts().empty() ? "" : cap.texts().front());
+        } else {
+            EXPECT_EQ(cap.count(log::Level::Error), 0u);
+            ASSERT_TRUE(engine->scene().find("x"));
+            EXPECT_FLOAT_EQ(engine->scene().find("x")->localPosition().x, 1e30f);
+        }
+        engine->scene().clear();
+    }
+}
+
 TEST_F(Templates, AReferenceToNothingIsAnErrorLineAndTheLoadGoesOn) {
     struct Case {
         const char* json;

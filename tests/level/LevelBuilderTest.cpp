@@ -210,6 +210,23 @@ TEST_F(Rally, SpawnPointsLieOnTheCourse) {
     EXPECT_EQ(s.GetColliderPos({1500, 0}), Vec2(1182, last.point5.y));
 }
 
+TEST_F(Rally, EveryPointOfTheCourseHasItsGroundInBothHalvesOfItsBlock) {
+    // Block n spans [4n - 18, 4n - 14): its left half (and its left joint) belongs to it as much as its right
+    // half, whatever the height asked from.
+    ::scene& s = rally();
+    const float offsets[] = {-2, -1.75f, -1, -0.5f, -0.01f, 0, 0.5f, 1, 1.99f};
+    for (int n = 0; n < ::scene::kBlocks; ++n) {
+        const terrainBlock& b = *s.block(n);
+        for (float off : offsets) {
+            const float x = b.position.x + off;
+            SCOPED_TRACE(::testing::Message() << "block " << n << ", x " << x);
+            Vec2 p = s.GetColliderPos({x, 3});
+            EXPECT_EQ(p.x, x) << "ground there";
+            EXPECT_EQ(p, b.getPosFunctions({x, 0}));
+        }
+    }
+}
+
 TEST_F(Rally, ThePoolShowsTheWindowAroundTheBike) {
     ::scene& s = rally();
     for (int j = 0; j < ::scene::kPool; ++j)
