@@ -169,6 +169,12 @@ bool writeGroupAtomic(FileSystem& fs, const std::vector<FileText>& group, std::s
         }
         staged.push_back(tmp);
     }
+    // The temporaries' names reach the disk before the journal that points at them: once the journal is
+    // there, a temporary that is missing has been renamed into place.
+    if (!fs.syncFolder(folder, error)) {
+        dropStaged();
+        return false;
+    }
     Json moves = Json::array();
     for (size_t i = 0; i < group.size(); ++i)
         moves.push(Json::array({staged[i].filename().string(), group[i].file.filename().string()}));
