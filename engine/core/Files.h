@@ -10,11 +10,11 @@
 // A group write replaces several files of one folder together: a crash leaves all of them old or all new.
 // Each text is staged in a temporary and synced, and so is the folder; then a journal ("<folder>/.commit",
 // written atomically) lists the temporaries and their targets, and that journal reaching the disk is the
-// moment the group counts as written; the temporaries are renamed into place, the folder synced and the journal removed. A
-// group write cut off after its journal is finished by whoever next reads or writes that folder through
-// the engine (finishInterruptedGroup: the asset loader does it before it looks a file up); one cut off
-// before it leaves the old files. Group writes in one folder hold the folder's lock, so two processes never
-// interleave theirs.
+// moment the group counts as written; the temporaries are renamed into place, the folder synced and the
+// journal removed. A group write cut off after its journal is finished by whoever next reads or writes that
+// folder through the engine (finishInterruptedGroup: the asset loader does it before it looks a file up); one
+// cut off before it leaves the old files. Group writes in one folder hold the folder's lock, so two processes
+// never interleave theirs.
 #include <filesystem>
 #include <string>
 #include <vector>
