@@ -4,11 +4,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/Gui.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 DR_COMPONENT(SaveNotice);
 
 namespace {
+
+constexpr float kFontSize = 44;                             // canvas units (1080 high)
+constexpr eng::Color kPlate{0.169f, 0.129f, 0.094f, 0.8f};  // the art's dark brown, see-through
+constexpr eng::Color kInk{1.0f, 0.86f, 0.55f, 1};           // a warm light yellow
 
 /// Width of a line in em: a full-width (CJK) character is one em, anything else about half of one.
 float emWidth(const std::string& s) {
@@ -24,16 +29,40 @@ float emWidth(const std::string& s) {
 
 }  // namespace
 
+void SaveNotice::onStart() {
+    eng::Scene& s = scene();
+    eng::Node* root = s.createNode("saveNotice");
+    auto* canvas = root->addComponent<eng::Canvas>();
+    canvas->matchWidthOrHeight = 1;
+    canvas->sortingOrder = 1000;  // over every panel of the scene
+    eng::Node* plate = s.createNode("plate", root);
+    auto* box = plate->addComponent<eng::RectTransform>();
+    box->anchorMin = box->anchorMax = {0.5f, 0};
+    box->pivot = {0.5f, 0};
+    box->anchoredPosition = {0, 28};
+    plate_ = plate->addComponent<eng::Image>();
+    eng::Node* label = s.createNode("label", plate);
+    auto* fill = label->addComponent<eng::RectTransform>();
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    fill->sizeDelta = {0, 0};
+    label_ = label->addComponent<eng::Text>();
+    label_->fontSize = kFontSize;
+    canvas_ = root;
+    root->setActive(false);
+    if (!text_.empty()) show();
+}
+
 void SaveNotice::update() {
     std::string fresh;
     if (engine().writer().takeNotice(fresh)) {
         text_ = std::move(fresh);
         age_ = 0;
-        return;
+    } else if (!text_.empty()) {
+        age_ += engine().time().unscaledDeltaTime();  // the line fades also while the run is paused
+        if (age_ >= showSeconds + fadeSeconds) text_.clear();
     }
-    if (text_.empty()) return;
-    age_ += engine().time().unscaledDeltaTime();  // the line fades also while the run is paused
-    if (age_ >= showSeconds + fadeSeconds) text_.clear();
+    show();
 }
 
 float SaveNotice::alpha() const {
@@ -42,20 +71,14 @@ float SaveNotice::alpha() const {
     return fadeSeconds > 0 ? std::clamp(1 - (age_ - showSeconds) / fadeSeconds, 0.0f, 1.0f) : 0;
 }
 
-void SaveNotice::onGui() {
+void SaveNotice::show() {
+    if (!canvas_ || !plate_ || !label_) return;
     float a = alpha();
+    canvas_->setActive(a > 0);
     if (a <= 0) return;
-    const eng::Screen& screen = engine().screen();
-    float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
-    eng::gui::LabelStyle style;
-    style.fontSize = std::max(16, static_cast<int>(h / 22));
-    float size = static_cast<float>(style.fontSize);
-    eng::Rect box{(w - emWidth(text_) * size) * 0.5f, h * 0.18f, emWidth(text_) * size, size * 1.5f};
-    // A dark shadow keeps the light line readable over the sky and the ground alike.
-    eng::gui::LabelStyle shadow = style;
-    shadow.color = {0.169f, 0.129f, 0.094f, 0.85f * a};
-    float offset = std::max(2.0f, size / 16);
-    eng::gui::label({box.x + offset, box.y + offset, box.width, box.height}, text_, shadow);
-    style.color = {1.0f, 0.86f, 0.55f, a};
-    eng::gui::label(box, text_, style);
+    label_->setText(text_);
+    label_->color = {kInk.x, kInk.y, kInk.z, kInk.w * a};
+    plate_->color = {kPlate.x, kPlate.y, kPlate.z, kPlate.w * a};
+    if (auto* box = plate_->node().getComponent<eng::RectTransform>())
+        box->sizeDelta = {emWidth(text_) * kFontSize + 2 * kFontSize, kFontSize * 1.8f};
 }

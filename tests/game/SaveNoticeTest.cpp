@@ -8,19 +8,16 @@
 #include "GameRig.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Gui.h"
 #include "game/SaveNotice.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/// The text of the brightest label drawn in the last frame, and its alpha (0 when none).
-std::pair<std::string, float> drawn() {
-    std::pair<std::string, float> out{"", 0.0f};
-    for (const auto& l : eng::gui::queuedLabels())
-        if (l.style.color.w > out.second) out = {l.text, l.style.color.w};
-    return out;
+/// The line the notice's plate shows, and its label's alpha (0 when the plate is hidden).
+std::pair<std::string, float> drawn(const SaveNotice& n) {
+    if (!n.label() || !n.plate() || !n.plate()->node().activeInHierarchy()) return {"", 0.0f};
+    return {n.label()->text, n.label()->color.w};
 }
 
 eng::WriteRequest failingWrite(const fs::path& where, const std::string& notice) {
@@ -42,7 +39,6 @@ TEST(SaveNoticeTest, AFailedSaveShowsItsNoticeThenFadesOut) {
     const float dt = engine->time().fixedFrameTime();
     auto runFor = [&](float seconds) {
         for (float t = 0; t < seconds - dt / 2; t += dt) {
-            eng::gui::clearQueuedLabels();
             engine->frame(0);
         }
     };
@@ -52,7 +48,7 @@ TEST(SaveNoticeTest, AFailedSaveShowsItsNoticeThenFadesOut) {
     engine->writer().write(std::move(fine));
     engine->writer().finish();
     runFor(1);
-    EXPECT_EQ(drawn().second, 0);
+    EXPECT_EQ(drawn(*notice).second, 0);
     EXPECT_EQ(notice->text(), "");
 
     struct Checkpoint {
@@ -67,15 +63,16 @@ TEST(SaveNoticeTest, AFailedSaveShowsItsNoticeThenFadesOut) {
                              Checkpoint{4.9f, 0.1f}, Checkpoint{5.2f, 0}}) {
             runFor(c.at - now);
             now = c.at;
-            EXPECT_NEAR(drawn().second, c.alpha, 0.03f) << "failure " << failure << " at " << c.at << " s";
+            EXPECT_NEAR(drawn(*notice).second, c.alpha, 0.03f)
+                << "failure " << failure << " at " << c.at << " s";
             EXPECT_NEAR(notice->alpha(), c.alpha, 0.03f) << "failure " << failure << " at " << c.at << " s";
             if (c.alpha > 0) {
-                EXPECT_EQ(drawn().first, "进度未能保存");
+                EXPECT_EQ(drawn(*notice).first, "进度未能保存");
             }
         }
         EXPECT_EQ(notice->text(), "");
         runFor(2);
-        EXPECT_EQ(drawn().second, 0) << "it is shown once";
+        EXPECT_EQ(drawn(*notice).second, 0) << "it is shown once";
     }
     eng::log::setEcho(true);
 }
