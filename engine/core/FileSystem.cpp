@@ -99,11 +99,11 @@ public:
         return names;
     }
 
-    std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override {
+    std::shared_ptr<void> lockFolder(const std::filesystem::path& folder, bool wait) override {
         int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return nullptr;
         int r;
-        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        while ((r = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
         if (r != 0) {
             ::close(fd);

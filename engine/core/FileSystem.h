@@ -35,9 +35,10 @@ public:
     virtual bool read(const std::filesystem::path& file, std::string& out) = 0;
     /// The names of the entries of a folder (none when it cannot be read).
     virtual std::vector<std::string> list(const std::filesystem::path& folder) = 0;
-    /// Holds the folder against other processes' group writes until the handle goes (blocks while one
-    /// holds it). A lock that cannot be taken gives an empty handle; the caller goes on without it.
-    virtual std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) = 0;
+    /// Holds the folder against other processes' group writes until the handle goes. wait: block while
+    /// another holds it; otherwise an empty handle then. A lock that cannot be had for another reason (the
+    /// folder cannot be opened) also gives an empty handle.
+    virtual std::shared_ptr<void> lockFolder(const std::filesystem::path& folder, bool wait = true) = 0;
 
     /// The operating system's file system.
     static FileSystem& real();

@@ -206,8 +206,10 @@ bool writeGroupAtomic(FileSystem& fs, const std::vector<FileText>& group, std::s
 
 bool finishInterruptedGroup(FileSystem& fs, const std::filesystem::path& folder) {
     if (!fs.exists(folder / kGroupJournal)) return false;
-    std::shared_ptr<void> lock = fs.lockFolder(folder);
-    return finishLocked(fs, folder);
+    // A folder locked now is being written by a writer that runs: it finishes its group itself, and a
+    // reader does not wait for its disk.
+    std::shared_ptr<void> lock = fs.lockFolder(folder, false);
+    return lock && finishLocked(fs, folder);
 }
 
 }  // namespace eng::files

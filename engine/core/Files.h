@@ -14,7 +14,7 @@
 // journal removed. A group write cut off after its journal is finished by whoever next reads or writes that
 // folder through the engine (finishInterruptedGroup: the asset loader does it before it looks a file up); one
 // cut off before it leaves the old files. Group writes in one folder hold the folder's lock, so two processes
-// never interleave theirs.
+// never interleave theirs; a reader finishes only a group whose folder nobody holds (its writer is gone).
 #include <filesystem>
 #include <string>
 #include <vector>

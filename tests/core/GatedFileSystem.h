@@ -80,7 +80,9 @@ public:
     bool exists(const std::filesystem::path& f) override { return real().exists(f); }
     bool read(const std::filesystem::path& f, std::string& out) override { return real().read(f, out); }
     std::vector<std::string> list(const std::filesystem::path& f) override { return real().list(f); }
-    std::shared_ptr<void> lockFolder(const std::filesystem::path& f) override { return real().lockFolder(f); }
+    std::shared_ptr<void> lockFolder(const std::filesystem::path& f, bool wait) override {
+        return real().lockFolder(f, wait);
+    }
 
 private:
     static eng::FileSystem& real() { return eng::FileSystem::real(); }

@@ -142,7 +142,7 @@ public:
             for (const auto& [n, inode] : it->second.names) out.push_back(n);
         return out;
     }
-    std::shared_ptr<void> lockFolder(const std::filesystem::path&) override {
+    std::shared_ptr<void> lockFolder(const std::filesystem::path&, bool) override {
         return std::make_shared<int>(0);
     }
 
