@@ -156,8 +156,10 @@ int main(int argc, char** argv) {
     if (opt.benchmark) {
         eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
                                            opt.frames > 0 ? opt.frames : 600, processStart);
+        // The line goes last: the saves of the scene's teardown log before it.
+        int code = app::endRun(holder, 0);
         std::cout << line.dump() << std::endl;
-        return 0;
+        return code;
     }
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
@@ -190,10 +192,12 @@ int main(int argc, char** argv) {
         eng::log::error("The run's summary field \"" + field + "\" is not a finite number");
         if (code == 0) code = 1;
     }
+    // Runs a script starts (headless, screenshots) end with the summary, after every line the teardown logs.
+    const bool summaryLine = opt.headless || !opt.screenshot.empty();
     eng::Json stopped = s;  // what a run stopped during teardown reports
     stopped["interrupted"] = true;
-    app::interrupt::setStage(app::interrupt::Stage::TearingDown, opt.headless ? stopped.dump() : "");
-    holder.reset();
-    if (opt.headless) std::cout << s.dump() << std::endl;
+    app::interrupt::setStage(app::interrupt::Stage::TearingDown, summaryLine ? stopped.dump() : "");
+    code = app::endRun(holder, code);
+    if (summaryLine) std::cout << s.dump() << std::endl;
     return code;
 }

@@ -11,6 +11,7 @@
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "game/FileOperator.h"
+#include "game/SaveNotice.h"
 
 DR_COMPONENT(UISceneControl);
 
@@ -32,6 +33,7 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
 
 void UISceneControl::onCreate() {
     FileOperator::initFunction();
+    node().addComponent<SaveNotice>();  // a save that fails says so to the player
     Settings::load();
     Settings::current().apply(engine());
 }

@@ -15,6 +15,7 @@
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/SaveNotice.h"
 #include "level/scene.h"
 #include "view/BackGround.h"
 #include "view/CameraFollow.h"
@@ -67,6 +68,7 @@ void GameControl::onCreate() {
         return;
     }
     FileOperator::initFunction();
+    node().addComponent<SaveNotice>();  // a save that fails says so to the player
     engine().time().setTargetFrameRate(120);
     motoControl.reset(getComponentInChildren<MotoControl>());
     gameUIControl.reset(getComponentInChildren<GameUIControl>());

@@ -3,6 +3,10 @@
 // folder and the build's generated one). Loaded assets are cached and shared; unloadUnused() drops the
 // ones nobody references any more.
 //
+// Files in line at the engine's writer read as the text they are being written with (a map saved a moment
+// ago opens as saved), and a folder where a crashed writer left a group write half done (engine/core/
+// Files.h) has that write finished before anything is looked up in it.
+//
 // An asset class T provides
 //   static constexpr const char* kExtensions[] = {".png"};             // tried in order
 //   static std::shared_ptr<T> load(AssetSource& src);                   // main thread; nullptr on failure
@@ -28,6 +32,7 @@
 namespace eng {
 
 class Assets;
+class FileWriter;
 
 /// What an asset loader is handed: where the asset is and its bytes.
 struct AssetSource {
@@ -49,6 +54,7 @@ public:
 
 private:
     friend class Assets;
+    class FileWriter;
     std::atomic<float> progress_{0};
     std::atomic<bool> workerDone_{false};
     bool done_ = false;
@@ -62,7 +68,8 @@ private:
 
 class Assets {
 public:
-    explicit Assets(std::vector<std::filesystem::path> roots);
+    /// writer: whose writes in line are read as written (nullptr: files are read from the disk only).
+    explicit Assets(std::vector<std::filesystem::path> roots, const FileWriter* writer = nullptr);
     ~Assets();
 
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
@@ -82,7 +89,7 @@ public:
             return nullptr;
         }
         AssetSource src{*this, key, *file, {}, nullptr};
-        if (!readFile(*file, src.bytes)) {
+        if (!read(*file, src.bytes)) {
             log::error("Asset could not be read: " + file->string());
             return nullptr;
         }
@@ -110,8 +117,9 @@ public:
             return op;
         }
         op->file_ = *file;
-        workers_.emplace_back([op] {
-            if (!readFile(op->file_, op->bytes_)) op->error_ = "could not be read";
+        bool inLine = writtenText(op->file_, op->bytes_);
+        workers_.emplace_back([op, inLine] {
+            if (!inLine && !readFile(op->file_, op->bytes_)) op->error_ = "could not be read";
             op->progress_ = 0.5f;
             if constexpr (requires(const std::string& b, std::string& e) { T::prepare(b, e); }) {
                 if (op->error_.empty()) op->prepared_ = T::prepare(op->bytes_, op->error_);
@@ -136,8 +144,13 @@ public:
     size_t cachedCount() const { return cache_.size(); }
 
     static bool readFile(const std::filesystem::path& file, std::string& out);
+    /// The file's text: the newest one in line at the writer, else the disk's.
+    bool read(const std::filesystem::path& file, std::string& out) const;
 
 private:
+    /// The text a write in line at the writer gives the file; false when none is in line.
+    bool writtenText(const std::filesystem::path& file, std::string& out) const;
+
     template <class T>
     static std::vector<std::string> extensionsOf() {
         return {std::begin(T::kExtensions), std::end(T::kExtensions)};
@@ -171,6 +184,7 @@ private:
     };
 
     std::vector<std::filesystem::path> roots_;
+    const FileWriter* writer_ = nullptr;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
     std::vector<Pending> pending_;
     std::vector<std::jthread> workers_;

@@ -125,6 +125,7 @@ TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
 
     keys({"left ctrl", "s"});
     EXPECT_FALSE(tool->document()->dirty()) << tool->document()->message();
+    engine->writer().finish();  // the save lands off the frame
     EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾.json"));
     EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾Item.json"));
 

@@ -252,6 +252,8 @@ TEST_F(MapDocumentTest, ASavedMapLoadsInTheGameWithTheSameHeightsCollidersAndIte
         ASSERT_GE(doc->placeItem(ItemPalette::kinds()[k], 50.0f + 10 * k), 0);
     ASSERT_TRUE(doc->save()) << doc->message();
     EXPECT_FALSE(doc->dirty());
+    engine->writer().finish();
+    EXPECT_EQ(doc->message().rfind("Saved \"试验场\"", 0), 0u) << doc->message();
     fs::path folder = root.path() / "Prefabs" / "MapTree";
     EXPECT_TRUE(fs::exists(folder / "试验场.json"));
     EXPECT_TRUE(fs::exists(folder / "试验场Item.json"));
@@ -300,6 +302,7 @@ TEST_F(MapDocumentTest, AnOpenedMapSavesBackUnchanged) {
     ASSERT_GT(itemCount, 50u);
     engine->frame(0);  // items make their indicators on their first frame: those are not the map's
     ASSERT_TRUE(doc->save()) << doc->message();
+    engine->writer().finish();
     std::string original, saved;
     ASSERT_TRUE(
         eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园Item.json", original));
@@ -341,7 +344,8 @@ TEST_F(MapDocumentTest, RefusedNamesAndFailedWritesKeepTheWork) {
     blocked.brush({0, 0}, 4, 1, 0);
     blocked.brush({0, 1}, 4, 1, 1);
     blocked.brush({0, 1}, 4, 1, 2);
-    EXPECT_FALSE(blocked.save());
+    EXPECT_TRUE(blocked.save()) << "the write is asked for; it fails on the writer";
+    engine->writer().finish();
     EXPECT_NE(blocked.message().find("Not saved"), std::string::npos) << blocked.message();
     EXPECT_TRUE(blocked.dirty());
     EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f);

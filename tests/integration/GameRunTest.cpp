@@ -73,7 +73,9 @@ protected:
         body->setVelocity({0, 6});
         body->setAngularVelocity(500);
     }
+    /// The save file on the disk, once the writes in line have landed (an engine torn down has landed them).
     std::string saved() const {
+        if (engine) engine->writer().finish();
         std::string s;
         eng::files::readText(data.path() / "data" / "playerData.json", s);
         return s;
