@@ -90,7 +90,8 @@ std::string MotoControl::templateProblem() const {
     return "";
 }
 
-MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent) {
+MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent,
+                                std::string* why) {
     auto build = [&](const std::string& bikeName, std::string& problem) -> MotoControl* {
         std::string path = kTemplateFolder + bikeName + "moto";
         if (!scene.engine().assets().resolve(path, {".json"})) {
@@ -116,14 +117,18 @@ MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng:
     std::string line = "Bike template \"" + kTemplateFolder + name + "moto\" is unusable (" + problem + ")";
     if (name == kFallbackBike) {
         eng::log::error(line);
+        if (why) *why = line;
         return nullptr;
     }
     eng::log::error(line + ": riding the " + kFallbackBike + " instead");
     std::string fallbackProblem;
     MotoControl* m = build(kFallbackBike, fallbackProblem);
-    if (!m)
-        eng::log::error("Bike template \"" + kTemplateFolder + kFallbackBike + "moto\" is unusable (" +
-                        fallbackProblem + ")");
+    if (!m) {
+        line = "Bike template \"" + kTemplateFolder + kFallbackBike + "moto\" is unusable (" +
+               fallbackProblem + ")";
+        eng::log::error(line);
+        if (why) *why = line;
+    }
     return m;
 }
 
