@@ -318,4 +318,144 @@ TEST_P(BadMap, EndsOnTheMapListSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Files, BadMap, ::testing::ValuesIn(mapCases()),
                          [](const ::testing::TestParamInfo<MapCase>& i) { return i.param.name; });
 
+// --- bikes -------------------------------------------------------------------------------------------
+
+const std::string kBike = "Prefabs/motoPrefabs/J125moto";
+
+Json& motoControl(Json& bike) {
+    return component(bike, "MotoControl");
+}
+/// Removes the descendant named name from the bike's tree.
+void removePart(Json& node, const std::string& name) {
+    Json* kids = node.get("children");
+    if (!kids) return;
+    auto& v = kids->items();
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Json* n = v[i].get("name");
+        if (n && n->asString() == name) {
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+        removePart(v[i], name);
+    }
+}
+/// Every number of the template 0.
+void zeroNumbers(Json& j) {
+    if (j.isNumber()) {
+        j = 0;
+    } else if (j.isArray()) {
+        for (Json& i : j.items()) zeroNumbers(i);
+    } else if (j.isObject()) {
+        for (auto& [k, v] : j.members()) zeroNumbers(v);
+    }
+}
+
+struct BikeCase {
+    std::string name;
+    std::function<void(Json&)> spoil;
+    std::string says;  ///< what the reason must contain; empty: the bike rides
+    bool rally = false;
+};
+void PrintTo(const BikeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<BikeCase> bikeCases() {
+    auto ratios = [](std::vector<double> r) {
+        Json a = Json::array();
+        for (double v : r) a.push(v);
+        return a;
+    };
+    return {
+        {"Intact", [](Json&) {}, ""},
+        {"FourRatios",
+         [=](Json& b) {
+             motoControl(b)["GearRatios"] = ratios({0.17, 0.27, 0.37, 0.47});
+         },
+         "GearRatios: 4 entries, 5 needed"},
+        {"FifthRatioBelowTheFirst",
+         [=](Json& b) {
+             motoControl(b)["GearRatios"] = ratios({0.58, 0.47, 0.37, 0.27, 0.17});
+         },
+         "GearRatios: the fifth ratio must be greater than the first"},
+        {"NoPowerCurve",
+         [](Json& b) {
+             auto& m = motoControl(b).members();
+             std::erase_if(m, [](const Json::Member& kv) { return kv.first == "powerCurve"; });
+         },
+         "powerCurve: missing"},
+        {"PowerCurveWithoutTorque",
+         [](Json& b) {
+             for (Json& key : motoControl(b).get("powerCurve")->get("keys")->items())
+                 key.items()[1] = key.items()[2] = key.items()[3] = 0;
+         },
+         "powerCurve: no torque"},
+        {"NoRearWheel", [](Json& b) { removePart(b, "rearWheel"); }, "rearWheel: no such descendant"},
+        {"NoFrontWheel", [](Json& b) { removePart(b, "frontWheel"); }, "frontWheel: no such descendant"},
+        {"NoBody", [](Json& b) { removePart(b, "carBody"); }, "carBody: no such descendant"},
+        {"RearWheelWithoutItsHinge",
+         [](Json& b) {
+             std::function<void(Json&)> strip = [&](Json& n) {
+                 if (n.get("name")->asString() == "rearWheel") {
+                     auto& c = n.get("components")->items();
+                     std::erase_if(c,
+                                   [](const Json& x) { return x.get("type")->asString() == "HingeJoint2D"; });
+                 }
+                 if (Json* k = n.get("children"))
+                     for (Json& x : k->items()) strip(x);
+             };
+             strip(b);
+         },
+         "rearWheel: no HingeJoint2D"},
+        {"EveryNumberZero", [](Json& b) { zeroNumbers(b); }, "GearRatios[0]: 0, must be positive"},
+        {"NoBikeAtItsRoot",
+         [](Json& b) {
+             auto& c = b.get("components")->items();
+             std::erase_if(c, [](const Json& x) { return x.get("type")->asString() == "MotoControl"; });
+         },
+         "no MotoControl at its root"},
+        {"CutShort", [](Json& b) { b = Json("cut"); }, "the template does not load"},
+        {"RallyWithFourRatios",
+         [=](Json& b) {
+             motoControl(b)["GearRatios"] = ratios({0.1, 0.2, 0.3, 0.4});
+         },
+         "GearRatios: 4 entries, 5 needed", true},
+    };
+}
+
+class BrokenBike : public Unplayable, public ::testing::WithParamInterface<BikeCase> {
+protected:
+    void TearDown() override {
+        GameControl::startRally = false;
+        GameData::Type = GameType::Game_Steeplechase;
+        Unplayable::TearDown();
+    }
+};
+
+TEST_P(BrokenBike, StartsNoRunAndSaysWhy) {
+    const BikeCase& c = GetParam();
+    GameData::MapName = "田园";
+    auto bike = Json::parse(shipped(kBike + ".json"));
+    ASSERT_TRUE(bike);
+    c.spoil(*bike);
+    write(kBike, bike->isString() ? R"({"name": "J125moto", "components": [)" : bike->dump());
+    GameControl::startRally = c.rally;
+    eng::log::Capture cap;
+    start();
+    if (c.says.empty()) {
+        for (int i = 0; i < 900 && GameControl::State != GameState::IN_GAME; ++i) engine->frame(0);
+        ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+        auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+        ASSERT_TRUE(control->motoControl) << "a bike to ride";
+        return;
+    }
+    ASSERT_TRUE(runToMenu(900)) << "a run in state " << static_cast<int>(GameControl::State);
+    expectMapListSaying("没有可骑的车：", c.says);
+    EXPECT_NE(engine->failures()[0].find("Prefabs/motoPrefabs/J125moto"), std::string::npos)
+        << "names the template";
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, BrokenBike, ::testing::ValuesIn(bikeCases()),
+                         [](const ::testing::TestParamInfo<BikeCase>& i) { return i.param.name; });
+
 }  // namespace
