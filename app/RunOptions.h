@@ -13,6 +13,7 @@ constexpr double kMaxSeconds = 1'000'000;    // about 11.5 days of game time
 struct RunOptions {
     std::string scene;     ///< first scene (empty: the menu, or the gallery while there is no menu)
     std::string dataDir;   ///< replaces the per-user data folder
+    std::string assets;    ///< resource folder searched before the game's own (maps, bikes, config)
     std::string platform;  ///< platform name override ("Android" runs the touch panel)
     std::string map;       ///< map of the steeplechase run (empty: the menu's choice, "田园" at start)
     std::string mode;      ///< "rally" starts a rally as the HUD's button would; "steeplechase"
