@@ -27,6 +27,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/InputBindings.h"
 #include "level/scene.h"
 
 namespace {
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     // the window, renderer and sound unless headless.
     eng::InputOptions input;
     input.mouseAsTouch = engine.platform().isMobile();
+    input.builtInAxes = InputBindings::builtIn();  // where Config/input.json is missing or broken
     engine.addModule(std::make_unique<eng::Input>(engine, input));
     eng::Window* window = nullptr;
     if (!opt.headless) {
