@@ -92,6 +92,11 @@ void GameControl::onStart() {
 
 void GameControl::update() {
     if (passive_) return;
+    if (toMenu_) {
+        toMenu_ = false;
+        engine().loadScene("UIScene");
+        return;
+    }
     if (startRally) {
         startRally = false;
         if (gameUIControl) gameUIControl->rallyButtonFunction();
@@ -413,7 +418,7 @@ void GameControl::abandonRun(const std::string& headline, const std::string& why
     State = GameState::MAIN_INTERFACE;
     leaveMessage = headline + "\n" + why;
     engine().reportFailure(headline + why);
-    engine().loadScene("UIScene");
+    toMenu_ = true;  // in the next update: the callers (a button, a test) may still use this scene now
 }
 
 void GameControl::ResetScene() {

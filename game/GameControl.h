@@ -117,8 +117,8 @@ private:
     /// Adds the run's score to the saved gold balance.
     void payScore();
     /// A run that cannot start or go on: the bike and the level go, the state is MAIN_INTERFACE, and the
-    /// menu scene loads on its map list with the headline (a panel text) over why (also reported to the
-    /// engine as the run's failure, in one line).
+    /// next update loads the menu scene, which opens on its map list with the headline (a panel text) over
+    /// why (also reported to the engine as the run's failure, in one line).
     void abandonRun(const std::string& headline, const std::string& why);
     /// Why a spawn found no bike, as RestMoto learnt it.
     std::string noBikeReason() const;
@@ -133,4 +133,5 @@ private:
     eng::Vec3 lastMotoPos_;     ///< where the last bike stood, for a revive whose bike is gone
     bool passive_ = false;      ///< no HUD below: only the reports of a run are taken
     std::string spawnProblem_;  ///< why the last RestMoto found no bike to ride
+    bool toMenu_ = false;       ///< a run was abandoned: the next update loads the menu
 };

@@ -22,6 +22,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/GameUIControl.h"
 #include "level/MapLimits.h"
 
 namespace {
@@ -453,6 +454,27 @@ TEST_P(BrokenBike, StartsNoRunAndSaysWhy) {
     expectMapListSaying("没有可骑的车：", c.says);
     EXPECT_NE(engine->failures()[0].find("Prefabs/motoPrefabs/J125moto"), std::string::npos)
         << "names the template";
+}
+
+TEST_F(Unplayable, AReviveThatFindsNoBikeEndsTheRunOnTheMapList) {
+    GameData::MapName = "田园";
+    std::string good = shipped(kBike + ".json");
+    write(kBike, good);
+    start();
+    for (int i = 0; i < 900 && GameControl::State != GameState::IN_GAME; ++i) engine->frame(0);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+    auto* hud = engine->scene().find("Game/Canvas")->getComponent<GameUIControl>();
+    control->dieGameStop(false);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME_DIE);
+    // The template breaks while the run is on (a player editing it); the revive reads it afresh.
+    good.replace(good.find("\"TorqueMax\""), 11, "\"TorqueMax\": -1, \"unused\"");
+    write(kBike, good);
+    engine->assets().unloadUnused();
+    hud->reviveGameDieButtonFunction();  // between frames, as a test or a button may call it
+    EXPECT_FALSE(control->motoControl);
+    ASSERT_TRUE(runToMenu(10));
+    expectMapListSaying("没有可骑的车：", "TorqueMax: -1, must be 0 or more");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, BrokenBike, ::testing::ValuesIn(bikeCases()),
