@@ -84,6 +84,38 @@ void scene::failLoad(const std::string& why) {
     loading_ = false;
 }
 
+bool scene::buildMap(const eng::AsyncLoad<eng::Template>& terrainLoad,
+                     const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath) {
+    const std::string itemPath = terrainPath + "Item";
+    auto terrainTemplate = terrainLoad.asset(), itemTemplate = itemLoad.asset();
+    if (!terrainTemplate || !itemTemplate) {
+        failLoad(!terrainTemplate ? terrainPath + ".json: " + terrainLoad.error()
+                                  : itemPath + ".json: " + itemLoad.error());
+        return false;
+    }
+    if (std::string tooMany = MapLimits::countProblem(*terrainTemplate, *itemTemplate, engine().assets());
+        !tooMany.empty()) {
+        failLoad(tooMany);
+        return false;
+    }
+    std::string why;
+    eng::Node* terrainTree = terrainTemplate->instantiate(node().scene(), nullptr, &why);
+    eng::Node* itemTree = terrainTree ? itemTemplate->instantiate(node().scene(), nullptr, &why) : nullptr;
+    if (!terrainTree || !itemTree) {
+        if (terrainTree) node().scene().destroy(terrainTree);
+        loading_ = false;
+        if (engine().cancelRequested()) return false;  // the run is ending: nothing to report
+        // The files by their resource paths: the player knows the map, not where the game is installed.
+        replaceAll(why, terrainTemplate->file(), terrainPath + ".json");
+        replaceAll(why, itemTemplate->file(), itemPath + ".json");
+        failLoad(why);
+        return false;
+    }
+    TerrainTree.reset(terrainTree);
+    ItemTree.reset(itemTree);
+    return true;
+}
+
 Terrains* scene::mapPiece(int i) const {
     if (i < 0 || static_cast<size_t>(i) >= terrainR.size()) return nullptr;
     return terrainR[static_cast<size_t>(i)].get();
@@ -126,37 +158,9 @@ eng::Task scene::loadMap() {
             co_return;
         }
     }
-    auto terrainTemplate = terrainLoad->asset();
-    auto itemTemplate = itemLoad->asset();
-    if (!terrainTemplate || !itemTemplate) {
-        failLoad(!terrainTemplate ? terrainPath + ".json: " + terrainLoad->error()
-                                  : itemPath + ".json: " + itemLoad->error());
-        co_return;
-    }
-    if (std::string tooMany = MapLimits::countProblem(*terrainTemplate, *itemTemplate, assets);
-        !tooMany.empty()) {
-        failLoad(tooMany);
-        co_return;
-    }
-    std::string why;
-    eng::Node* terrainTree = terrainTemplate->instantiate(node().scene(), nullptr, &why);
-    eng::Node* itemTree = terrainTree ? itemTemplate->instantiate(node().scene(), nullptr, &why) : nullptr;
-    if (!terrainTree || !itemTree) {
-        if (terrainTree) node().scene().destroy(terrainTree);
-        if (engine().cancelRequested()) {  // the run is ending: nothing to report
-            loading_ = false;
-            co_return;
-        }
-        // The files by their resource paths: the player knows the map, not where the game is installed.
-        replaceAll(why, terrainTemplate->file(), terrainPath + ".json");
-        replaceAll(why, itemTemplate->file(), itemPath + ".json");
-        failLoad(why);
-        co_return;
-    }
-    TerrainTree.reset(terrainTree);
-    ItemTree.reset(itemTree);
-    terrainTree->setTag("Untagged");
-    itemTree->setTag("Untagged");
+    if (!buildMap(*terrainLoad, *itemLoad, terrainPath)) co_return;
+    TerrainTree->setTag("Untagged");
+    ItemTree->setTag("Untagged");
     if (terrainR.empty()) terrainR.resize(kBlocks);
     for (size_t i = 0; i < terrainR.size(); ++i) {
         if (!TerrainTree) break;  // cleared while loading
