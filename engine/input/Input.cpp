@@ -99,7 +99,6 @@ std::vector<InputAxis> Input::loadAxes() {
     const std::string file = "Config/input.json";
     const std::vector<InputAxis>& builtIn = options_.builtInAxes;
     const char* fallback = builtIn.empty() ? "" : ": using the built-in bindings";
-    std::vector<InputAxis> axes;
     Assets& assets = engine_.assets();
     if (!assets.resolve("Config/input", {".json"})) {
         (builtIn.empty() ? log::error : log::warning)(file + " not found" + fallback);
@@ -113,7 +112,7 @@ std::vector<InputAxis> Input::loadAxes() {
                    fallback);
         return builtIn;
     }
-    axes = InputAxis::listFromJson(*j, file);
+    std::vector<InputAxis> axes = InputAxis::listFromJson(*j, file);
     // A key binding none of whose keys the platform knows never moves: it is left out (keyId names them).
     std::erase_if(axes, [&](const InputAxis& a) {
         if (a.type != AxisType::Key) return false;
@@ -122,13 +121,13 @@ std::vector<InputAxis> Input::loadAxes() {
         log::error(file + ": the key binding of \"" + a.name + "\" has no key the platform knows; left out");
         return true;
     });
-    std::vector<std::string> filled;
+    std::vector<std::string> filled;  // the names the file leaves without a binding that works
     for (const InputAxis& b : builtIn) {
-        auto named = [&](const InputAxis& a) { return a.name == b.name; };
-        bool fromFile = std::any_of(axes.begin(), axes.end(), named) &&
-                        std::find(filled.begin(), filled.end(), b.name) == filled.end();
-        if (fromFile) continue;
-        if (std::find(filled.begin(), filled.end(), b.name) == filled.end()) filled.push_back(b.name);
+        bool filling = std::find(filled.begin(), filled.end(), b.name) != filled.end();
+        if (!filling &&
+            std::any_of(axes.begin(), axes.end(), [&](const InputAxis& a) { return a.name == b.name; }))
+            continue;  // the file binds it
+        if (!filling) filled.push_back(b.name);
         axes.push_back(b);
     }
     if (!filled.empty()) {
