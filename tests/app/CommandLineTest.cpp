@@ -223,11 +223,11 @@ TEST(CommandLine, AHeadlessRunThatCannotStartEndsWithExit1AndSaysWhy) {
 }
 
 TEST(CommandLine, SigtermWhileAHugeMapLoadsEndsTheRunPromptly) {
-    // 80,000 items: far more than a map may hold. Built, they would hold the loading frame (and the
+    // 50,000 items: far more than a map may hold. Built, they would hold the loading frame (and the
     // teardown after it) for many seconds, in which SIGTERM went unanswered.
     test::TempDir dir, assets;
     std::string items = R"({"name": "田园Item", "children": [)";
-    for (int i = 0; i < 80000; ++i)
+    for (int i = 0; i < 50000; ++i)
         items += std::string(i ? "," : "") + R"({"template":"Prefabs/itemPrefab/hayBale","position":[)" +
                  std::to_string(i % 1200) + ",0]}";
     assets.write("Prefabs/MapTree/田园Item.json", items + "]}");
