@@ -97,7 +97,14 @@ std::string checkDataDir(const std::string& dir) {
     return {};
 }
 
-/// The screenshot goes into a folder that exists; none is created for it.
+/// A resource folder of the player's own must exist; nothing is created or written there by the game.
+std::string checkAssets(const std::string& dir) {
+    if (dir.empty()) return "--assets: the folder name is empty";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return "--assets " + dir + ": not a folder";
+    return {};
+}
+
 /// A check that the text is a number from lo to hi. CLI::Range alone lets "nan" through: NaN fails every
 /// comparison, so it is never below lo nor above hi.
 std::function<std::string(const std::string&)> numberFrom(double lo, double hi) {
@@ -127,6 +134,7 @@ std::string readWindow(const std::string& text, int& w, int& h) {
     return {};
 }
 
+/// The screenshot goes into a folder that exists; none is created for it.
 std::string checkScreenshot(const std::string& file) {
     if (file.empty()) return "--screenshot: the file name is empty";
     fs::path p(file);
@@ -146,6 +154,8 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     auto* sceneOpt = cli.add_option("--scene", out.scene, "Scene to start in (default: the menu, UIScene)");
     auto* dataOpt = cli.add_option("--data-dir", out.dataDir,
                                    "Folder for saves and the log, instead of the per-user folder");
+    auto* assetsOpt = cli.add_option("--assets", out.assets,
+                                     "Resource folder searched before the game's own (maps, bikes, config)");
     cli.add_option("--platform", out.platform,
                    "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
     cli.add_option("--map", out.map, "Map of the game scene's steeplechase run")
@@ -207,6 +217,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     if (why.empty() && *windowOpt) why = readWindow(window, out.windowWidth, out.windowHeight);
     if (why.empty() && *shotOpt) why = checkScreenshot(out.screenshot);
     if (why.empty() && *dataOpt) why = checkDataDir(out.dataDir);
+    if (why.empty() && *assetsOpt) why = checkAssets(out.assets);
     if (!why.empty()) {
         std::cerr << "dirtridge: " << why << "\n";
         return 2;

@@ -15,6 +15,7 @@ constexpr uint64_t kMaxSeed = 9'223'372'036'854'775'807ULL;  // 2^63 - 1
 struct RunOptions {
     std::string scene;     ///< first scene (empty: the menu, or the gallery while there is no menu)
     std::string dataDir;   ///< replaces the per-user data folder
+    std::string assets;    ///< resource folder searched before the game's own (maps, bikes, config)
     std::string platform;  ///< platform name override ("Android" runs the touch panel)
     std::string map;       ///< map of the steeplechase run (empty: the menu's choice, "田园" at start)
     std::string mode;      ///< "rally" starts a rally as the HUD's button would; "steeplechase"

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/BenchmarkRun.h"
+#include "app/FailureWatch.h"
 #include "app/Interrupt.h"
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/InputBindings.h"
 #include "level/scene.h"
 
 namespace {
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
 
     eng::EngineConfig cfg;
     cfg.dataDir = opt.dataDir;
+    if (!opt.assets.empty()) cfg.assetRoots = {opt.assets, DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
     // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
@@ -92,6 +95,9 @@ int main(int argc, char** argv) {
     eng::Engine& engine = holder.emplace(cfg);
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
     if (opt.untilEnd) engine.addModule(std::make_unique<app::RunEndWatch>());
+    // Long loads (a map's templates) give up between their steps once SIGTERM or SIGINT has come.
+    engine.setCancelCheck([] { return app::interrupt::signal() != 0; });
+    if (opt.headless) engine.addModule(std::make_unique<app::FailureWatch>());
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
 
@@ -99,6 +105,7 @@ int main(int argc, char** argv) {
     // the window, renderer and sound unless headless.
     eng::InputOptions input;
     input.mouseAsTouch = engine.platform().isMobile();
+    input.builtInAxes = InputBindings::builtIn();  // where Config/input.json is missing or broken
     engine.addModule(std::make_unique<eng::Input>(engine, input));
     eng::Window* window = nullptr;
     if (!opt.headless) {
@@ -187,6 +194,10 @@ int main(int argc, char** argv) {
                   << engine.time().frameCount() << " frames\n";
         s["interrupted"] = true;
         code = 128 + sig;
+    }
+    for (const std::string& why : engine.failures()) {
+        std::cerr << "dirtridge: " << why << "\n";
+        if (code == 0 && opt.headless) code = 1;
     }
     for (const std::string& field : app::replaceNonFinite(s)) {
         eng::log::error("The run's summary field \"" + field + "\" is not a finite number");

@@ -10,6 +10,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/render/Texture.h"
+#include "level/MapLimits.h"
 #include "level/Terrains.h"
 
 namespace {
@@ -302,6 +303,11 @@ eng::Node* MapDocument::buildItem(const eng::Json& entry) {
 
 int MapDocument::placeItem(const ItemPalette::Kind& kind, float x) {
     if (kind.mud || !std::isfinite(x)) return -1;
+    if (items_.size() >= MapLimits::kMaxItems) {  // the game would refuse the map
+        message_ =
+            "A map holds at most " + std::to_string(MapLimits::kMaxItems) + " items: this one is full.";
+        return -1;
+    }
     EditState before = snapshot();
     std::string name = uniqueName(kind.prefix);
     eng::Json entry = ItemPalette::entry(kind, name, x, groundAt(x) + kind.lift);

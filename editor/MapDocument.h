@@ -68,7 +68,8 @@ public:
 
     // --- items -------------------------------------------------------------------------------------
     const std::vector<Item>& items() const { return items_; }
-    /// Places an item of the kind at x, on the ground; its index, or -1 when it could not be built.
+    /// Places an item of the kind at x, on the ground; its index, or -1 when it could not be built or the map
+    /// already holds MapLimits::kMaxItems (message() says so).
     int placeItem(const ItemPalette::Kind& kind, float x);
     /// Moves item i to x, keeping its height above the ground; record false while a drag goes on (the
     /// caller records the whole drag with record()).

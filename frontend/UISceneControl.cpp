@@ -11,6 +11,7 @@
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "game/FileOperator.h"
+#include "game/GameControl.h"
 #include "game/SaveNotice.h"
 
 DR_COMPONENT(UISceneControl);
@@ -40,6 +41,12 @@ void UISceneControl::onCreate() {
 
 void UISceneControl::onStart() {
     setInterface(GameState::MAIN_INTERFACE);
+    // Back from a run that could not start: the map list, saying why.
+    if (GameControl::leaveMessage.empty()) return;
+    std::string why = std::move(GameControl::leaveMessage);
+    GameControl::leaveMessage.clear();
+    steeplechaseButtonFunction();
+    if (mapListUI) mapListUI->showMessage(why);
 }
 
 namespace {

@@ -95,6 +95,11 @@ void GameControl::onStart() {
 
 void GameControl::update() {
     if (passive_) return;
+    if (toMenu_) {
+        toMenu_ = false;
+        engine().loadScene("UIScene");
+        return;
+    }
     if (startRally) {
         startRally = false;
         if (gameUIControl) gameUIControl->rallyButtonFunction();
@@ -103,8 +108,13 @@ void GameControl::update() {
         case GameState::IN_GAME:
             GameUpdata();
             break;
+        case GameState::IN_GAME_LOAD:
+            if (scenes && !scenes->loadError().empty())
+                abandonRun("地图“" + GameData::MapName + "”无法载入：", scenes->loadError());
+            break;
         case GameState::IN_GAME_LOAD_OK:
             InitMotoOrBack();
+            if (State != GameState::IN_GAME) break;  // no bike: the run did not start
             if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
             State = GameState::IN_GAME;
             break;
@@ -151,6 +161,10 @@ void GameControl::rallyInit() {
     showBackground(true);
     if (scenes) scenes->CreatScene();
     RestMoto();
+    if (!motoControl) {
+        abandonRun("没有可骑的车：", noBikeReason());
+        return;
+    }
     placeMoto(0, 0, 4, true);
     State = GameState::IN_GAME;
     lastRunEnd = RunEnd::None;
@@ -160,6 +174,10 @@ void GameControl::rallyInit() {
 
 void GameControl::InitMotoOrBack() {
     RestMoto();
+    if (!motoControl) {
+        abandonRun("没有可骑的车：", noBikeReason());
+        return;
+    }
     placeMoto(0, 0, 8, false);
     State = GameState::IN_GAME;
     lastRunEnd = RunEnd::None;
@@ -182,8 +200,10 @@ std::string GameControl::motoToRide() {
 void GameControl::RestMoto() {
     dropMoto();
     // A missing or unusable template is logged by Spawn, which builds the J125 instead.
-    MotoControl* m = MotoControl::Spawn(scene(), motoToRide());
+    spawnProblem_.clear();
+    MotoControl* m = MotoControl::Spawn(scene(), motoToRide(), nullptr, &spawnProblem_);
     if (m && !m->InitFunction(node())) {
+        spawnProblem_ = "Bike \"" + m->node().name() + "\" cannot be assembled: " + m->templateProblem();
         scene().destroy(&m->node());
         m = nullptr;
     }
@@ -367,6 +387,10 @@ void GameControl::LevelRestart() {
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     eng::Vec3 q = motoControl ? motoControl->node().position() : lastMotoPos_;
     RestMoto();
+    if (!motoControl) {
+        abandonRun("没有可骑的车：", noBikeReason());
+        return;
+    }
     placeMoto(q.x - 2, q.y, 2, true);
     if (gameUIControl) gameUIControl->RestGame();
     if (multiTouchButton) multiTouchButton->resetButton();
@@ -390,6 +414,21 @@ void GameControl::EndLevel() {
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
     lastRunEnd = RunEnd::Left;
+}
+
+std::string GameControl::noBikeReason() const {
+    return spawnProblem_.empty() ? std::string("the bike does not build") : spawnProblem_;
+}
+
+void GameControl::abandonRun(const std::string& headline, const std::string& why) {
+    eng::log::error("Back to the map list: " + headline + why);
+    dropMoto();
+    if (scenes) scenes->clearScene();
+    StopCountdown();
+    State = GameState::MAIN_INTERFACE;
+    leaveMessage = headline + "\n" + why;
+    engine().reportFailure(headline + why);
+    toMenu_ = true;  // in the next update: the callers (a button, a test) may still use this scene now
 }
 
 void GameControl::ResetScene() {

@@ -9,7 +9,8 @@
 //
 // An asset class T provides
 //   static constexpr const char* kExtensions[] = {".png"};             // tried in order
-//   static std::shared_ptr<T> load(AssetSource& src);                   // main thread; nullptr on failure
+//   static std::shared_ptr<T> load(AssetSource& src);                   // main thread; nullptr on failure,
+//                                                                       // with the reason in src.error
 // and optionally, to do heavy work on a worker thread during loadAsync:
 //   static std::shared_ptr<void> prepare(const std::string& bytes, std::string& error);
 // in which case src.prepared holds what prepare returned.
@@ -41,6 +42,7 @@ struct AssetSource {
     std::filesystem::path file;      ///< the file found under a resource root
     std::string bytes;               ///< the whole file
     std::shared_ptr<void> prepared;  ///< result of T::prepare when the load was asynchronous
+    std::string error;               ///< set by a loader that fails: why, in one line
 };
 
 /// An asynchronous load in flight; poll it once per frame.
@@ -51,6 +53,8 @@ public:
     float progress() const { return done_ ? 1.0f : progress_.load(); }  ///< 0..1
     /// The asset once done, or nullptr when the load failed.
     std::shared_ptr<T> asset() const { return asset_; }
+    /// Why a finished load produced no asset ("not found", "malformed JSON: ..."); empty otherwise.
+    const std::string& error() const { return error_; }
 
 private:
     friend class Assets;
@@ -88,7 +92,7 @@ public:
             log::error("Asset not found: \"" + key + "\" (looked for " + describeLookup<T>() + ")");
             return nullptr;
         }
-        AssetSource src{*this, key, *file, {}, nullptr};
+        AssetSource src{*this, key, *file, {}, nullptr, {}};
         if (!read(*file, src.bytes)) {
             log::error("Asset could not be read: " + file->string());
             return nullptr;
@@ -112,6 +116,7 @@ public:
         }
         auto file = resolve(op->path_, extensionsOf<T>());
         if (!file) {
+            op->error_ = "not found (looked for " + describeLookup<T>() + ")";
             log::error("Asset not found: \"" + op->path_ + "\" (looked for " + describeLookup<T>() + ")");
             op->done_ = true;
             return op;
@@ -172,11 +177,13 @@ private:
             op.asset_ = std::static_pointer_cast<T>(it->second);
             return;
         }
-        AssetSource src{*this, op.path_, op.file_, std::move(op.bytes_), std::move(op.prepared_)};
+        AssetSource src{*this, op.path_, op.file_, std::move(op.bytes_), std::move(op.prepared_), {}};
         op.asset_ = T::load(src);
         if (op.asset_) {
             op.asset_->setResourcePath(op.path_);
             cache_[{typeid(T), op.path_}] = op.asset_;
+        } else {
+            op.error_ = src.error.empty() ? "the file does not load" : src.error;
         }
     }
     struct Pending {

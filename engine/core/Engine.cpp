@@ -171,4 +171,9 @@ void Engine::report(const std::string& key, Json value) {
     report_[key] = std::move(value);
 }
 
+void Engine::reportFailure(const std::string& why) {
+    failures_.push_back(why);
+    report("error", why);
+}
+
 }  // namespace eng

@@ -13,6 +13,7 @@
 //   6. end-of-frame and due delayed destruction, then a requested scene change
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,6 +121,18 @@ public:
     /// to read writer().unsaved() before the engine goes. No frame runs after it.
     void shutdown();
 
+    /// The question long loads ask between their steps: true means give up, the run is ending (the game
+    /// executable answers it from its SIGTERM / SIGINT flag). Template builds ask it every few hundred
+    /// objects. Main thread only; none set: never.
+    void setCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+    bool cancelRequested() const { return cancelCheck_ && cancelCheck_(); }
+
+    /// Something the run was asked to do cannot be done (a map that does not load, no bike to ride): the
+    /// game shows why and goes on, the run's summary carries it as "error", and the game executable ends a
+    /// headless run with it (exit 1, the line on stderr).
+    void reportFailure(const std::string& why);
+    const std::vector<std::string>& failures() const { return failures_; }
+
     /// Figures that the last line of a headless run reports ("distance": 41.2, ...).
     void report(const std::string& key, Json value);
     const Json& reportValues() const { return report_; }
@@ -152,6 +165,8 @@ private:
     bool quit_ = false;
     bool shutDown_ = false;
     Json report_ = Json::object();
+    std::function<bool()> cancelCheck_;
+    std::vector<std::string> failures_;
     std::chrono::steady_clock::time_point last_;
 };
 

@@ -54,8 +54,14 @@ public:
     const Json& json() const { return json_; }
     const std::string& file() const { return file_; }
 
-    /// Builds the template under parent (nullptr: a root object); nullptr when the build fails.
-    Node* instantiate(Scene& scene, Node* parent = nullptr) const;
+    /// Builds the template under parent (nullptr: a root object); nullptr when the build fails, with the
+    /// first problem's error line in *error. A build that Engine::cancelRequested() stops (it is asked every
+    /// few hundred objects) fails too, with an information line instead of an error line.
+    Node* instantiate(Scene& scene, Node* parent = nullptr, std::string* error = nullptr) const;
+    /// How many objects instantiate() would build, nested templates included (loaded to count them; one
+    /// that is missing, broken or in a cycle counts as one). Counting stops once past stopAbove, so a huge
+    /// template costs no more than stopAbove objects to refuse.
+    size_t objectCount(Assets& assets, size_t stopAbove = kMaxObjectsPerLoad) const;
 
 private:
     Json json_;

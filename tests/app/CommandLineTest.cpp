@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/core/Files.h"
 
 extern char** environ;
 
@@ -61,12 +62,12 @@ pid_t start(const test::TempDir& dir, const std::vector<std::string>& args) {
     return pid;
 }
 
-/// Waits for the game to end; one still running after a minute (a run that would never end) is killed and
-/// reported with code -1.
-GameRun finish(const test::TempDir& dir, pid_t pid) {
+/// Waits for the game to end; one still running after `seconds` (a minute: a run that would never end) is
+/// killed and reported with code -1.
+GameRun finish(const test::TempDir& dir, pid_t pid, int seconds = 60) {
     GameRun r;
     int status = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     pid_t done = 0;
     while (pid > 0 && (done = waitpid(pid, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < until)
@@ -125,6 +126,8 @@ TEST(CommandLine, BadValuesAreRefusedWithALineSayingWhy) {
         {{"--data-dir", "/proc"}, "--data-dir /proc: the folder cannot be written"},
         {{"--data-dir", "/proc/dirtridge/saves"}, "the folder could not be created"},
         {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
+        {{"--assets", (dir.path() / "no-such-folder").string()}, "no-such-folder: not a folder"},
+        {{"--assets", file}, "a-file.txt: not a folder"},
         {{"--screenshot", (dir.path() / "no" / "such" / "shot.png").string()}, "does not exist"},
     };
     for (auto& c : cases) {
@@ -242,6 +245,66 @@ TEST(CommandLine, UntilEndStopsAHeadlessRunOnceItsRunHasEnded) {
     EXPECT_NE(windowed.err.find("--until-end stops a headless run: add --headless"), std::string::npos)
         << windowed.err;
     EXPECT_EQ(windowed.out, "");
+}
+
+/// Waits until the game's log (on stderr) says `line`, at most 30 s.
+void waitForLog(const test::TempDir& dir, const std::string& line) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (slurp(dir.path() / "err.txt").find(line) == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(CommandLine, AHeadlessRunThatCannotStartEndsWithExit1AndSaysWhy) {
+    test::TempDir dir;
+    std::string map;
+    ASSERT_TRUE(eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园Item.json", map));
+    std::string bike;
+    ASSERT_TRUE(
+        eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/motoPrefabs/J125moto.json", bike));
+    bike.replace(bike.find("\"GearRatios\""), 12, "\"GearRatios\": [0.2], \"unused\"");
+    struct Case {
+        const char* what;
+        std::string file, text;
+        std::string says;
+    } cases[] = {
+        {"a map cut short", "Prefabs/MapTree/田园Item.json", map.substr(0, map.size() / 2),
+         "地图“田园”无法载入：Prefabs/MapTree/田园Item.json: malformed JSON"},
+        {"a bike with one ratio", "Prefabs/motoPrefabs/J125moto.json", bike,
+         "没有可骑的车：Bike template \"Prefabs/motoPrefabs/J125moto\" is unusable (GearRatios: 1 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir assets;
+        assets.write(c.file, c.text);
+        GameRun r = game(dir, {"--headless", "--scene", "GameScene", "--seconds", "600", "--assets",
+                               assets.path().string(), "--data-dir", (dir.path() / "data").string()});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("dirtridge: " + c.says), std::string::npos) << r.err;
+        std::string last = r.lastLine();
+        EXPECT_NE(last.find(R"("error":")" + c.says.substr(0, 20)), std::string::npos) << last;
+        EXPECT_EQ(last.find(R"("sim_seconds":600)"), std::string::npos) << "it stops at once: " << last;
+    }
+}
+
+TEST(CommandLine, SigtermWhileAHugeMapLoadsEndsTheRunPromptly) {
+    // 50,000 items: far more than a map may hold. Built, they would hold the loading frame (and the
+    // teardown after it) for many seconds, in which SIGTERM went unanswered.
+    test::TempDir dir, assets;
+    std::string items = R"({"name": "田园Item", "children": [)";
+    for (int i = 0; i < 50000; ++i)
+        items += std::string(i ? "," : "") + R"({"template":"Prefabs/itemPrefab/hayBale","position":[)" +
+                 std::to_string(i % 1200) + ",0]}";
+    assets.write("Prefabs/MapTree/田园Item.json", items + "]}");
+    pid_t pid = start(dir, {"--headless", "--scene", "GameScene", "--seconds", "600", "--assets",
+                            assets.path().string(), "--data-dir", (dir.path() / "data").string()});
+    ASSERT_GT(pid, 0);
+    waitForLog(dir, "路径Prefabs/MapTree/田园Item");
+    kill(pid, SIGTERM);
+    GameRun r = finish(dir, pid, 10);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << "still running 10 s after SIGTERM, or ended otherwise\n" << r.err;
+    EXPECT_NE(r.err.find("interrupted by SIGTERM"), std::string::npos) << r.err;
+    EXPECT_NE(r.lastLine().find(R"("interrupted":true)"), std::string::npos) << r.out;
 }
 
 }  // namespace

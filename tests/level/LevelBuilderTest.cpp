@@ -105,10 +105,12 @@ TEST_F(MapLoader, AMissingMapOrBarLogsOnceAndLeavesTheLoadingState) {
         bool bar;
         bool slider;
         const char* error;
+        const char* reason;  // what loadError() says for the game to show
     } cases[] = {
-        {"NoSuchMap", true, true, "Prefab 加载失败，请检查资源路径或文件名是否正确！"},
-        {"Small", false, true, "progressBar 未绑定，请在 Inspector 中拖入进度条对象！"},
-        {"Small", true, false, "progressBar 上未找到 Slider 组件！"},
+        {"NoSuchMap", true, true, "Prefab 加载失败，请检查资源路径或文件名是否正确！",
+         "Prefabs/MapTree/NoSuchMap.json: not found"},
+        {"Small", false, true, "progressBar 未绑定，请在 Inspector 中拖入进度条对象！", ""},
+        {"Small", true, false, "progressBar 上未找到 Slider 组件！", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -126,6 +128,7 @@ TEST_F(MapLoader, AMissingMapOrBarLogsOnceAndLeavesTheLoadingState) {
             if (line == c.error) ++found;
         EXPECT_GE(found, 1u);
         EXPECT_LE(found, 2u) << "the set-up and the loader each check the bar once";
+        EXPECT_EQ(s.loadError().rfind(c.reason, 0), 0u) << s.loadError();
         EXPECT_FALSE(s.TerrainTree);
         world().destroyImmediate(s.node().parent());
         frames(1);
