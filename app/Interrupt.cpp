@@ -31,7 +31,7 @@ void writeAll(int fd, const char* data, size_t n) {
 }
 
 const char* staticName(int sig) {
-    return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "a signal";
+    return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "a signal";
 }
 
 extern "C" void onSignal(int sig) {
@@ -67,6 +67,10 @@ void install() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // A closed terminal (SIGHUP) ends a run as SIGTERM does, with its summary; a run started to outlive
+    // its terminal (nohup: SIGHUP ignored) keeps ignoring it.
+    struct sigaction hup {};
+    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
 }
 
 int signal() {
@@ -74,7 +78,7 @@ int signal() {
 }
 
 std::string signalName(int sig) {
-    if (sig == SIGTERM || sig == SIGINT) return staticName(sig);
+    if (sig == SIGTERM || sig == SIGINT || sig == SIGHUP) return staticName(sig);
     return "signal " + std::to_string(sig);
 }
 

@@ -35,6 +35,23 @@ std::string readFrames(const std::string& text, int64_t& out) {
     return {};
 }
 
+/// A seed: a whole number 0..kMaxSeed, written in decimal digits only; an error text otherwise.
+std::string readSeed(const std::string& text, uint64_t& out) {
+    const std::string range = "must be a whole number from 0 to " + std::to_string(kMaxSeed);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // A minus sign followed by digits is a number, only out of range.
+    const bool negative = !text.empty() && text[0] == '-' && text.size() > 1;
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(negative ? first + 1 : first, last, v);
+    if (end != last || text.empty() || (ec != std::errc{} && ec != std::errc::result_out_of_range))
+        return "--seed " + text + ": not a whole number (" + range + ")";
+    if (negative || ec == std::errc::result_out_of_range || v > kMaxSeed)
+        return "--seed " + text + ": " + range;
+    out = v;
+    return {};
+}
+
 /// Seconds of game time, a finite number 0..kMaxSeconds; an error text otherwise.
 std::string readSeconds(const std::string& text, double& out) {
     char* end = nullptr;
@@ -80,7 +97,14 @@ std::string checkDataDir(const std::string& dir) {
     return {};
 }
 
-/// The screenshot goes into a folder that exists; none is created for it.
+/// A resource folder of the player's own must exist; nothing is created or written there by the game.
+std::string checkAssets(const std::string& dir) {
+    if (dir.empty()) return "--assets: the folder name is empty";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return "--assets " + dir + ": not a folder";
+    return {};
+}
+
 /// A check that the text is a number from lo to hi. CLI::Range alone lets "nan" through: NaN fails every
 /// comparison, so it is never below lo nor above hi.
 std::function<std::string(const std::string&)> numberFrom(double lo, double hi) {
@@ -110,6 +134,7 @@ std::string readWindow(const std::string& text, int& w, int& h) {
     return {};
 }
 
+/// The screenshot goes into a folder that exists; none is created for it.
 std::string checkScreenshot(const std::string& file) {
     if (file.empty()) return "--screenshot: the file name is empty";
     fs::path p(file);
@@ -129,16 +154,22 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     auto* sceneOpt = cli.add_option("--scene", out.scene, "Scene to start in (default: the menu, UIScene)");
     auto* dataOpt = cli.add_option("--data-dir", out.dataDir,
                                    "Folder for saves and the log, instead of the per-user folder");
+    auto* assetsOpt = cli.add_option("--assets", out.assets,
+                                     "Resource folder searched before the game's own (maps, bikes, config)");
     cli.add_option("--platform", out.platform,
                    "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
     cli.add_option("--map", out.map, "Map of the game scene's steeplechase run")
         ->check(CLI::IsMember(GameData::mapList));
     cli.add_option("--mode", out.mode, "Start the game scene's run in this mode")
         ->check(CLI::IsMember({"steeplechase", "rally"}));
-    uint64_t seed = 0;
-    auto* seedOpt =
-        cli.add_option("--seed", seed, "Seed for the game's random numbers (unseeded by default)");
+    std::string seed;
+    auto* seedOpt = cli.add_option("--seed", seed,
+                                   "Seed for the game's random numbers, a whole number from 0 to " +
+                                       std::to_string(kMaxSeed) + " (unseeded by default)");
     cli.add_flag("--headless", out.headless, "No window or sound; fixed frame time; prints a JSON summary");
+    auto* untilEndOpt = cli.add_flag("--until-end", out.untilEnd,
+                                     "With --headless: stop once the run has ended (finish, crash, time-out, "
+                                     "left) and say how in the summary (\"ended\")");
     std::string frames, seconds;
     auto* framesOpt = cli.add_option("--frames", frames,
                                      "Stop after N frames (at most " + std::to_string(kMaxFrames) + ")");
@@ -172,14 +203,21 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    if (*seedOpt) out.seed = seed;
     std::string why;
-    if (*framesOpt) why = readFrames(frames, out.frames);
+    if (*seedOpt) {
+        uint64_t v = 0;
+        why = readSeed(seed, v);
+        if (why.empty()) out.seed = v;
+    }
+    if (why.empty() && *untilEndOpt && !out.headless)
+        why = "--until-end stops a headless run: add --headless";
+    if (why.empty() && *framesOpt) why = readFrames(frames, out.frames);
     if (why.empty() && *secondsOpt) why = readSeconds(seconds, out.seconds);
     if (why.empty() && *sceneOpt) why = checkScene(out.scene);
     if (why.empty() && *windowOpt) why = readWindow(window, out.windowWidth, out.windowHeight);
     if (why.empty() && *shotOpt) why = checkScreenshot(out.screenshot);
     if (why.empty() && *dataOpt) why = checkDataDir(out.dataDir);
+    if (why.empty() && *assetsOpt) why = checkAssets(out.assets);
     if (!why.empty()) {
         std::cerr << "dirtridge: " << why << "\n";
         return 2;

@@ -9,15 +9,19 @@ namespace app {
 /// The longest run the command line may ask for: --frames and --seconds beyond these are refused.
 constexpr int64_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
 constexpr double kMaxSeconds = 1'000'000;    // about 11.5 days of game time
+/// The largest --seed: every seed is a whole number from 0 to this, so the summary shows it as given.
+constexpr uint64_t kMaxSeed = 9'223'372'036'854'775'807ULL;  // 2^63 - 1
 
 struct RunOptions {
     std::string scene;     ///< first scene (empty: the menu, or the gallery while there is no menu)
     std::string dataDir;   ///< replaces the per-user data folder
+    std::string assets;    ///< resource folder searched before the game's own (maps, bikes, config)
     std::string platform;  ///< platform name override ("Android" runs the touch panel)
     std::string map;       ///< map of the steeplechase run (empty: the menu's choice, "田园" at start)
     std::string mode;      ///< "rally" starts a rally as the HUD's button would; "steeplechase"
-    std::optional<uint64_t> seed;  ///< seed of the game's random numbers
+    std::optional<uint64_t> seed;  ///< seed of the game's random numbers, 0 .. kMaxSeed
     bool headless = false;         ///< no window; deterministic frames; summary line at the end
+    bool untilEnd = false;         ///< a headless run stops once the game's run has ended
     int64_t frames = 0;            ///< stop after this many frames (0: no limit), at most kMaxFrames
     double seconds = 0;            ///< stop after this much game time in s (0: no limit), at most kMaxSeconds
     std::string screenshot;        ///< PNG written after the last frame

@@ -39,4 +39,12 @@ std::vector<std::string> replaceNonFinite(eng::Json& value) {
     return found;
 }
 
+int endRun(std::optional<eng::Engine>& engine, int code) {
+    if (!engine) return code;
+    engine->shutdown();
+    bool lost = !engine->writer().unsaved().empty();
+    engine.reset();
+    return lost && code == 0 ? 1 : code;
+}
+
 }  // namespace app

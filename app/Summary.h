@@ -1,5 +1,6 @@
 #pragma once
 // The last line of a headless run: one JSON object saying what ran and the figures the scene reported.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,9 @@ eng::Json summary(eng::Engine& engine, double wallSeconds);
 /// Replaces every number that is not finite (NaN, infinite) by its text ("nan", "inf", "-inf"), since
 /// JSON has no such numbers, and returns the paths of the fields it replaced ("box.vx", "laps[2]").
 std::vector<std::string> replaceNonFinite(eng::Json& value);
+
+/// Tears the engine down (the scene's last saves land first) and returns the run's exit code: code, or 1
+/// when a file's last write failed (its error line is in the log), since the run then lost data.
+int endRun(std::optional<eng::Engine>& engine, int code);
 
 }  // namespace app

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "app/BenchmarkRun.h"
+#include "app/FailureWatch.h"
 #include "app/Interrupt.h"
+#include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
 #include "bike/AutoPilot.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/InputBindings.h"
 #include "level/scene.h"
 
 namespace {
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
 
     eng::EngineConfig cfg;
     cfg.dataDir = opt.dataDir;
+    if (!opt.assets.empty()) cfg.assetRoots = {opt.assets, DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
     // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
@@ -90,6 +94,10 @@ int main(int argc, char** argv) {
     std::optional<eng::Engine> holder;  // torn down before the summary line is printed
     eng::Engine& engine = holder.emplace(cfg);
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
+    if (opt.untilEnd) engine.addModule(std::make_unique<app::RunEndWatch>());
+    // Long loads (a map's templates) give up between their steps once SIGTERM or SIGINT has come.
+    engine.setCancelCheck([] { return app::interrupt::signal() != 0; });
+    if (opt.headless) engine.addModule(std::make_unique<app::FailureWatch>());
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
 
@@ -97,6 +105,7 @@ int main(int argc, char** argv) {
     // the window, renderer and sound unless headless.
     eng::InputOptions input;
     input.mouseAsTouch = engine.platform().isMobile();
+    input.builtInAxes = InputBindings::builtIn();  // where Config/input.json is missing or broken
     engine.addModule(std::make_unique<eng::Input>(engine, input));
     eng::Window* window = nullptr;
     if (!opt.headless) {
@@ -154,8 +163,10 @@ int main(int argc, char** argv) {
     if (opt.benchmark) {
         eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
                                            opt.frames > 0 ? opt.frames : 600, processStart);
+        // The line goes last: the saves of the scene's teardown log before it.
+        int code = app::endRun(holder, 0);
         std::cout << line.dump() << std::endl;
-        return 0;
+        return code;
     }
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
@@ -184,14 +195,20 @@ int main(int argc, char** argv) {
         s["interrupted"] = true;
         code = 128 + sig;
     }
+    for (const std::string& why : engine.failures()) {
+        std::cerr << "dirtridge: " << why << "\n";
+        if (code == 0 && opt.headless) code = 1;
+    }
     for (const std::string& field : app::replaceNonFinite(s)) {
         eng::log::error("The run's summary field \"" + field + "\" is not a finite number");
         if (code == 0) code = 1;
     }
+    // Runs a script starts (headless, screenshots) end with the summary, after every line the teardown logs.
+    const bool summaryLine = opt.headless || !opt.screenshot.empty();
     eng::Json stopped = s;  // what a run stopped during teardown reports
     stopped["interrupted"] = true;
-    app::interrupt::setStage(app::interrupt::Stage::TearingDown, opt.headless ? stopped.dump() : "");
-    holder.reset();
-    if (opt.headless) std::cout << s.dump() << std::endl;
+    app::interrupt::setStage(app::interrupt::Stage::TearingDown, summaryLine ? stopped.dump() : "");
+    code = app::endRun(holder, code);
+    if (summaryLine) std::cout << s.dump() << std::endl;
     return code;
 }

@@ -22,6 +22,8 @@ public:
     static inline bool requested = false;  ///< --autopilot: the app asks for one in the first scene
 
     void update() override;
+    /// Whether it will still tap revive after a crash (it is enabled and has revives left).
+    bool willRevive() const { return enabled() && revives_ < maxRevives; }
 
     static void describe(eng::Fields<AutoPilot>& f) {
         f("shiftUpAt", &AutoPilot::shiftUpAt);

@@ -67,13 +67,17 @@ std::string MotoControl::templateProblem() const {
         if (!std::isfinite(GearRatios[i]) || GearRatios[i] <= 0)
             return "GearRatios[" + std::to_string(i) + "]: " + eng::toText(GearRatios[i]) +
                    ", must be positive";
-    if (GearRatios[4] == GearRatios[0]) return "GearRatios: the fifth ratio equals the first";
+    if (GearRatios[4] <= GearRatios[0]) return "GearRatios: the fifth ratio must be greater than the first";
     if (!std::isfinite(CTR) || CTR <= 0) return "CTR: " + eng::toText(CTR) + ", must be positive";
     if (!std::isfinite(ClutchTR) || ClutchTR <= 0)
         return "ClutchTR: " + eng::toText(ClutchTR) + ", must be positive";
     if (!std::isfinite(BrakeTorque) || BrakeTorque <= 0)
         return "BrakeTorque: " + eng::toText(BrakeTorque) + ", must be positive";
     if (powerCurve.empty()) return "powerCurve: missing (no keys)";
+    // The engine step reads the curve over normalised engine speed 0..1: it must pull somewhere there.
+    float most = 0;
+    for (int i = 0; i <= 100; ++i) most = std::max(most, powerCurve.evaluate(static_cast<float>(i) / 100));
+    if (!(most > 0)) return "powerCurve: no torque anywhere from 0 to 1";
     if (!std::isfinite(TorqueMax) || TorqueMax < 0)
         return "TorqueMax: " + eng::toText(TorqueMax) + ", must be 0 or more";
     if (!std::isfinite(WheelSize) || WheelSize <= 0)
@@ -90,7 +94,8 @@ std::string MotoControl::templateProblem() const {
     return "";
 }
 
-MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent) {
+MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent,
+                                std::string* why) {
     auto build = [&](const std::string& bikeName, std::string& problem) -> MotoControl* {
         std::string path = kTemplateFolder + bikeName + "moto";
         if (!scene.engine().assets().resolve(path, {".json"})) {
@@ -116,14 +121,18 @@ MotoControl* MotoControl::Spawn(eng::Scene& scene, const std::string& name, eng:
     std::string line = "Bike template \"" + kTemplateFolder + name + "moto\" is unusable (" + problem + ")";
     if (name == kFallbackBike) {
         eng::log::error(line);
+        if (why) *why = line;
         return nullptr;
     }
     eng::log::error(line + ": riding the " + kFallbackBike + " instead");
     std::string fallbackProblem;
     MotoControl* m = build(kFallbackBike, fallbackProblem);
-    if (!m)
-        eng::log::error("Bike template \"" + kTemplateFolder + kFallbackBike + "moto\" is unusable (" +
-                        fallbackProblem + ")");
+    if (!m) {
+        line = "Bike template \"" + kTemplateFolder + kFallbackBike + "moto\" is unusable (" +
+               fallbackProblem + ")";
+        eng::log::error(line);
+        if (why) *why = line;
+    }
     return m;
 }
 

@@ -127,8 +127,9 @@ public:
     std::string templateProblem() const;
     /// The bike template "Prefabs/motoPrefabs/" + name + "moto" built under parent, not yet assembled. A
     /// missing or unusable template gives one error line naming it and the J125 is built instead; nullptr
-    /// only when even that fails.
-    static MotoControl* Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent = nullptr);
+    /// only when even that fails, with the last error line in *problem.
+    static MotoControl* Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent = nullptr,
+                              std::string* problem = nullptr);
     static inline const std::string kFallbackBike = "J125";
     /// Our choice: --bike NAME rides this bike instead of the saved one ("" for none).
     static inline std::string bikeOverride;

@@ -10,6 +10,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/render/Texture.h"
+#include "level/MapLimits.h"
 #include "level/Terrains.h"
 
 namespace {
@@ -152,16 +153,33 @@ bool MapDocument::saveAs(const std::string& name) {
     name_ = name;
     eng::Json terrain = terrainJson(), items = itemJson();
     std::string why;
-    if (!store_.write(name, terrain, items, why)) {
+    std::weak_ptr<int> alive = alive_;
+    auto landed = [this, alive, name, previous](const eng::WriteOutcome& o) {
+        if (!alive.expired()) saveLanded(name, previous, o);
+    };
+    if (!store_.write(&e.engine().writer(), name, terrain, items, why, landed)) {
         name_ = previous;
         message_ = "Not saved: " + why + " Your work is kept in the editor.";
         eng::log::warning("Map \"" + name + "\" not saved: " + why);
         return false;
     }
     saved_ = snapshot();
-    message_ = "Saved \"" + name + "\" to " + store_.folder().string() + ".";
+    saveFailed_ = false;
+    message_ = "Saving \"" + name + "\"...";
     e.engine().assets().unloadUnused();
     return true;
+}
+
+void MapDocument::saveLanded(const std::string& name, const std::string& previous,
+                             const eng::WriteOutcome& o) {
+    if (o.ok) {
+        saveFailed_ = false;
+        message_ = "Saved \"" + name + "\" to " + store_.folder().string() + ".";
+        return;
+    }
+    saveFailed_ = true;
+    if (name_ == name) name_ = previous;
+    message_ = "Not saved: " + o.error + ". Your work is kept in the editor.";  // the writer logged it
 }
 
 eng::Json MapDocument::terrainJson() const {
@@ -285,6 +303,11 @@ eng::Node* MapDocument::buildItem(const eng::Json& entry) {
 
 int MapDocument::placeItem(const ItemPalette::Kind& kind, float x) {
     if (kind.mud || !std::isfinite(x)) return -1;
+    if (items_.size() >= MapLimits::kMaxItems) {  // the game would refuse the map
+        message_ =
+            "A map holds at most " + std::to_string(MapLimits::kMaxItems) + " items: this one is full.";
+        return -1;
+    }
     EditState before = snapshot();
     std::string name = uniqueName(kind.prefix);
     eng::Json entry = ItemPalette::entry(kind, name, x, groundAt(x) + kind.lift);

@@ -3,6 +3,7 @@
 // undo history and the map's name. Every change goes through here, so that each stroke, row operation and
 // item edit is one step of the history, and saving writes exactly what is shown.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,15 +33,17 @@ public:
     /// Opens map name: its two templates when they exist, otherwise a new flat row of 300 pieces and no
     /// items. False (message() says why, nothing changed) when the name is refused.
     bool open(const std::string& name);
-    /// Writes the map under its name; false with message() saying why (the work stays as it is).
+    /// Hands the map to the engine's writer under its name; false with message() saying why when it is
+    /// refused (the work stays as it is). The frame goes on while it is written; message() says "Saved"
+    /// once both files are on the disk, or why they are not (the map then counts as changed again).
     bool save();
-    /// Saves under another name, which becomes the map's name on success.
+    /// Saves under another name, which becomes the map's name (back to the old one if the write fails).
     bool saveAs(const std::string& name);
     const std::string& name() const { return name_; }
     /// The last line for the panel: what was saved, or why something was refused.
     const std::string& message() const { return message_; }
-    /// Changes since the last open or save.
-    bool dirty() const { return !(saved_ == snapshot()); }
+    /// Changes since the last open or save (or the last save failed).
+    bool dirty() const { return saveFailed_ || !(saved_ == snapshot()); }
     const MapStore& store() const { return store_; }
 
     /// The terrain template as it would be saved.
@@ -65,7 +68,8 @@ public:
 
     // --- items -------------------------------------------------------------------------------------
     const std::vector<Item>& items() const { return items_; }
-    /// Places an item of the kind at x, on the ground; its index, or -1 when it could not be built.
+    /// Places an item of the kind at x, on the ground; its index, or -1 when it could not be built or the map
+    /// already holds MapLimits::kMaxItems (message() says so).
     int placeItem(const ItemPalette::Kind& kind, float x);
     /// Moves item i to x, keeping its height above the ground; record false while a drag goes on (the
     /// caller records the whole drag with record()).
@@ -86,6 +90,8 @@ public:
 
 private:
     void apply(const EditState& s);
+    /// How a save of name (asked for when the map was called previous) went.
+    void saveLanded(const std::string& name, const std::string& previous, const eng::WriteOutcome& o);
     void rebuildItems(const std::vector<eng::Json>& entries);
     eng::Node* buildItem(const eng::Json& entry);
     eng::Node* makePiece(int i);
@@ -103,5 +109,8 @@ private:
     EditHistory history_;
     std::optional<EditState> strokeBefore_;
     EditState saved_;
+    bool saveFailed_ = false;
     size_t serial_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a save that lands after the document is gone
+                                                             // finds it expired
 };

@@ -1,9 +1,6 @@
 #include "editor/MapStore.h"
 
-#include <system_error>
-
 #include "editor/MapName.h"
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -21,8 +18,9 @@ MapStore::MapStore(std::filesystem::path root)
     if (!folder_.has_filename()) folder_ = folder_.parent_path();
 }
 
-bool MapStore::write(const std::string& name, const eng::Json& terrain, const eng::Json& items,
-                     std::string& why) const {
+bool MapStore::write(eng::FileWriter* writer, const std::string& name, const eng::Json& terrain,
+                     const eng::Json& items, std::string& why,
+                     std::function<void(const eng::WriteOutcome&)> done) const {
     if (std::string p = MapName::problem(name); !p.empty()) {
         why = p;
         return false;
@@ -32,21 +30,16 @@ bool MapStore::write(const std::string& name, const eng::Json& terrain, const en
         why = "The map name would leave the map folder.";
         return false;
     }
-    std::string old;
-    bool hadOld = eng::files::readText(first, old);
-    if (!eng::files::writeTextAtomic(first, terrain.dump(2) + "\n")) {
-        why = "Could not write " + first.string() + " (see the log).";
-        return false;
-    }
-    if (!eng::files::writeTextAtomic(second, items.dump(2) + "\n")) {
-        why = "Could not write " + second.string() + " (see the log).";
-        std::error_code ec;
-        if (hadOld)
-            eng::files::writeTextAtomic(first, old);
-        else
-            std::filesystem::remove(first, ec);
-        return false;
-    }
-    eng::log::info("Map \"" + name + "\" saved to " + folder_.string());
+    eng::WriteRequest save;
+    save.files = {{first, terrain.dump(2) + "\n"}, {second, items.dump(2) + "\n"}};
+    save.label = "the map \"" + name + "\"";
+    save.done = [name, folder = folder_, done = std::move(done)](const eng::WriteOutcome& o) {
+        if (o.ok) eng::log::info("Map \"" + name + "\" saved to " + folder.string());
+        if (done) done(o);
+    };
+    if (writer)
+        writer->write(std::move(save));
+    else
+        eng::FileWriter::writeNow(std::move(save));
     return true;
 }

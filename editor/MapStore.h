@@ -2,9 +2,15 @@
 // Where the editor keeps maps: the map folder of a resource root ("<root>/Prefabs/MapTree/"), two template
 // files for each map, "<name>.json" (the terrain tree) and "<name>Item.json" (the item tree), in the
 // format the game's map loader reads. Nothing is written outside that folder: names are checked first.
+//
+// The two files change together: they go to the disk as one group write (engine/core/Files.h), so a save
+// cut off at any point leaves the map's old pair or its new pair, never new ground with old items. The
+// writing happens on the engine's writer thread; the editor hears back when it is done.
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "engine/core/FileWriter.h"
 #include "engine/core/Json.h"
 
 class MapStore {
@@ -18,11 +24,12 @@ public:
     std::filesystem::path terrainFile(const std::string& name) const { return folder_ / (name + ".json"); }
     std::filesystem::path itemFile(const std::string& name) const { return folder_ / (name + "Item.json"); }
 
-    /// Writes the map's two templates, each file atomically. False, with why set to a line for the panel,
-    /// when the name is refused or a file cannot be written; if the second file fails, the first is put
-    /// back as it was, so a failed save leaves the map on disk as it was.
-    bool write(const std::string& name, const eng::Json& terrain, const eng::Json& items,
-               std::string& why) const;
+    /// Hands the map's two templates to writer as one group write (without a writer, writes them at once).
+    /// False, with why set to a line for the panel, when the name is refused: nothing is written. Otherwise
+    /// done hears how the write went (a failed write leaves the map on disk as it was).
+    bool write(eng::FileWriter* writer, const std::string& name, const eng::Json& terrain,
+               const eng::Json& items, std::string& why,
+               std::function<void(const eng::WriteOutcome&)> done = {}) const;
 
 private:
     std::filesystem::path folder_;

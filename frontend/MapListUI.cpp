@@ -1,5 +1,7 @@
 #include "frontend/MapListUI.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -17,6 +19,8 @@ void MapListUI::describe(eng::Fields<MapListUI>& f) {
     f("select", &MapListUI::select);
     f("number", &MapListUI::number);
     f("mapName", &MapListUI::mapName);
+    f("message", &MapListUI::message);
+    f("messageBox", &MapListUI::messageBox);
     f.method("initFunction", &MapListUI::initFunction);
     f.method("nextButtonFunction", &MapListUI::nextButtonFunction);
     f.method("backButtonFunction", &MapListUI::backButtonFunction);
@@ -94,9 +98,69 @@ void MapListUI::selectUIButtonFunction() {
 }
 
 void MapListUI::exitUIButtonFunction() {
+    showMessage("");
     if (!uiScene) {
         eng::log::error("MapListUI: uiScene is not set");
         return;
     }
     uiScene->setInterface(GameState::MAIN_INTERFACE);
+}
+
+namespace {
+
+constexpr size_t kMessageWidth = 80;  // characters to a line of the message: Latin ones fit the plate
+constexpr size_t kMessageLines = 3;
+
+/// Characters (UTF-8 code points) of s.
+size_t characters(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+/// The byte offset of s's character number n (s.size() past the end).
+size_t byteOf(const std::string& s, size_t n) {
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n-- == 0) return i;
+    return s.size();
+}
+
+}  // namespace
+
+std::string MapListUI::wrapLines(const std::string& text, size_t width, size_t maxLines) {
+    width = std::max<size_t>(width, 1);
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        while (characters(line) > width) {
+            size_t at = byteOf(line, width);
+            size_t space = line.rfind(' ', at);
+            bool atSpace = space != std::string::npos && space > 0;
+            lines.push_back(line.substr(0, atSpace ? space : at));
+            line.erase(0, atSpace ? space + 1 : at);
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    if (maxLines > 0 && lines.size() > maxLines) {
+        lines.resize(maxLines);
+        std::string& last = lines.back();
+        last = last.substr(0, byteOf(last, width - 1)) + "…";
+    }
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+void MapListUI::showMessage(const std::string& text) {
+    if (!message) {
+        if (!text.empty()) eng::log::error("MapListUI: message is not set; it would say: " + text);
+        return;
+    }
+    message->setText(wrapLines(text, kMessageWidth, kMessageLines));
+    message->node().setActive(!text.empty());
+    if (messageBox) messageBox->setActive(!text.empty());
 }

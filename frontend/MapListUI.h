@@ -23,6 +23,8 @@ public:
     eng::Ref<eng::Button> select;      ///< the play button (bound in the scene; not touched here)
     int number = 0;                    ///< index of the current map in GameData::mapList
     eng::Ref<eng::Text> mapName;       ///< our addition: the current map's name under its picture
+    eng::Ref<eng::Text> message;       ///< our addition: why the last run could not start
+    eng::Ref<eng::Node> messageBox;    ///< our addition: the plate holding message, hidden while it is empty
 
     /// Places the chooser at GameData::MapName; an unknown name (or no maps) leaves it as it was.
     void initFunction();
@@ -34,6 +36,11 @@ public:
     void selectUIButtonFunction();
     /// The back button: the main menu.
     void exitUIButtonFunction();
+    /// Shows text in the message label, broken into lines that fit the panel; "" hides it with its plate.
+    void showMessage(const std::string& text);
+    /// text broken at spaces (or anywhere in a long word) into lines of at most width characters, at most
+    /// maxLines of them (the last ends in "…" when text is longer). Lines of text keep their breaks.
+    static std::string wrapLines(const std::string& text, size_t width, size_t maxLines);
 
     /// The picture of a map: "Prefabs/MapTree/" + name + "Tex".
     static std::string picturePath(const std::string& mapName);

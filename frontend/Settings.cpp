@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -71,12 +72,14 @@ void Settings::load() {
     std::filesystem::path file = path();
     std::string text;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    eng::FileWriter* writer = eng::Platform::persistentWriter();
+    bool inLine = writer && writer->pendingText(file, text);  // a save still on its way reads as saved
+    if (!inLine && !std::filesystem::exists(file, ec)) {
         eng::log::info("No settings file yet (" + file.string() + "): using the defaults");
         return;
     }
     std::string why;
-    if (!eng::files::readText(file, text)) {
+    if (!inLine && !eng::files::readText(file, text)) {
         eng::log::error("Settings file " + file.string() + " could not be read: using the defaults");
         return;
     }
@@ -96,9 +99,18 @@ bool Settings::save() {
     Settings& s = current();
     s.clampToRanges();
     std::filesystem::path file = path();
-    if (!eng::files::writeTextAtomic(file, toText(s))) return false;  // the write logged why
-    eng::log::info("Settings saved to: " + file.string());
-    return true;
+    eng::WriteRequest save;
+    save.files = {{file, toText(s)}};
+    save.label = "the settings";
+    save.notice = kSaveFailedNotice;
+    save.done = [file](const eng::WriteOutcome& o) {
+        if (o.ok) eng::log::info("Settings saved to: " + file.string());
+    };
+    if (eng::FileWriter* writer = eng::Platform::persistentWriter()) {
+        writer->write(std::move(save));
+        return true;
+    }
+    return eng::FileWriter::writeNow(std::move(save));
 }
 
 void Settings::apply(eng::Engine& engine) const {

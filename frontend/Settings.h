@@ -7,7 +7,8 @@
 // touch panel lays its controls out by touchPadSize, touchPadOpacity and leftHanded, and hands the volumes
 // and fullscreen on as the menu does). It is read from the file on first
 // use; a missing file gives the defaults, a file that is not a usable record logs an error line and gives
-// the defaults too. Values out of range are brought into range. Writes are atomic.
+// the defaults too. Values out of range are brought into range. A save goes to the engine's writer, like the
+// save file's: atomic, off the frame, and a failure logs one line and shows the player kSaveFailedNotice.
 #include <filesystem>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
     static constexpr float kMinPadSize = 0.6f, kMaxPadSize = 1.4f;
     static constexpr float kMinPadOpacity = 0.2f, kMaxPadOpacity = 1;
     static constexpr const char* kFileName = "settings.json";
+    /// What the player is shown when the settings could not be written.
+    static constexpr const char* kSaveFailedNotice = "设置未能保存";
 
     static void describe(eng::Fields<Settings>& f) {
         f("musicVolume", &Settings::musicVolume);
@@ -43,7 +46,8 @@ public:
     static Settings& current();
     /// Reads the file into current() (defaults when it is missing or unusable).
     static void load();
-    /// Writes current() to the file atomically; false, with an error line, when it could not be written.
+    /// Hands current() to the writer (the engine's; without one, writes it at once). False, with an error
+    /// line, when it was written at once and could not be.
     static bool save();
     /// The settings file: the persistent data folder joined with "settings.json".
     static std::filesystem::path path();

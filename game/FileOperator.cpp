@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/FileWriter.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -91,8 +92,7 @@ void FileOperator::initFunction() {
     if (folder.empty())
         eng::log::error("No persistent data folder is set; the save file goes to the working folder.");
     filePath = folder / kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(filePath, ec)) {
+    if (!fileThere()) {
         playData = std::make_shared<PlayData>(startingValues());
         SaveToFile();
         eng::log::info("New file created with default values.");
@@ -107,23 +107,38 @@ bool FileOperator::SaveToFile() {
         eng::log::error("There is no player record to save to " + filePath.string());
         return false;
     }
-    if (!eng::files::writeTextAtomic(filePath, toText(*playData))) {
-        eng::log::error("The player record could not be saved to " + filePath.string() +
-                        "; it stays in memory.");
-        return false;
+    eng::WriteRequest save;
+    save.files = {{filePath, toText(*playData)}};
+    save.label = "the player record (it stays in memory)";
+    save.notice = kSaveFailedNotice;
+    save.done = [file = filePath](const eng::WriteOutcome& o) {
+        if (o.ok) eng::log::info("File saved to: " + file.string());
+    };
+    if (eng::FileWriter* writer = eng::Platform::persistentWriter()) {
+        writer->write(std::move(save));
+        return true;
     }
-    eng::log::info("File saved to: " + filePath.string());
-    return true;
+    return eng::FileWriter::writeNow(std::move(save));
+}
+
+bool FileOperator::fileThere() {
+    std::error_code ec;
+    eng::FileWriter* writer = eng::Platform::persistentWriter();
+    return (writer && writer->pending(filePath)) || std::filesystem::exists(filePath, ec);
+}
+
+bool FileOperator::readFile(std::string& text) {
+    eng::FileWriter* writer = eng::Platform::persistentWriter();
+    return (writer && writer->pendingText(filePath, text)) || eng::files::readText(filePath, text);
 }
 
 void FileOperator::LoadFromFile() {
-    std::error_code ec;
-    if (!std::filesystem::exists(filePath, ec)) {
+    if (!fileThere()) {
         eng::log::error("File not found at: " + filePath.string());
         return;
     }
     std::string text;
-    if (!eng::files::readText(filePath, text)) {
+    if (!readFile(text)) {
         recoverFromBadFile("it cannot be read");
         return;
     }

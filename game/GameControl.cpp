@@ -15,6 +15,7 @@
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/SaveNotice.h"
 #include "level/scene.h"
 #include "view/BackGround.h"
 #include "view/CameraFollow.h"
@@ -67,6 +68,7 @@ void GameControl::onCreate() {
         return;
     }
     FileOperator::initFunction();
+    node().addComponent<SaveNotice>();  // a save that fails says so to the player
     engine().time().setTargetFrameRate(120);
     motoControl.reset(getComponentInChildren<MotoControl>());
     gameUIControl.reset(getComponentInChildren<GameUIControl>());
@@ -87,11 +89,17 @@ void GameControl::onStart() {
     showBackground(false);
     if (cameraFollow) cameraFollow->openCloseFollow(false);
     State = GameState::IN_GAME_LOAD;
+    lastRunEnd = RunEnd::None;
     if (GameData::Type == GameType::Game_Steeplechase) steeplechaseInit();
 }
 
 void GameControl::update() {
     if (passive_) return;
+    if (toMenu_) {
+        toMenu_ = false;
+        engine().loadScene("UIScene");
+        return;
+    }
     if (startRally) {
         startRally = false;
         if (gameUIControl) gameUIControl->rallyButtonFunction();
@@ -100,8 +108,13 @@ void GameControl::update() {
         case GameState::IN_GAME:
             GameUpdata();
             break;
+        case GameState::IN_GAME_LOAD:
+            if (scenes && !scenes->loadError().empty())
+                abandonRun("地图“" + GameData::MapName + "”无法载入：", scenes->loadError());
+            break;
         case GameState::IN_GAME_LOAD_OK:
             InitMotoOrBack();
+            if (State != GameState::IN_GAME) break;  // no bike: the run did not start
             if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
             State = GameState::IN_GAME;
             break;
@@ -148,16 +161,26 @@ void GameControl::rallyInit() {
     showBackground(true);
     if (scenes) scenes->CreatScene();
     RestMoto();
+    if (!motoControl) {
+        abandonRun("没有可骑的车：", noBikeReason());
+        return;
+    }
     placeMoto(0, 0, 4, true);
     State = GameState::IN_GAME;
+    lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
 
 void GameControl::InitMotoOrBack() {
     RestMoto();
+    if (!motoControl) {
+        abandonRun("没有可骑的车：", noBikeReason());
+        return;
+    }
     placeMoto(0, 0, 8, false);
     State = GameState::IN_GAME;
+    lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
@@ -177,8 +200,10 @@ std::string GameControl::motoToRide() {
 void GameControl::RestMoto() {
     dropMoto();
     // A missing or unusable template is logged by Spawn, which builds the J125 instead.
-    MotoControl* m = MotoControl::Spawn(scene(), motoToRide());
+    spawnProblem_.clear();
+    MotoControl* m = MotoControl::Spawn(scene(), motoToRide(), nullptr, &spawnProblem_);
     if (m && !m->InitFunction(node())) {
+        spawnProblem_ = "Bike \"" + m->node().name() + "\" cannot be assembled: " + m->templateProblem();
         scene().destroy(&m->node());
         m = nullptr;
     }
@@ -311,6 +336,7 @@ void GameControl::dieGameStop(bool type) {
     if (State != GameState::IN_GAME) return;
     if (type && motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_DIE;
+    lastRunEnd = type ? RunEnd::Timeout : RunEnd::Crash;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
         gameUIControl->setDieGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
@@ -324,6 +350,7 @@ void GameControl::LeverClearance() {
     if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
+    lastRunEnd = RunEnd::Finish;
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
@@ -356,9 +383,14 @@ void GameControl::LevelRestart() {
     if (State != GameState::IN_GAME_DIE) return;
     DieNumber += 1;
     State = GameState::IN_GAME;
+    lastRunEnd = RunEnd::None;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     eng::Vec3 q = motoControl ? motoControl->node().position() : lastMotoPos_;
     RestMoto();
+    if (!motoControl) {
+        abandonRun("没有可骑的车：", noBikeReason());
+        return;
+    }
     placeMoto(q.x - 2, q.y, 2, true);
     if (gameUIControl) gameUIControl->RestGame();
     if (multiTouchButton) multiTouchButton->resetButton();
@@ -370,6 +402,7 @@ void GameControl::exitGameLever() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
+    lastRunEnd = RunEnd::Left;
     payScore();
     DieNumber = 0;
     scoreNumber = 0;
@@ -380,6 +413,22 @@ void GameControl::EndLevel() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
+    lastRunEnd = RunEnd::Left;
+}
+
+std::string GameControl::noBikeReason() const {
+    return spawnProblem_.empty() ? std::string("the bike does not build") : spawnProblem_;
+}
+
+void GameControl::abandonRun(const std::string& headline, const std::string& why) {
+    eng::log::error("Back to the map list: " + headline + why);
+    dropMoto();
+    if (scenes) scenes->clearScene();
+    StopCountdown();
+    State = GameState::MAIN_INTERFACE;
+    leaveMessage = headline + "\n" + why;
+    engine().reportFailure(headline + why);
+    toMenu_ = true;  // in the next update: the callers (a button, a test) may still use this scene now
 }
 
 void GameControl::ResetScene() {

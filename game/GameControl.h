@@ -5,10 +5,11 @@
 // into the saved gold when the run is left. The bike and the level read its state; the rider reports
 // crashes and props to it, the finish flag the end of a run.
 //
-// Our choices where the design is silent: every reference is checked before it is used (a missing one is
-// an error line and the step is skipped, never a crash); a current bike that is not in the catalogue, or
-// whose template is missing, is logged and "J125" rides instead. Without a HUD below it (the bike's and the
-// course's test scenes) it only takes the rider's and the finish flag's reports and runs no game of its own.
+// Every reference is checked before it is used (a missing one is an error line and the step is skipped,
+// never a crash); a current bike that is not in the catalogue, or whose template is missing, is logged and
+// "J125" rides instead. A run that cannot start (the map does not load, no bike can be built at all) does
+// not: the menu's map list opens and says why. Without a HUD below it (the bike's and the course's test
+// scenes) it only takes the rider's and the finish flag's reports and runs no game of its own.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "game/DriveInput.h"
 #include "game/GameState.h"
+#include "game/RunEnd.h"
 
 class MotoControl;
 class GameUIControl;
@@ -37,8 +39,14 @@ public:
     float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
+    /// How the last run ended; None from the start of a run (and of a revive) until it ends again.
+    static inline RunEnd lastRunEnd = RunEnd::None;
     /// Our choice: the next game scene presses the HUD's rally button on its first frame (--mode rally).
     static inline bool startRally = false;
+    /// Why the last run could not start (a map that does not load, no bike to ride): a headline and the
+    /// reason on a line of its own, for the menu's map list to show when the game goes back to it; empty:
+    /// nothing to say. The menu clears it once shown.
+    static inline std::string leaveMessage;
 
     std::string platformText;         ///< text of the diagnostic platform label
     float currTime = 0;               ///< remaining countdown, s
@@ -111,6 +119,12 @@ private:
     void dropMoto();
     /// Adds the run's score to the saved gold balance.
     void payScore();
+    /// A run that cannot start or go on: the bike and the level go, the state is MAIN_INTERFACE, and the
+    /// next update loads the menu scene, which opens on its map list with the headline (a panel text) over
+    /// why (also reported to the engine as the run's failure, in one line).
+    void abandonRun(const std::string& headline, const std::string& why);
+    /// Why a spawn found no bike, as RestMoto learnt it.
+    std::string noBikeReason() const;
     /// The countdown step of a frame.
     void countdownStep();
     void showBackground(bool on);
@@ -118,7 +132,9 @@ private:
     /// The bike of this run: the --bike choice, else the saved one; "J125" for a name not in the catalogue.
     static std::string motoToRide();
 
-    DriveInput driveInput_;  ///< the desktop and touch mappings of the controls
-    eng::Vec3 lastMotoPos_;  ///< where the last bike stood, for a revive whose bike is gone
-    bool passive_ = false;   ///< no HUD below: only the reports of a run are taken
+    DriveInput driveInput_;     ///< the desktop and touch mappings of the controls
+    eng::Vec3 lastMotoPos_;     ///< where the last bike stood, for a revive whose bike is gone
+    bool passive_ = false;      ///< no HUD below: only the reports of a run are taken
+    std::string spawnProblem_;  ///< why the last RestMoto found no bike to ride
+    bool toMenu_ = false;       ///< a run was abandoned: the next update loads the menu
 };

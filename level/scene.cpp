@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "level/MapLimits.h"
 #include "level/RallyCourse.h"
 #include "level/Terrains.h"
 #include "level/terrainBlock.h"
@@ -25,6 +26,12 @@ constexpr const char* kNoBar = "progressBar 未绑定，请在 Inspector 中拖�
 constexpr const char* kNoSlider = "progressBar 上未找到 Slider 组件！";
 constexpr int kLastWindowStart = scene::kBlocks - scene::kPool;  // 291: the window's last nine blocks
 constexpr int kSearchSteps = 4096;                               // spawn search: steps left before giving up
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
 
 }  // namespace
 
@@ -54,6 +61,7 @@ void scene::initFunction() {
 }
 
 void scene::CreatScene() {
+    loadError_.clear();
     if (GameData::Type == GameType::Game_Steeplechase) {
         if (!progressBar)
             eng::log::error(kNoBar);
@@ -67,6 +75,45 @@ void scene::CreatScene() {
         loading_ = false;
         generateRally();
     }
+}
+
+void scene::failLoad(const std::string& why) {
+    eng::log::error("Prefab 加载失败，请检查资源路径或文件名是否正确！");
+    eng::log::error("Map \"" + GameData::MapName + "\" does not load: " + why);
+    loadError_ = why;
+    loading_ = false;
+}
+
+bool scene::buildMap(const eng::AsyncLoad<eng::Template>& terrainLoad,
+                     const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath) {
+    const std::string itemPath = terrainPath + "Item";
+    auto terrainTemplate = terrainLoad.asset(), itemTemplate = itemLoad.asset();
+    if (!terrainTemplate || !itemTemplate) {
+        failLoad(!terrainTemplate ? terrainPath + ".json: " + terrainLoad.error()
+                                  : itemPath + ".json: " + itemLoad.error());
+        return false;
+    }
+    if (std::string tooMany = MapLimits::countProblem(*terrainTemplate, *itemTemplate, engine().assets());
+        !tooMany.empty()) {
+        failLoad(tooMany);
+        return false;
+    }
+    std::string why;
+    eng::Node* terrainTree = terrainTemplate->instantiate(node().scene(), nullptr, &why);
+    eng::Node* itemTree = terrainTree ? itemTemplate->instantiate(node().scene(), nullptr, &why) : nullptr;
+    if (!terrainTree || !itemTree) {
+        if (terrainTree) node().scene().destroy(terrainTree);
+        loading_ = false;
+        if (engine().cancelRequested()) return false;  // the run is ending: nothing to report
+        // The files by their resource paths: the player knows the map, not where the game is installed.
+        replaceAll(why, terrainTemplate->file(), terrainPath + ".json");
+        replaceAll(why, itemTemplate->file(), itemPath + ".json");
+        failLoad(why);
+        return false;
+    }
+    TerrainTree.reset(terrainTree);
+    ItemTree.reset(itemTree);
+    return true;
 }
 
 Terrains* scene::mapPiece(int i) const {
@@ -85,6 +132,7 @@ eng::Task scene::loadMap() {
         co_return;
     }
     loading_ = true;
+    loadError_.clear();
     progressBar->setActive(true);
     slider->value = 0;
     std::string terrainPath = "Prefabs/MapTree/" + GameData::MapName;
@@ -92,6 +140,14 @@ eng::Task scene::loadMap() {
     eng::log::info("路径" + terrainPath);
     eng::log::info("路径" + itemPath);
     eng::Assets& assets = engine().assets();
+    for (const std::string* path : {&terrainPath, &itemPath}) {
+        auto file = assets.resolve(*path, {".json"});
+        std::string tooLarge = file ? MapLimits::fileProblem(*file, *path) : "";
+        if (!tooLarge.empty()) {
+            failLoad(tooLarge);
+            co_return;
+        }
+    }
     auto terrainLoad = assets.loadAsync<eng::Template>(terrainPath);
     auto itemLoad = assets.loadAsync<eng::Template>(itemPath);
     while (!terrainLoad->done() || !itemLoad->done()) {
@@ -102,20 +158,9 @@ eng::Task scene::loadMap() {
             co_return;
         }
     }
-    auto terrainTemplate = terrainLoad->asset();
-    auto itemTemplate = itemLoad->asset();
-    eng::Node* terrainTree = terrainTemplate ? terrainTemplate->instantiate(node().scene()) : nullptr;
-    eng::Node* itemTree = terrainTree && itemTemplate ? itemTemplate->instantiate(node().scene()) : nullptr;
-    if (!terrainTree || !itemTree) {
-        if (terrainTree) node().scene().destroy(terrainTree);
-        eng::log::error("Prefab 加载失败，请检查资源路径或文件名是否正确！");
-        loading_ = false;
-        co_return;
-    }
-    TerrainTree.reset(terrainTree);
-    ItemTree.reset(itemTree);
-    terrainTree->setTag("Untagged");
-    itemTree->setTag("Untagged");
+    if (!buildMap(*terrainLoad, *itemLoad, terrainPath)) co_return;
+    TerrainTree->setTag("Untagged");
+    ItemTree->setTag("Untagged");
     if (terrainR.empty()) terrainR.resize(kBlocks);
     for (size_t i = 0; i < terrainR.size(); ++i) {
         if (!TerrainTree) break;  // cleared while loading

@@ -66,6 +66,9 @@ public:
     Terrains* mapPiece(int i) const;
     eng::Node* courseEnd() const { return courseEnd_.get(); }
     bool loading() const { return loading_; }
+    /// Why the last map load failed, in one line (the file or the count at fault); empty while a load runs
+    /// or after one that succeeded.
+    const std::string& loadError() const { return loadError_; }
 
     static void describe(eng::Fields<scene>& f) {
         f("PlayCharset", &scene::PlayCharset);
@@ -83,6 +86,12 @@ public:
 
 private:
     eng::Task loadMap();
+    /// Checks the map's two loaded templates against MapLimits and builds them into TerrainTree and
+    /// ItemTree; false when they cannot be (failLoad has said why, or the run is ending).
+    bool buildMap(const eng::AsyncLoad<eng::Template>& terrainLoad,
+                  const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath);
+    /// Ends a map load that cannot go on: the two error lines, and the reason kept for loadError().
+    void failLoad(const std::string& why);
     void generateRally();
     void closeCourse();
     void showBlock(int piece, int blockIndex);
@@ -100,4 +109,5 @@ private:
     std::shared_ptr<eng::Template> terrPrefab;
     eng::Ref<eng::Node> courseEnd_;  // the finish flag and the wall that close the rally course
     bool loading_ = false;
+    std::string loadError_;
 };

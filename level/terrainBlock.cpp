@@ -1,6 +1,6 @@
 #include "level/terrainBlock.h"
 
-#include "engine/render/TerrainCurve.h"
+#include "level/TerrainCurve.h"
 
 terrainBlock::terrainBlock() : point(std::make_shared<std::vector<eng::Vec2>>(kColliderPoints)) {}
 
@@ -36,7 +36,7 @@ void terrainBlock::fillCollider(const std::array<eng::Vec2, 5>& p, std::vector<e
     size_t n = 0;
     out[n++] = p[0] * 0.25f;
     for (size_t k = 0; k < 4; ++k)
-        for (float t : kT) out[n++] = eng::terrain::segmentPoint(p[k], p[k + 1], t) * 0.25f;
+        for (float t : kT) out[n++] = terrain::segmentPoint(p[k], p[k + 1], t) * 0.25f;
 }
 
 float terrainBlock::heightAt(const std::array<eng::Vec2, 5>& p, float lx, bool& ok) {
@@ -44,7 +44,7 @@ float terrainBlock::heightAt(const std::array<eng::Vec2, 5>& p, float lx, bool& 
         eng::Vec2 a = p[k], b = p[k + 1];
         if (a.x <= lx && lx <= b.x) {
             float t = (lx - a.x) / (b.x - a.x);
-            eng::Vec2 c = eng::terrain::innerHeights(a, b);
+            eng::Vec2 c = terrain::innerHeights(a, b);
             float m = 1 - t;
             ok = true;
             return m * m * m * a.y + 3 * t * m * m * c.x + 3 * t * t * m * c.y + t * t * t * b.y;

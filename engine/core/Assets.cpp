@@ -3,9 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileWriter.h"
+#include "engine/core/Files.h"
+
 namespace eng {
 
-Assets::Assets(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
+Assets::Assets(std::vector<std::filesystem::path> roots, const FileWriter* writer)
+    : roots_(std::move(roots)), writer_(writer) {}
 
 Assets::~Assets() {
     waitAll();
@@ -19,13 +23,24 @@ std::optional<std::filesystem::path> Assets::resolve(std::string_view path,
     for (auto& part : rel)
         if (part == "..") return std::nullopt;
     for (auto& root : roots_) {
+        // A group write that a crash cut short is finished before its files are looked at.
+        files::finishInterruptedGroup(FileSystem::real(), (root / rel).parent_path());
         for (auto& ext : extensions) {
             std::filesystem::path candidate = root / std::filesystem::u8path(std::string(path) + ext);
             std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            if (std::filesystem::is_regular_file(candidate, ec) || (writer_ && writer_->pending(candidate)))
+                return candidate;
         }
     }
     return std::nullopt;
+}
+
+bool Assets::writtenText(const std::filesystem::path& file, std::string& out) const {
+    return writer_ && writer_->pendingText(file, out);
+}
+
+bool Assets::read(const std::filesystem::path& file, std::string& out) const {
+    return writtenText(file, out) || readFile(file, out);
 }
 
 bool Assets::readFile(const std::filesystem::path& file, std::string& out) {

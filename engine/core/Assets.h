@@ -3,9 +3,14 @@
 // folder and the build's generated one). Loaded assets are cached and shared; unloadUnused() drops the
 // ones nobody references any more.
 //
+// Files in line at the engine's writer read as the text they are being written with (a map saved a moment
+// ago opens as saved), and a folder where a crashed writer left a group write half done (engine/core/
+// Files.h) has that write finished before anything is looked up in it.
+//
 // An asset class T provides
 //   static constexpr const char* kExtensions[] = {".png"};             // tried in order
-//   static std::shared_ptr<T> load(AssetSource& src);                   // main thread; nullptr on failure
+//   static std::shared_ptr<T> load(AssetSource& src);                   // main thread; nullptr on failure,
+//                                                                       // with the reason in src.error
 // and optionally, to do heavy work on a worker thread during loadAsync:
 //   static std::shared_ptr<void> prepare(const std::string& bytes, std::string& error);
 // in which case src.prepared holds what prepare returned.
@@ -28,6 +33,7 @@
 namespace eng {
 
 class Assets;
+class FileWriter;
 
 /// What an asset loader is handed: where the asset is and its bytes.
 struct AssetSource {
@@ -36,6 +42,7 @@ struct AssetSource {
     std::filesystem::path file;      ///< the file found under a resource root
     std::string bytes;               ///< the whole file
     std::shared_ptr<void> prepared;  ///< result of T::prepare when the load was asynchronous
+    std::string error;               ///< set by a loader that fails: why, in one line
 };
 
 /// An asynchronous load in flight; poll it once per frame.
@@ -46,9 +53,12 @@ public:
     float progress() const { return done_ ? 1.0f : progress_.load(); }  ///< 0..1
     /// The asset once done, or nullptr when the load failed.
     std::shared_ptr<T> asset() const { return asset_; }
+    /// Why a finished load produced no asset ("not found", "malformed JSON: ..."); empty otherwise.
+    const std::string& error() const { return error_; }
 
 private:
     friend class Assets;
+    class FileWriter;
     std::atomic<float> progress_{0};
     std::atomic<bool> workerDone_{false};
     bool done_ = false;
@@ -62,7 +72,8 @@ private:
 
 class Assets {
 public:
-    explicit Assets(std::vector<std::filesystem::path> roots);
+    /// writer: whose writes in line are read as written (nullptr: files are read from the disk only).
+    explicit Assets(std::vector<std::filesystem::path> roots, const FileWriter* writer = nullptr);
     ~Assets();
 
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
@@ -81,8 +92,8 @@ public:
             log::error("Asset not found: \"" + key + "\" (looked for " + describeLookup<T>() + ")");
             return nullptr;
         }
-        AssetSource src{*this, key, *file, {}, nullptr};
-        if (!readFile(*file, src.bytes)) {
+        AssetSource src{*this, key, *file, {}, nullptr, {}};
+        if (!read(*file, src.bytes)) {
             log::error("Asset could not be read: " + file->string());
             return nullptr;
         }
@@ -105,13 +116,15 @@ public:
         }
         auto file = resolve(op->path_, extensionsOf<T>());
         if (!file) {
+            op->error_ = "not found (looked for " + describeLookup<T>() + ")";
             log::error("Asset not found: \"" + op->path_ + "\" (looked for " + describeLookup<T>() + ")");
             op->done_ = true;
             return op;
         }
         op->file_ = *file;
-        workers_.emplace_back([op] {
-            if (!readFile(op->file_, op->bytes_)) op->error_ = "could not be read";
+        bool inLine = writtenText(op->file_, op->bytes_);
+        workers_.emplace_back([op, inLine] {
+            if (!inLine && !readFile(op->file_, op->bytes_)) op->error_ = "could not be read";
             op->progress_ = 0.5f;
             if constexpr (requires(const std::string& b, std::string& e) { T::prepare(b, e); }) {
                 if (op->error_.empty()) op->prepared_ = T::prepare(op->bytes_, op->error_);
@@ -136,8 +149,13 @@ public:
     size_t cachedCount() const { return cache_.size(); }
 
     static bool readFile(const std::filesystem::path& file, std::string& out);
+    /// The file's text: the newest one in line at the writer, else the disk's.
+    bool read(const std::filesystem::path& file, std::string& out) const;
 
 private:
+    /// The text a write in line at the writer gives the file; false when none is in line.
+    bool writtenText(const std::filesystem::path& file, std::string& out) const;
+
     template <class T>
     static std::vector<std::string> extensionsOf() {
         return {std::begin(T::kExtensions), std::end(T::kExtensions)};
@@ -159,11 +177,13 @@ private:
             op.asset_ = std::static_pointer_cast<T>(it->second);
             return;
         }
-        AssetSource src{*this, op.path_, op.file_, std::move(op.bytes_), std::move(op.prepared_)};
+        AssetSource src{*this, op.path_, op.file_, std::move(op.bytes_), std::move(op.prepared_), {}};
         op.asset_ = T::load(src);
         if (op.asset_) {
             op.asset_->setResourcePath(op.path_);
             cache_[{typeid(T), op.path_}] = op.asset_;
+        } else {
+            op.error_ = src.error.empty() ? "the file does not load" : src.error;
         }
     }
     struct Pending {
@@ -171,6 +191,7 @@ private:
     };
 
     std::vector<std::filesystem::path> roots_;
+    const FileWriter* writer_ = nullptr;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
     std::vector<Pending> pending_;
     std::vector<std::jthread> workers_;

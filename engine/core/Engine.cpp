@@ -35,11 +35,13 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       platform_(config_.platform, config_.dataDir),
       random_(config_.seed),
-      assets_(std::make_unique<Assets>(defaultRoots(config_.assetRoots))),
+      writer_(std::make_unique<FileWriter>(config_.fileSystem ? *config_.fileSystem : FileSystem::real())),
+      assets_(std::make_unique<Assets>(defaultRoots(config_.assetRoots), writer_.get())),
       scene_(std::make_unique<Scene>(*this, "")) {
     keepLargeBlocksOutOfTheHeap();
     if (config_.logFile) log::setFile(platform_.dataDir() / "dirtridge.log");
     Platform::setPersistentDataPath(platform_.dataDir());
+    Platform::setPersistentWriter(writer_.get());
     time_.setDeterministic(config_.deterministic);
     if (!assets_->resolve("Config/layers", {".json"})) {
         log::warning("No Config/layers.json under the resource roots: only the layer \"Default\" exists");
@@ -54,11 +56,21 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    scene_->clear();
+    shutdown();
     scene_.reset();
-    assets_->waitAll();
     modules_.clear();
+    writer_->finish();
+    if (Platform::persistentWriter() == writer_.get()) Platform::setPersistentWriter(nullptr);
     if (config_.logFile) log::setFile({});
+}
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    pendingScene_.reset();
+    scene_->clear();
+    assets_->waitAll();
+    writer_->finish();  // a save asked for at the very end lands before the engine goes
 }
 
 bool Engine::loadScene(const std::string& name) {
@@ -122,6 +134,7 @@ void Engine::frame(float dt) {
         assets_->waitAll();
     else
         assets_->poll();
+    writer_->poll();  // only what has landed: a frame never waits for the disk
     scene_->gui();
     for (auto& m : modules_) m->render(*this);
     for (auto& m : modules_) m->endFrame(*this);
@@ -156,6 +169,11 @@ void Engine::run(int64_t maxFrames, double maxSeconds) {
 
 void Engine::report(const std::string& key, Json value) {
     report_[key] = std::move(value);
+}
+
+void Engine::reportFailure(const std::string& why) {
+    failures_.push_back(why);
+    report("error", why);
 }
 
 }  // namespace eng

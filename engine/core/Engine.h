@@ -8,11 +8,12 @@
 //      steps and delivers its contact events)
 //   3. onStart where due, every update, then extensions' afterUpdate
 //   4. coroutines resume, asynchronous loads are polled (a deterministic engine waits for them: they finish
-//      in the frame that started them)
+//      in the frame that started them), the writer's finished writes report back (never waited for)
 //   5. GUI pass (onGui), modules' render and endFrame (present)
 //   6. end-of-frame and due delayed destruction, then a requested scene change
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/Json.h"
 #include "engine/core/LayerTable.h"
 #include "engine/core/Platform.h"
@@ -41,6 +44,7 @@ struct EngineConfig {
     bool deterministic = false;                     ///< fixed frame time (tests, headless runs)
     bool headless = false;                          ///< no window, sound or GPU
     bool logFile = true;                            ///< write the log to the data folder
+    FileSystem* fileSystem = nullptr;               ///< what the writer writes through; none: the real one
 };
 
 /// A piece of the platform layer plugged into the frame loop (window, input, renderer, audio).
@@ -69,6 +73,8 @@ public:
     LayerTable& layers() { return layers_; }
     const Platform& platform() const { return platform_; }
     Scene& scene() { return *scene_; }
+    /// The thread that puts saves, settings and maps on the disk (engine/core/FileWriter.h).
+    FileWriter& writer() { return *writer_; }
     /// The screen's size in drawable px and the display scale (kept current by the window).
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
@@ -110,6 +116,23 @@ public:
     void quit() { quit_ = true; }
     bool quitting() const { return quit_; }
 
+    /// Ends the run: destroys every object of the scene (their onDestroy may still ask for writes) and waits
+    /// until every write asked for has landed and reported back. The destructor does it too; call it first
+    /// to read writer().unsaved() before the engine goes. No frame runs after it.
+    void shutdown();
+
+    /// The question long loads ask between their steps: true means give up, the run is ending (the game
+    /// executable answers it from its SIGTERM / SIGINT flag). Template builds ask it every few hundred
+    /// objects. Main thread only; none set: never.
+    void setCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+    bool cancelRequested() const { return cancelCheck_ && cancelCheck_(); }
+
+    /// Something the run was asked to do cannot be done (a map that does not load, no bike to ride): the
+    /// game shows why and goes on, the run's summary carries it as "error", and the game executable ends a
+    /// headless run with it (exit 1, the line on stderr).
+    void reportFailure(const std::string& why);
+    const std::vector<std::string>& failures() const { return failures_; }
+
     /// Figures that the last line of a headless run reports ("distance": 41.2, ...).
     void report(const std::string& key, Json value);
     const Json& reportValues() const { return report_; }
@@ -131,6 +154,7 @@ private:
     Random random_;
     LayerTable layers_;
     Screen screen_;
+    std::unique_ptr<FileWriter> writer_;  // before the assets (which read what it has in line) and the scene
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
@@ -139,7 +163,10 @@ private:
     bool sceneLoaded_ = true;
     bool inFrame_ = false;
     bool quit_ = false;
+    bool shutDown_ = false;
     Json report_ = Json::object();
+    std::function<bool()> cancelCheck_;
+    std::vector<std::string> failures_;
     std::chrono::steady_clock::time_point last_;
 };
 

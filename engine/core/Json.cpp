@@ -179,7 +179,16 @@ std::optional<Json> Json::parse(std::string_view text, std::string* error) {
     try {
         return fromNlohmann(nlohmann::ordered_json::parse(text.begin(), text.end()));
     } catch (const nlohmann::json::exception& e) {
-        if (error) *error = e.what();
+        if (error) {
+            // "[json.exception.parse_error.101] parse error at line 1, ...": the reader needs the second
+            // part.
+            std::string_view what = e.what();
+            if (what.starts_with("[json.exception.")) {
+                size_t close = what.find("] ");
+                if (close != std::string_view::npos) what.remove_prefix(close + 2);
+            }
+            *error = std::string(what);
+        }
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,8 @@ namespace {
 
 /// The key at the top of a generated file that names the tool which wrote it.
 constexpr std::string_view kGeneratorKey = "generator";
+/// The largest magnitude of a position, scale or angle a file may give.
+constexpr double kMaxTransformValue = 1e30;
 
 /// What one load (a scene or a template with everything nested in it) may still ask for.
 struct LoadBudget {
@@ -24,7 +27,12 @@ struct LoadBudget {
     int depth = 0;                       ///< objects and nested templates open around the current one
     size_t objects = 0;
     size_t components = 0;
+    std::string error;  ///< the first problem, as its error line says it
+    bool cancelled = false;
 };
+
+/// Objects built between two looks at Engine::cancelRequested().
+constexpr size_t kObjectsPerCancelCheck = 256;
 
 /// Builds nodes in two passes: the hierarchy with its components first, then every field, so that
 /// references can point anywhere in the file.
@@ -58,6 +66,15 @@ public:
         }
         if (++budget_.objects > kMaxObjectsPerLoad)
             return fail("more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load");
+        if (budget_.objects % kObjectsPerCancelCheck == 0 && !budget_.cancelled &&
+            scene_.engine().cancelRequested()) {
+            budget_.cancelled = true;
+            log::info(file_ + ": stopped after " + std::to_string(budget_.objects) +
+                      " objects: the run ends");
+            if (budget_.error.empty()) budget_.error = "stopped: the run ends";
+            return quietFail();
+        }
+        if (budget_.cancelled) return quietFail();
         Node* node = scene_.createNode(name, parent);
         created_.push_back(node);
         if (!applyNodeFields(*node, j)) return nullptr;
@@ -79,8 +96,10 @@ public:
         for (auto& p : pending_) {
             ctx_.where.clear();
             if (!p.info->loadFields(p.info->self(p.component), *p.json, ctx_)) {
-                log::error(file_ + ": object \"" + p.component->node().path() + "\", component " +
-                           p.info->name + ": " + ctx_.error);
+                std::string line = file_ + ": object \"" + p.component->node().path() + "\", component " +
+                                   p.info->name + ": " + ctx_.error;
+                log::error(line);
+                if (budget_.error.empty()) budget_.error = line;
                 return false;
             }
         }
@@ -114,6 +133,7 @@ private:
     }
     Node* fail(const std::string& problem) {
         if (!failed_) log::error(file_ + ": " + problem);
+        if (budget_.error.empty()) budget_.error = file_ + ": " + problem;
         failed_ = true;
         return nullptr;
     }
@@ -141,17 +161,14 @@ private:
                 node.setLayer(l);
             } else if (key == "position" || key == "scale") {
                 Vec3 p = key == "scale" ? Vec3{1, 1, 1} : Vec3{};
-                if (!readVec3(v, p))
-                    return failed("\"" + key + "\" of \"" + node.path() + "\" must be [x, y] or [x, y, z]");
+                if (std::string why = readVec3(v, p, "[x, y] or [x, y, z]"); !why.empty())
+                    return failed("object \"" + node.path() + "\": \"" + key + "\" " + why);
                 key == "scale" ? node.setLocalScale(p) : node.setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 e;
-                if (v.isNumber() && fitsFloat(v.asNumber())) {
-                    e.z = static_cast<float>(v.asNumber());
-                } else if (!readVec3(v, e)) {
-                    return failed("\"rotation\" of \"" + node.path() +
-                                  "\" must be an angle or [x, y, z] in degrees");
-                }
+                std::string why = v.isNumber() ? transformValue(v, e.z)
+                                               : readVec3(v, e, "an angle or [x, y, z] in degrees");
+                if (!why.empty()) return failed("object \"" + node.path() + "\": \"rotation\" " + why);
                 node.setLocalEulerAngles(e);
             } else {
                 ctx.where.clear();
@@ -161,18 +178,34 @@ private:
         return true;
     }
 
-    static bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= 1e30; }
+    /// A number of a transform into out; an empty text, or what is wrong with it. A value must be finite
+    /// and within ±kMaxTransformValue (a float can hold more than a transform can use).
+    static std::string transformValue(const Json& v, float& out) {
+        const double d = v.asNumber();
+        if (!(std::fabs(d) <= kMaxTransformValue)) {
+            char buf[32];
+            auto res = std::to_chars(buf, buf + sizeof buf, d);
+            return "is out of range: " + std::string(buf, res.ptr) + " (must be within ±1e+30)";
+        }
+        out = static_cast<float>(d);
+        return {};
+    }
 
-    /// Finite and within the world's sane range (a float can hold more than a transform can use).
-    static bool readVec3(const Json& v, Vec3& out) {
-        if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3) return false;
+    /// [x, y] or [x, y, z] into out (z kept when absent); an empty text, or what is wrong with v: its
+    /// shape (then shape says what it must be) or a value out of range.
+    static std::string readVec3(const Json& v, Vec3& out, const char* shape) {
+        if (!v.isArray() || v.items().size() < 2 || v.items().size() > 3)
+            return std::string("must be ") + shape;
         float f[3] = {out.x, out.y, out.z};
         for (size_t i = 0; i < v.items().size(); ++i) {
-            if (!v.items()[i].isNumber() || !fitsFloat(v.items()[i].asNumber())) return false;
-            f[i] = static_cast<float>(v.items()[i].asNumber());
+            const Json& item = v.items()[i];
+            if (!item.isNumber())
+                return std::string("must be ") + shape + " (item " + std::to_string(i + 1) + " is a " +
+                       item.typeName() + ")";
+            if (std::string why = transformValue(item, f[i]); !why.empty()) return why;
         }
         out = {f[0], f[1], f[2]};
-        return true;
+        return {};
     }
 
     bool addComponent(Node& node, const Json& cj) {
@@ -208,7 +241,11 @@ private:
             return fail("template cycle: " + cycle + path.asString());
         }
         auto t = scene_.engine().assets().load<Template>(path.asString());
-        if (!t) return quietFail();
+        if (!t) {
+            if (budget_.error.empty())
+                budget_.error = file_ + ": nested template \"" + path.asString() + "\" does not load";
+            return quietFail();
+        }
         chain.push_back(path.asString());
         Builder inner(scene_, t->file(), nullptr, budget_);
         Node* root = inner.buildObject(t->json(), parent);
@@ -257,13 +294,15 @@ std::shared_ptr<Template> Template::load(AssetSource& src) {
         std::string why;
         auto j = Json::parse(src.bytes, &why);
         if (!j) {
-            log::error(t->file_ + ": malformed JSON: " + why);
+            src.error = "malformed JSON: " + why;
+            log::error(t->file_ + ": " + src.error);
             return nullptr;
         }
         t->json_ = std::move(*j);
     }
     if (!t->json_.isObject()) {
-        log::error(t->file_ + ": a template must be one JSON object");
+        src.error = "a template must be one JSON object";
+        log::error(t->file_ + ": " + src.error);
         return nullptr;
     }
     // The mark of the tool that wrote the file says nothing about the object: drop it, so that neither the
@@ -272,7 +311,7 @@ std::shared_ptr<Template> Template::load(AssetSource& src) {
     return t;
 }
 
-Node* Template::instantiate(Scene& scene, Node* parent) const {
+Node* Template::instantiate(Scene& scene, Node* parent, std::string* error) const {
     Scene::CreationBatch batch(scene);
     LoadBudget budget;
     if (!resourcePath().empty()) budget.templates.push_back(resourcePath());
@@ -281,9 +320,50 @@ Node* Template::instantiate(Scene& scene, Node* parent) const {
     b.setResolver([root](std::string_view p) { return root ? root->find(p) : nullptr; });
     if (!root || !b.loadFields()) {
         b.discard();
+        if (error) *error = budget.error.empty() ? file_ + ": the template does not build" : budget.error;
         return nullptr;
     }
     return root;
+}
+
+namespace {
+
+/// Adds the objects that node j builds to n, following nested templates; stops once n passes stop.
+void countObjects(const Json& j, Assets& assets, std::vector<std::string>& chain, size_t stop, size_t& n,
+                  int depth) {
+    if (n > stop || !j.isObject()) return;
+    ++n;
+    if (depth >= kMaxTemplateDepth) return;  // the build refuses this depth; what lies below never builds
+    if (const Json* t = j.get("template")) {
+        // A nested template counts what it builds; one that is missing, broken or part of a cycle counts as
+        // one object (the build names the problem).
+        if (!t->isString() || std::find(chain.begin(), chain.end(), t->asString()) != chain.end() ||
+            !assets.resolve(t->asString(), {".json"}))
+            return;
+        auto inner = assets.load<Template>(t->asString());
+        if (!inner) return;
+        --n;
+        chain.push_back(t->asString());
+        countObjects(inner->json(), assets, chain, stop, n, depth + 1);
+        chain.pop_back();
+        return;
+    }
+    const Json* kids = j.get("children");
+    if (!kids || !kids->isArray()) return;
+    for (const Json& k : kids->items()) {
+        countObjects(k, assets, chain, stop, n, depth + 1);
+        if (n > stop) return;
+    }
+}
+
+}  // namespace
+
+size_t Template::objectCount(Assets& assets, size_t stopAbove) const {
+    std::vector<std::string> chain;
+    if (!resourcePath().empty()) chain.push_back(resourcePath());
+    size_t n = 0;
+    countObjects(json_, assets, chain, stopAbove, n, 0);
+    return n;
 }
 
 bool loadSceneFile(Scene& scene, const Json& sceneJson, const std::string& file) {

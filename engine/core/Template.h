@@ -18,7 +18,9 @@
 // file and the problem; the load fails and nothing of it stays in the scene: the half-built objects are
 // removed at once, also when the load was started from a component's hook, and no hook runs on them.
 // A number must fit its field (a whole number for integers and enumerations, an enumeration value that
-// names an enumerator, a float within range); "enabled" must be true or false. A reference whose path
+// names an enumerator, a float within range); an object's position, scale and rotation are finite and within
+// ±1e30 (one beyond is out of range, which the error line says apart from a value of the wrong shape);
+// "enabled" must be true or false. A reference whose path
 // names no object (or an object without the referenced component) is an error line, the field stays empty
 // and the load goes on.
 //
@@ -52,8 +54,14 @@ public:
     const Json& json() const { return json_; }
     const std::string& file() const { return file_; }
 
-    /// Builds the template under parent (nullptr: a root object); nullptr when the build fails.
-    Node* instantiate(Scene& scene, Node* parent = nullptr) const;
+    /// Builds the template under parent (nullptr: a root object); nullptr when the build fails, with the
+    /// first problem's error line in *error. A build that Engine::cancelRequested() stops (it is asked every
+    /// few hundred objects) fails too, with an information line instead of an error line.
+    Node* instantiate(Scene& scene, Node* parent = nullptr, std::string* error = nullptr) const;
+    /// How many objects instantiate() would build, nested templates included (loaded to count them; one
+    /// that is missing, broken or in a cycle counts as one). Counting stops once past stopAbove, so a huge
+    /// template costs no more than stopAbove objects to refuse.
+    size_t objectCount(Assets& assets, size_t stopAbove = kMaxObjectsPerLoad) const;
 
 private:
     Json json_;

@@ -92,15 +92,50 @@ Input::Input(Engine& engine, InputOptions options) : engine_(engine), options_(o
         else
             log::info(std::string("Input: no gamepad support (") + SDL_GetError() + ")");
     }
-    if (options_.loadConfig) {
-        if (auto text = engine.assets().load<TextAsset>("Config/input")) {
-            std::string why;
-            if (auto j = Json::parse(text->text, &why))
-                setAxes(InputAxis::listFromJson(*j, "Config/input.json"));
-            else
-                log::error("Config/input.json: malformed JSON: " + why);
-        }
+    if (options_.loadConfig) setAxes(loadAxes());
+}
+
+std::vector<InputAxis> Input::loadAxes() {
+    const std::string file = "Config/input.json";
+    const std::vector<InputAxis>& builtIn = options_.builtInAxes;
+    const char* fallback = builtIn.empty() ? "" : ": using the built-in bindings";
+    Assets& assets = engine_.assets();
+    if (!assets.resolve("Config/input", {".json"})) {
+        (builtIn.empty() ? log::error : log::warning)(file + " not found" + fallback);
+        return builtIn;
     }
+    auto text = assets.load<TextAsset>("Config/input");
+    std::string why;
+    auto j = text ? Json::parse(text->text, &why) : std::nullopt;
+    if (!j) {
+        log::error(file + (text ? ": malformed JSON: " + why : std::string(": could not be read")) +
+                   fallback);
+        return builtIn;
+    }
+    std::vector<InputAxis> axes = InputAxis::listFromJson(*j, file);
+    // A key binding none of whose keys the platform knows never moves: it is left out (keyId names them).
+    std::erase_if(axes, [&](const InputAxis& a) {
+        if (a.type != AxisType::Key) return false;
+        for (const std::string* k : {&a.positive, &a.negative, &a.altPositive, &a.altNegative})
+            if (!k->empty() && keyId(*k) >= 0) return false;
+        log::error(file + ": the key binding of \"" + a.name + "\" has no key the platform knows; left out");
+        return true;
+    });
+    std::vector<std::string> filled;  // the names the file leaves without a binding that works
+    for (const InputAxis& b : builtIn) {
+        bool filling = std::find(filled.begin(), filled.end(), b.name) != filled.end();
+        if (!filling &&
+            std::any_of(axes.begin(), axes.end(), [&](const InputAxis& a) { return a.name == b.name; }))
+            continue;  // the file binds it
+        if (!filling) filled.push_back(b.name);
+        axes.push_back(b);
+    }
+    if (!filled.empty()) {
+        std::string names;
+        for (const std::string& n : filled) names += (names.empty() ? "\"" : ", \"") + n + "\"";
+        log::warning(file + ": no binding that works for " + names + ": using the built-in ones");
+    }
+    return axes;
 }
 
 Input::~Input() {

@@ -34,6 +34,10 @@ namespace eng {
 struct InputOptions {
     bool mouseAsTouch = false;  ///< the mouse also acts as a finger (a phone run on a desktop)
     bool loadConfig = true;     ///< read the axes from Config/input.json
+    /// The bindings the game is built with. They stand in for Config/input.json when it is missing or
+    /// broken, and for each of their names that the file leaves without a binding that works (a key
+    /// binding works when one of its keys is one the platform knows); a warning line says which.
+    std::vector<InputAxis> builtInAxes;
 };
 
 class Input : public EngineModule {
@@ -141,6 +145,8 @@ private:
     void record(size_t touchIndex, TouchPhase phase);
     void beginTouchFrame();
     void updateAxes(float dt);
+    /// The bindings of Config/input.json, with the built-in ones where it has none that work.
+    std::vector<InputAxis> loadAxes();
     float bindingValue(size_t i, bool raw) const;
     int64_t keyId(std::string_view name) const;
     void press(int64_t id);

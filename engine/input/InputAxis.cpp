@@ -1,6 +1,8 @@
 #include "engine/input/InputAxis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -26,8 +28,30 @@ bool readNumber(const Json& j, const char* key, float& out, std::string* error) 
         if (error) *error = std::string("\"") + key + "\" must be a number, found " + v->typeName();
         return false;
     }
-    out = static_cast<float>(v->asNumber());
+    double d = v->asNumber();
+    if (!std::isfinite(d) || std::fabs(d) > 1e9) {
+        if (error) *error = std::string("\"") + key + "\": " + v->dump() + " is out of range";
+        return false;
+    }
+    out = static_cast<float>(d);
     return true;
+}
+
+/// What a binding's values must be for it to move at all; "" when they are.
+std::string valueProblem(const InputAxis& a, float axisIndex, float pad) {
+    static const char* const kPadAxes[] = {"leftx",  "lefty",       "rightx",
+                                           "righty", "lefttrigger", "righttrigger"};
+    if (!(a.sensitivity > 0)) return "\"sensitivity\" must be above 0";
+    if (a.gravity < 0) return "\"gravity\" must be 0 or more";
+    if (a.deadZone < 0 || a.deadZone >= 1) return "\"deadZone\" must be from 0 to below 1";
+    if (axisIndex != 0 && axisIndex != 1) return "\"axis\" must be 0 or 1";
+    if (pad != std::floor(pad) || pad < -1 || pad > 15)
+        return "\"gamepad\" must be a pad index from -1 to 15";
+    if (a.type == AxisType::Gamepad &&
+        std::find(std::begin(kPadAxes), std::end(kPadAxes), a.gamepadAxis) == std::end(kPadAxes))
+        return "unknown \"gamepadAxis\" \"" + a.gamepadAxis +
+               "\" (leftx, lefty, rightx, righty, lefttrigger, righttrigger)";
+    return "";
 }
 
 bool readBool(const Json& j, const char* key, bool& out, std::string* error) {
@@ -80,6 +104,10 @@ std::optional<InputAxis> InputAxis::fromJson(const Json& j, std::string* error) 
     } else {
         if (error)
             *error = "axis \"" + a.name + "\": unknown type \"" + type + "\" (key, mouse, wheel, gamepad)";
+        return std::nullopt;
+    }
+    if (std::string why = valueProblem(a, axisIndex, pad); !why.empty()) {
+        if (error) *error = "axis \"" + a.name + "\": " + why;
         return std::nullopt;
     }
     a.axis = static_cast<int>(axisIndex);

@@ -4,7 +4,8 @@
 // reports the one with the largest magnitude.
 //
 // Config/input.json holds {"axes": [ {binding}, ... ]} with the fields below under the same names; "type" is
-// "key", "mouse", "wheel" or "gamepad".
+// "key", "mouse", "wheel" or "gamepad". The input module falls back on the bindings it is built with
+// (InputOptions::builtInAxes) where the file is missing or broken, name by name.
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,12 @@ struct InputAxis {
                                     ///< "righttrigger" (stick y is + downward, as the pads report it)
     int gamepad = -1;               ///< Gamepad: which pad (0 the first opened), -1 any pad
 
-    /// Reads one binding; nullopt with a reason in *error when a field has the wrong type or the type is
-    /// unknown.
+    bool operator==(const InputAxis&) const = default;
+
+    /// Reads one binding; nullopt with a reason in *error when a field has the wrong type, the type is
+    /// unknown, or a value cannot work: a sensitivity that is not above 0, a gravity below 0, a dead zone
+    /// outside 0..1, a number that is not finite, an `axis` other than 0 or 1, a pad index that is not a
+    /// whole number from -1 to 15, an unknown `gamepadAxis`.
     static std::optional<InputAxis> fromJson(const Json& j, std::string* error);
     /// Reads {"axes": [...]}; bad entries are logged as errors naming `file` and skipped.
     static std::vector<InputAxis> listFromJson(const Json& j, const std::string& file);

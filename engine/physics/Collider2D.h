@@ -28,8 +28,11 @@ class PhysicsWorld;
 class RigidBody2D;
 class ShapeSink;
 namespace physics_detail {
+class ContactBook;
 class FieldCheck;
-}
+class StepSync;
+class WorldBuilder;
+}  // namespace physics_detail
 
 class Collider2D : public Component {
 public:
@@ -61,6 +64,9 @@ public:
 
 protected:
     friend class PhysicsWorld;
+    friend class physics_detail::ContactBook;
+    friend class physics_detail::StepSync;
+    friend class physics_detail::WorldBuilder;
     friend class RigidBody2D;
     /// Checks the shape's own fields before anything reaches Box2D (the world checks the common ones).
     virtual void checkFields(physics_detail::FieldCheck&) const {}

@@ -12,6 +12,10 @@
 
 namespace eng {
 
+namespace physics_detail {
+class WorldBuilder;
+}  // namespace physics_detail
+
 class EdgeCollider2D : public Collider2D {
 public:
     /// m, in the object's local space and scale; none (ground whose points code sets later: no shape yet) or
@@ -40,7 +44,7 @@ protected:
     bool isEdge() const override { return true; }
 
 private:
-    friend class PhysicsWorld;
+    friend class physics_detail::WorldBuilder;
     Vec2 builtEnds_[2];                            // world end points as last built (first, last)
     std::optional<std::pair<Vec2, Vec2>> ghosts_;  // world ghost vertices as last built (before, after)
     bool built_ = false;

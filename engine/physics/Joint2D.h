@@ -28,7 +28,9 @@ namespace eng {
 class PhysicsWorld;
 namespace physics_detail {
 class FieldCheck;
-}
+class StepSync;
+class WorldBuilder;
+}  // namespace physics_detail
 
 /// A joint motor: the speed it drives toward and the most it may push with.
 struct JointMotor2D {
@@ -76,6 +78,8 @@ public:
 
 protected:
     friend class PhysicsWorld;
+    friend class physics_detail::StepSync;
+    friend class physics_detail::WorldBuilder;
     /// Creates the Box2D joint between a (this object's body) and b; anchors in each body's space.
     virtual b2Joint* create(b2World& world, b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) = 0;
     /// Pushes the current settings (motor, limits, spring) into the Box2D joint.

@@ -22,19 +22,15 @@
 // Call-time limits: none of the methods may be called from inside Box2D; events are never delivered from
 // there.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Contacts.h"
 
-class b2Body;
-class b2Contact;
 class b2World;
 
 namespace eng {
@@ -43,6 +39,11 @@ class Collider2D;
 class EdgeCollider2D;
 class Joint2D;
 class RigidBody2D;
+namespace physics_detail {
+class ContactBook;
+class StepSync;
+class WorldBuilder;
+}  // namespace physics_detail
 
 class PhysicsWorld : public SceneExtension {
 public:
@@ -88,9 +89,8 @@ private:
     friend class Collider2D;
     friend class EdgeCollider2D;
     friend class Joint2D;
-    class Listener;
-    struct Event;
 
+    // What the components tell their world (see WorldBuilder).
     void add(RigidBody2D& rb);
     void remove(RigidBody2D& rb);
     void add(Collider2D& c);
@@ -98,43 +98,12 @@ private:
     void add(Joint2D& j);
     void remove(Joint2D& j);
     void markDirty(Collider2D& c, bool propagate);
-    void markSubtreeDirty(Node& root);
-
-    void createBody(RigidBody2D& rb);
-    void destroyBody(RigidBody2D& rb);
-    void buildCollider(Collider2D& c);
-    void destroyFixtures(Collider2D& c);
-    void buildJoint(Joint2D& j);
-    void destroyJoint(Joint2D& j);
-    void applyMass(RigidBody2D& rb);
-    void applySettings(RigidBody2D& rb);
-    void markNeighbours(Vec2 end);
-    /// Logs why c is left out of the simulation (once for the same reason) and what becomes of it.
     void refuse(const Component& c, const std::string& problem, const char* outcome);
-    void wakeTouching(b2Body* staticBody);
 
-    void syncBeforeStep(float dt);
-    void writeBack();
-    void dispatch();
-    void beginContact(b2Contact* c);
-    void endContact(b2Contact* c);
-
-    Scene& scene_;
     std::unique_ptr<b2World> world_;
-    std::unique_ptr<Listener> listener_;
-    b2Body* ground_ = nullptr;  // anchors joints that have no connected body
-    std::vector<RigidBody2D*> bodies_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<EdgeCollider2D*> edges_;
-    std::vector<Joint2D*> joints_;
-    bool pending_ = false;
-    bool depthOrderDirty_ = true;
-    std::vector<Event> events_;
-    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;  // contacts per collider pair
-    // Pairs whose contacts a rebuild ended, with the steps left in which touching again is no new collision.
-    std::map<std::pair<const Collider2D*, const Collider2D*>, int> held_;
-    bool rebuilding_ = false;
-    std::map<const Component*, std::string> refusals_;  // the last fault logged for each component
+    std::unique_ptr<physics_detail::ContactBook> contacts_;  // contact counts, held pairs, the step's events
+    std::unique_ptr<physics_detail::WorldBuilder> builder_;  // the components and their Box2D objects
+    std::unique_ptr<physics_detail::StepSync> sync_;  // objects to Box2D before a step, poses back after
 };
 
 }  // namespace eng

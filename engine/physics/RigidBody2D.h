@@ -27,6 +27,10 @@ namespace eng {
 
 class Collider2D;
 class PhysicsWorld;
+namespace physics_detail {
+class StepSync;
+class WorldBuilder;
+}  // namespace physics_detail
 
 enum class BodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 /// Force: N (or N·m), applied over the next step. Impulse: N·s (or N·m·s), a change of momentum now.
@@ -80,6 +84,8 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class physics_detail::StepSync;
+    friend class physics_detail::WorldBuilder;
     friend class Collider2D;
     friend class Joint2D;
     b2Body* body() const;  // builds pending physics objects first; nullptr while inactive

@@ -62,6 +62,7 @@ public:
     /// Whether addTrimmed cuts quads (the renderer's cutting; off, every quad is drawn whole).
     void setTrimming(bool on) { trimming_ = on; }
     std::vector<Item>& items() { return items_; }
+    const std::vector<Item>& items() const { return items_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }
     size_t size() const { return items_.size(); }
 

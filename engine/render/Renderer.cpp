@@ -8,65 +8,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ShaderParams.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/DrawPlanner.h"
 #include "engine/render/detail/Gl.h"
 
 namespace eng {
 
 namespace {
-
-struct Px {
-    float x, y;
-};
-
-/// A vertex's position in px of a target.
-Px toTarget(const Mat4& vp, const Vertex& v, float w, float h) {
-    const float* m = vp.m;
-    float cx = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
-    float cy = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
-    float cw = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-    if (cw == 0) cw = 1;
-    return {(cx / cw * 0.5f + 0.5f) * w, (cy / cw * 0.5f + 0.5f) * h};
-}
-
-/// The area of a convex quad clipped to [0, w] × [0, h] (Sutherland–Hodgman, then the shoelace formula).
-double clippedArea(const Px (&quad)[4], float w, float h) {
-    std::vector<Px> poly(std::begin(quad), std::end(quad)), next;
-    auto clip = [&](auto inside, auto cross) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            Px a = poly[i], b = poly[(i + 1) % poly.size()];
-            bool ia = inside(a), ib = inside(b);
-            if (ia) next.push_back(a);
-            if (ia != ib) next.push_back(cross(a, b));
-        }
-        poly.swap(next);
-    };
-    auto atX = [](Px a, Px b, float x) { return Px{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
-    auto atY = [](Px a, Px b, float y) { return Px{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
-    clip([](Px p) { return p.x >= 0; }, [&](Px a, Px b) { return atX(a, b, 0); });
-    clip([&](Px p) { return p.x <= w; }, [&](Px a, Px b) { return atX(a, b, w); });
-    clip([](Px p) { return p.y >= 0; }, [&](Px a, Px b) { return atY(a, b, 0); });
-    clip([&](Px p) { return p.y <= h; }, [&](Px a, Px b) { return atY(a, b, h); });
-    double twice = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        Px a = poly[i], b = poly[(i + 1) % poly.size()];
-        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    }
-    return std::abs(twice) / 2;
-}
-
-Texture* coverageTexture(const Shader::Coverage& c, const DrawState& s) {
-    Texture* t = s.texture(c.texture);
-    return t ? t : Texture::white().get();
-}
-
-Vec2 coverageOffset(const Shader::Coverage& c, const DrawState& s) {
-    if (c.offset.empty()) return {};
-    const ShaderParams::Value* v = s.param(c.offset);
-    if (!v || !std::holds_alternative<Vec4>(*v)) return {};
-    Vec4 o = std::get<Vec4>(*v);
-    return {o.x, o.y};
-}
 
 void addTextures(const ShaderParams* p, std::vector<Texture*>& out) {
     if (!p) return;
@@ -74,9 +21,22 @@ void addTextures(const ShaderParams* p, std::vector<Texture*>& out) {
         if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param.value); t && *t) out.push_back(t->get());
 }
 
+void clearTo(Color c) {
+    glClearColor(c.x, c.y, c.z, c.w);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+/// The end of a sorted list's world pass (its items before the canvases).
+size_t worldEnd(DrawList& list) {
+    auto& items = list.items();
+    return static_cast<size_t>(
+        std::find_if(items.begin(), items.end(), [](const DrawList::Item& i) { return i.state.pass > 0; }) -
+        items.begin());
+}
+
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : planner_(std::make_unique<render_detail::DrawPlanner>()) {}
 
 Renderer::~Renderer() {
     if (vao_ && generation_ == gl::contextGeneration()) {
@@ -171,6 +131,28 @@ bool Renderer::ensureScaledTarget(int w, int h) {
 void Renderer::render(Engine& engine) {
     ensureGl(engine);
     resetFigures(engine);
+    releaseIdleTextures();
+    const int w = engine.screen().width(), h = engine.screen().height();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao_);
+    const float time = static_cast<float>(engine.time().time());
+    collectLists(engine);
+
+    bool anyWorld = false;
+    for (size_t k = 0; k < cameras_.size(); ++k) anyWorld |= worldEnd(lists_[k]) > 0;
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * renderScale_)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * renderScale_)));
+    // Without world quads (a menu drawn on canvases) there is nothing to gain from the smaller picture.
+    if (anyWorld && (sw < w || sh < h) && ensureScaledTarget(sw, sh))
+        drawScaled({w, h}, {sw, sh}, time);
+    else
+        drawWhole({w, h}, time);
+}
+
+void Renderer::releaseIdleTextures() {
     // Pictures nothing has drawn for a while go back to the driver, once a second at most: what stays on the
     // GPU is what the scene shows now, however long the run.
     const auto now = std::chrono::steady_clock::now();
@@ -178,80 +160,63 @@ void Renderer::render(Engine& engine) {
         Texture::releaseIdle(kTextureIdleSeconds);
         lastRelease_ = now;
     }
-    const int w = engine.screen().width(), h = engine.screen().height();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vao_);
-    float time = static_cast<float>(engine.time().time());
+}
 
-    std::vector<Camera*> cams;
+void Renderer::collectLists(Engine& engine) {
+    cameras_.clear();
     for (Camera* c : Camera::all(engine.scene()))
-        if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    if (lists_.size() < cams.size()) lists_.resize(cams.size());
-    for (size_t k = 0; k < cams.size(); ++k) {
+        if (c->isActiveAndEnabled()) cameras_.push_back(c);
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (lists_.size() < cameras_.size()) lists_.resize(cameras_.size());
+    for (size_t k = 0; k < cameras_.size(); ++k) {
         DrawList& list = lists_[k];
         list.clear();
         list.setTrimming(cropping_);
-        uint32_t mask = cams[k]->cullingMask;
+        const uint32_t mask = cameras_[k]->cullingMask;
         engine.scene().forEachActive([&](Component& comp) {
             if (!((mask >> comp.node().layer()) & 1u)) return;
-            if (auto* d = dynamic_cast<Drawable*>(&comp)) d->draw(list, *cams[k]);
+            if (auto* d = dynamic_cast<Drawable*>(&comp)) d->draw(list, *cameras_[k]);
         });
         sortList(list);
     }
-    auto clearTo = [](Color c) {
-        glClearColor(c.x, c.y, c.z, c.w);
-        glClear(GL_COLOR_BUFFER_BIT);
-    };
+}
 
-    // The world of every camera into the smaller picture, that picture onto the screen, then the canvases.
-    auto worldEnd = [](DrawList& list) {
-        auto& items = list.items();
-        return static_cast<size_t>(std::find_if(items.begin(), items.end(),
-                                                [](const DrawList::Item& i) { return i.state.pass > 0; }) -
-                                   items.begin());
-    };
-    bool anyWorld = false;
-    for (size_t k = 0; k < cams.size(); ++k) anyWorld |= worldEnd(lists_[k]) > 0;
-    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * renderScale_)));
-    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * renderScale_)));
-    // Without world quads (a menu drawn on canvases) there is nothing to gain from the smaller picture.
-    const bool scaled = anyWorld && (sw < w || sh < h) && ensureScaledTarget(sw, sh);
-    if (!scaled) {
-        if (fbo_ && renderScale_ >= 1) {  // back at full scale: the smaller picture is not needed any more
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteTextures(1, &fboTexture_);
-            fbo_ = fboTexture_ = 0;
-            fboW_ = fboH_ = 0;
-        }
-        glViewport(0, 0, w, h);
-        if (cams.empty()) clearTo({0, 0, 0, 1});
-        for (size_t k = 0; k < cams.size(); ++k) {
-            if (cams[k]->clearColor) clearTo(cams[k]->backgroundColor);
-            drawItems(lists_[k], 0, lists_[k].items().size(), cams[k]->viewProjection(), time, {w, h});
-        }
-        return;
+void Renderer::drawWhole(Target screen, float time) {
+    if (fbo_ && renderScale_ >= 1) {  // back at full scale: the smaller picture is not needed any more
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &fboTexture_);
+        fbo_ = fboTexture_ = 0;
+        fboW_ = fboH_ = 0;
     }
+    glViewport(0, 0, screen.width, screen.height);
+    if (cameras_.empty()) clearTo({0, 0, 0, 1});
+    for (size_t k = 0; k < cameras_.size(); ++k) {
+        if (cameras_[k]->clearColor) clearTo(cameras_[k]->backgroundColor);
+        drawItems(lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(), time, screen);
+    }
+}
+
+void Renderer::drawScaled(Target screen, Target world, float time) {
+    // The world of every camera into the smaller picture, that picture onto the screen, then the canvases.
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, sw, sh);
+    glViewport(0, 0, world.width, world.height);
     clearTo({0, 0, 0, 1});
-    for (size_t k = 0; k < cams.size(); ++k) {
-        if (cams[k]->clearColor) clearTo(cams[k]->backgroundColor);
-        drawItems(lists_[k], 0, worldEnd(lists_[k]), cams[k]->viewProjection(), time, {sw, sh});
+    for (size_t k = 0; k < cameras_.size(); ++k) {
+        if (cameras_[k]->clearColor) clearTo(cameras_[k]->backgroundColor);
+        drawItems(lists_[k], 0, worldEnd(lists_[k]), cameras_[k]->viewProjection(), time, world);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, world.width, world.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++drawCalls_;
-    drawnPx_ += static_cast<double>(w) * h;
-    glViewport(0, 0, w, h);
-    for (size_t k = 0; k < cams.size(); ++k)
-        drawItems(lists_[k], worldEnd(lists_[k]), lists_[k].items().size(), cams[k]->viewProjection(), time,
-                  {w, h});
+    drawnPx_ += static_cast<double>(screen.width) * screen.height;
+    glViewport(0, 0, screen.width, screen.height);
+    for (size_t k = 0; k < cameras_.size(); ++k)
+        drawItems(lists_[k], worldEnd(lists_[k]), lists_[k].items().size(), cameras_[k]->viewProjection(),
+                  time, screen);
 }
 
 void Renderer::sortList(DrawList& list) {
@@ -266,204 +231,19 @@ void Renderer::sortList(DrawList& list) {
     });
 }
 
-bool Renderer::sameState(const DrawState& a, const DrawState& b) {
-    return a.shader == b.shader && a.material == b.material && a.block == b.block &&
-           a.mainTexture == b.mainTexture;
-}
-
-void Renderer::planItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, Target target) {
-    const auto& items = list.items();
-    const Vertex* verts = list.vertices().data();
-    const float tw = static_cast<float>(target.width), th = static_cast<float>(target.height);
-    const double targetPx = static_cast<double>(tw) * th;
-    plans_.assign(last - first, Plan{});
-    spans_.clear();
-    covered_.assign(static_cast<size_t>(target.height), 0);
-    occluders_.clear();
-    enum Action : uint8_t { Skip, Blend, Opaque };
-    std::vector<uint8_t>& action = actions_;
-
-    // Back to front: what a later opaque full-width row hides, an earlier quad need not draw.
-    for (size_t n = last; n-- > first;) {
-        const DrawList::Item& item = items[n];
-        Plan& plan = plans_[n - first];
-        const Vertex* v = verts + item.firstVertex;
-        Px p[4];
-        for (int k = 0; k < 4; ++k) p[k] = toTarget(viewProj, v[k], tw, th);
-        Shader* shader = item.state.shader ? item.state.shader : defaultShader_.get();
-        const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
-        const float eps = 1e-3f;
-        const bool aligned = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
-                             std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps;
-        if (item.state.opaque && cropping_) {
-            // Drawn without blending; when it is a screen-aligned rectangle it hides what is under it.
-            plan.blend = false;
-            const double a = clippedArea(p, tw, th);
-            drawnPx_ += a;
-            if (aligned && a > 0)
-                addOccluder({std::min(p[0].x, p[1].x), std::max(p[0].x, p[1].x), std::min(p[0].y, p[3].y),
-                             std::max(p[0].y, p[3].y)},
-                            target);
-            continue;
-        }
-        const bool square = aligned && v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u &&
-                            v[1].u == v[2].u && std::abs(p[3].y - p[0].y) > eps &&
-                            std::abs(p[1].x - p[0].x) > eps;
-        const double area = clippedArea(p, tw, th);
-        // Large quads are always worth cutting; smaller ones when that breaks no batch.
-        const bool batched = (n > first && sameState(items[n - 1].state, item.state)) ||
-                             (n + 1 < last && sameState(items[n + 1].state, item.state));
-        const bool worth = area >= targetPx / 8 || (area >= targetPx / 256 && !batched);
-        Texture* tex = cov && square && worth ? coverageTexture(*cov, item.state) : nullptr;
-        if (!tex || tex->rowCover().empty()) {
-            if (cov && area <= 0 && !batched) {
-                plan.kind = Plan::Kind::Skip;  // off the picture (its vertices are where they were put)
-                continue;
-            }
-            drawnPx_ += area;
-            if (area >= 0.5 * targetPx) ++blendedFullscreen_;
-            continue;
-        }
-        float alphaMin = 1, alphaMax = 0;
-        for (int k = 0; k < 4; ++k) {
-            alphaMin = std::min(alphaMin, v[k].a);
-            alphaMax = std::max(alphaMax, v[k].a);
-        }
-        const auto& rows = tex->rowCover();
-        const int texH = static_cast<int>(rows.size()), texW = tex->width();
-        const bool repeatX = tex->wrapMode() != WrapMode::Clamp,
-                   repeatY = tex->wrapMode() == WrapMode::Repeat;
-        const bool smooth = tex->filter();
-        const Vec2 offset = coverageOffset(*cov, item.state);
-        // The texel rows (or columns) a pixel at texture coordinate c may blend, one more on each side
-        // against rounding.
-        auto texels = [&](float c, int size, int& lo, int& hi) {
-            float s = c * static_cast<float>(size);
-            int base = static_cast<int>(std::floor(smooth ? s - 0.5f : s));
-            lo = base - 1;
-            hi = base + (smooth ? 2 : 1);
-        };
-
-        // Columns: with a clamped texture, those left and right of its visible columns show nothing.
-        const float qx0 = std::min(p[0].x, p[1].x), qx1 = std::max(p[0].x, p[1].x);
-        int c0 = std::max(0, static_cast<int>(std::ceil(qx0 - 0.5f)));
-        int c1 = std::min(target.width - 1, static_cast<int>(std::floor(qx1 - 0.5f)));
-        // Plain variables, not a structured binding: clang 14 cannot capture those in a lambda.
-        const int vis0 = tex->visibleColumns().first, vis1 = tex->visibleColumns().second;
-        if (!repeatX && c0 <= c1) {
-            const float xA = p[0].x, xB = p[1].x, uA = v[0].u, uB = v[1].u;
-            auto shows = [&](int px) {
-                float t = (static_cast<float>(px) + 0.5f - xA) / (xB - xA);
-                int lo = 0, hi = 0;
-                texels(uA + t * (uB - uA) + offset.x, texW, lo, hi);
-                return std::clamp(hi, 0, texW - 1) >= vis0 && std::clamp(lo, 0, texW - 1) <= vis1;
-            };
-            while (c0 <= c1 && !shows(c0)) ++c0;
-            while (c1 >= c0 && !shows(c1)) --c1;
-        }
-        const int r0 = std::max(0, static_cast<int>(std::ceil(std::min(p[0].y, p[3].y) - 0.5f)));
-        const int r1 =
-            std::min(target.height - 1, static_cast<int>(std::floor(std::max(p[0].y, p[3].y) - 0.5f)));
-        if (c1 < c0 || r1 < r0 || alphaMax <= 0) {
-            plan.kind = Plan::Kind::Skip;
-            continue;
-        }
-        const bool opaqueColour = alphaMin >= 1;
-        const bool fullWidth =
-            qx0 < 0.5f && qx1 > tw - 0.5f && c0 == 0 && c1 == target.width - 1;  // every pixel centre
-        const float yA = p[0].y, yB = p[3].y, vA = v[0].v, vB = v[3].v;
-        action.assign(static_cast<size_t>(r1 - r0 + 1), Skip);
-        for (int py = r0; py <= r1; ++py) {
-            if (covered_[static_cast<size_t>(py)]) continue;
-            float t = (static_cast<float>(py) + 0.5f - yA) / (yB - yA);
-            int lo = 0, hi = 0;
-            texels(vA + t * (vB - vA) + offset.y, texH, lo, hi);
-            bool allClear = true, allOpaque = true;
-            for (int r = lo; r <= hi; ++r) {
-                int idx = repeatY ? ((r % texH) + texH) % texH : std::clamp(r, 0, texH - 1);
-                RowCover c = rows[static_cast<size_t>(idx)];
-                allClear &= c == RowCover::Clear;
-                allOpaque &= c == RowCover::Opaque;
-            }
-            if (allClear) continue;
-            action[static_cast<size_t>(py - r0)] = allOpaque && opaqueColour ? Opaque : Blend;
-        }
-        if (fullWidth && opaqueColour)
-            for (int py = r0; py <= r1; ++py)
-                if (action[static_cast<size_t>(py - r0)] == Opaque) covered_[static_cast<size_t>(py)] = 1;
-        // Short opaque runs between blended rows are blended too (the same picture, fewer draws).
-        const size_t m = action.size();
-        for (size_t i = 0; i < m;) {
-            size_t j = i;
-            while (j < m && action[j] == action[i]) ++j;
-            if (action[i] == Opaque && j - i < 16 && i > 0 && j < m && action[i - 1] == Blend &&
-                action[j] == Blend)
-                std::fill(action.begin() + static_cast<std::ptrdiff_t>(i),
-                          action.begin() + static_cast<std::ptrdiff_t>(j), Blend);
-            i = j;
-        }
-        plan.kind = Plan::Kind::Spans;
-        plan.firstSpan = static_cast<uint32_t>(spans_.size());
-        for (size_t i = 0; i < m;) {
-            size_t j = i;
-            while (j < m && action[j] == action[i]) ++j;
-            if (action[i] != Skip)
-                spans_.push_back(
-                    {c0, c1 + 1, r0 + static_cast<int>(i), r0 + static_cast<int>(j), action[i] == Blend});
-            i = j;
-        }
-        plan.spanCount = static_cast<uint32_t>(spans_.size()) - plan.firstSpan;
-        if (plan.spanCount > 6) {
-            // A picture of many bands: one blended span from its first drawn row to its last.
-            Span whole{c0, c1 + 1, spans_[plan.firstSpan].y0, spans_.back().y1, true};
-            spans_.resize(plan.firstSpan);
-            spans_.push_back(whole);
-            plan.spanCount = 1;
-        }
-        if (plan.spanCount == 0) plan.kind = Plan::Kind::Skip;
-        // What is drawn: the quad within the scissor rectangles.
-        const float dx =
-            std::max(0.0f, std::min(qx1, static_cast<float>(c1 + 1)) - std::max(qx0, static_cast<float>(c0)));
-        double blended = 0;
-        for (uint32_t k = 0; k < plan.spanCount; ++k) {
-            const Span& sp = spans_[plan.firstSpan + k];
-            double a = static_cast<double>(dx) * (sp.y1 - sp.y0);
-            drawnPx_ += a;
-            if (sp.blend) blended += a;
-        }
-        if (blended >= 0.5 * targetPx) ++blendedFullscreen_;
-    }
-}
-
-void Renderer::addOccluder(Occluder o, Target target) {
-    occluders_.push_back(o);
-    const float w = static_cast<float>(target.width);
-    const int r0 = std::max(0, static_cast<int>(std::ceil(o.y0 - 0.5f)));
-    const int r1 = std::min(target.height - 1, static_cast<int>(std::floor(o.y1 - 0.5f)));
-    for (int py = r0; py <= r1; ++py) {
-        if (covered_[static_cast<size_t>(py)]) continue;
-        const float yc = static_cast<float>(py) + 0.5f;
-        intervals_.clear();
-        for (const Occluder& k : occluders_)
-            if (k.y0 <= yc && yc <= k.y1) intervals_.push_back({k.x0, k.x1});
-        std::sort(intervals_.begin(), intervals_.end());
-        // Every pixel centre of the row, 0.5 to w - 0.5, inside the union without a gap.
-        float reach = 0.5f;
-        for (auto [a, b] : intervals_) {
-            if (a > reach + 1e-3f) break;
-            reach = std::max(reach, b);
-        }
-        if (reach >= w - 0.5f) covered_[static_cast<size_t>(py)] = 1;
-    }
-}
-
 void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                          Target target) {
     if (last <= first) return;
-    auto& items = list.items();
-    const size_t count = last - first;
+    makeResident(list, first, last);
+    planner_->plan(list, first, last, viewProj, target.width, target.height, defaultShader_.get(), cropping_,
+                   {drawnPx_, blendedFullscreen_});
+    upload(list, first, last);
+    issueDraws(list, first, last, viewProj, time);
+}
 
+void Renderer::makeResident(DrawList& list, size_t first, size_t last) {
     // Every picture this list draws is decoded (in parallel) and uploaded before the first draw.
+    const auto& items = list.items();
     needed_.clear();
     for (size_t i = first; i < last; ++i) {
         const DrawState& s = items[i].state;
@@ -475,8 +255,11 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
         addTextures(s.block, needed_);
     }
     Texture::makeResident(needed_);
-    planItems(list, first, last, viewProj, target);
+}
 
+void Renderer::upload(DrawList& list, size_t first, size_t last) {
+    const auto& items = list.items();
+    const size_t count = last - first;
     staging_.resize(count * 4);
     const Vertex* src = list.vertices().data();
     for (size_t i = 0; i < count; ++i)
@@ -503,7 +286,13 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
                      idx.data(), GL_STATIC_DRAW);
     }
+}
 
+void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time) {
+    using Plan = render_detail::DrawPlanner::Plan;
+    const render_detail::DrawPlanner& plans = *planner_;
+    const auto& items = list.items();
+    const size_t count = last - first;
     auto drawRange = [&](size_t from, size_t n) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(from * 6 * sizeof(uint32_t)));
@@ -517,15 +306,15 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
     };
     size_t i = 0;
     while (i < count) {
-        const Plan& plan = plans_[i];
+        const Plan& plan = plans[i];
         if (plan.kind == Plan::Kind::Skip) {
             ++i;
             continue;
         }
         size_t j = i + 1;
         if (plan.kind == Plan::Kind::Whole)
-            while (j < count && plans_[j].kind == Plan::Kind::Whole && plans_[j].blend == plan.blend &&
-                   sameState(items[first + j].state, items[first + i].state))
+            while (j < count && plans[j].kind == Plan::Kind::Whole && plans[j].blend == plan.blend &&
+                   render_detail::DrawPlanner::sameState(items[first + j].state, items[first + i].state))
                 ++j;
         const DrawState& s = items[first + i].state;
         Shader* shader = s.shader ? s.shader : defaultShader_.get();
@@ -538,7 +327,7 @@ void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& 
             } else {
                 glEnable(GL_SCISSOR_TEST);
                 for (uint32_t k = 0; k < plan.spanCount; ++k) {
-                    const Span& sp = spans_[plan.firstSpan + k];
+                    const auto& sp = plans.spans()[plan.firstSpan + k];
                     setBlend(sp.blend);
                     glScissor(sp.x0, sp.y0, sp.x1 - sp.x0, sp.y1 - sp.y0);
                     drawRange(i, 1);

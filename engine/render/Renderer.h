@@ -25,6 +25,9 @@
 namespace eng {
 
 class Camera;
+namespace render_detail {
+class DrawPlanner;
+}
 
 class Renderer : public EngineModule {
 public:
@@ -60,48 +63,39 @@ public:
     double textureMegabytes() const;
 
 private:
+    /// A draw target's size in px.
     struct Target {
         int width = 1, height = 1;
-    };
-    /// How one quad is drawn: whole (batched with its neighbours), not at all, or as scissored row spans.
-    struct Span {
-        int x0, x1;  ///< columns of the target, [x0, x1)
-        int y0, y1;  ///< rows of the target, [y0, y1)
-        bool blend;
-    };
-    struct Plan {
-        enum class Kind : uint8_t { Whole, Skip, Spans } kind = Kind::Whole;
-        bool blend = true;  ///< for Whole
-        uint32_t firstSpan = 0, spanCount = 0;
-    };
-    /// An opaque screen-aligned rectangle drawn later than the quads being planned, in px of the target.
-    struct Occluder {
-        float x0, x1, y0, y1;
     };
 
     void ensureGl(Engine& engine);
     bool ensureScaledTarget(int w, int h);
     static void sortList(DrawList& list);
-    /// Whether two quads can share a draw call.
-    static bool sameState(const DrawState& a, const DrawState& b);
+    /// Gives pictures not drawn for kTextureIdleSeconds back to the driver (checked once a second).
+    void releaseIdleTextures();
+    /// The enabled cameras in increasing depth, and a sorted list of each one's quads.
+    void collectLists(Engine& engine);
+    /// Every camera's list straight to the screen.
+    void drawWhole(Target screen, float time);
+    /// Every camera's world to the smaller picture, that picture onto the screen, then the canvases.
+    void drawScaled(Target screen, Target world, float time);
     /// Draws items [first, last) of a sorted list to a target of the given size.
     void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                    Target target);
-    void planItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, Target target);
-    /// Adds an occluder and marks the rows that the occluders together now hide across the whole width.
-    void addOccluder(Occluder o, Target target);
+    /// Decodes and uploads the pictures that items [first, last) draw.
+    void makeResident(DrawList& list, size_t first, size_t last);
+    /// Puts the vertices of items [first, last) into the vertex buffer, and enough quads' indices.
+    void upload(DrawList& list, size_t first, size_t last);
+    /// The GL calls of items [first, last) as planned: batches, and the scissored spans of cut quads.
+    void issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time);
     void applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time);
     void resetFigures(const Engine& engine);
 
     std::shared_ptr<Shader> defaultShader_;
-    std::vector<DrawList> lists_;  ///< one per camera
+    std::vector<Camera*> cameras_;  ///< this frame's, in increasing depth
+    std::vector<DrawList> lists_;   ///< one per camera
     std::vector<Vertex> staging_;
-    std::vector<Plan> plans_;
-    std::vector<Span> spans_;
-    std::vector<uint8_t> covered_;  ///< rows hidden by what is drawn later
-    std::vector<Occluder> occluders_;
-    std::vector<std::pair<float, float>> intervals_;
-    std::vector<uint8_t> actions_;
+    std::unique_ptr<render_detail::DrawPlanner> planner_;  ///< how each quad of a list is drawn
     std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned generation_ = 0;

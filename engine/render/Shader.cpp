@@ -93,10 +93,13 @@ std::shared_ptr<Shader> Shader::load(AssetSource& src) {
                 log::warning("Shader \"" + src.path + "\": \"trim\" should name a texture; ignored");
         }
         if (const Json* sh = j->get("shape")) {
-            if (sh->isString() && sh->asString() == "terrain")
-                shader->setShape(Shape::Terrain);
+            if (!sh->isString())
+                log::warning("Shader \"" + src.path + "\": \"shape\" should name a shape; ignored");
+            else if (DrawShape fn = DrawShapes::instance().find(sh->asString()))
+                shader->setShape(fn);
             else
-                log::warning("Shader \"" + src.path + "\": \"shape\" should be \"terrain\"; ignored");
+                log::warning("Shader \"" + src.path + "\": no shape is named \"" + sh->asString() +
+                             "\"; its quads are drawn as they are");
         }
         return shader;
     } else {

@@ -16,7 +16,8 @@
 //   "coverage": {"texture": "_Texture2D", "offset": "_Vector2"}
 // meaning the fragment is texture(<texture>, v_uv + <offset>.xy) * v_color ("offset" may be left out).
 //
-// A terrain shader says "shape": "terrain": its quads are cut to a terrain piece's ground (TerrainShape.h).
+// A shader may name a shape, "shape": "<name>": a drawable drawn with it hands its rectangle to the shape
+// registered under that name (DrawShapes.h), which adds the quads, instead of drawing the rectangle's quad.
 //
 // A shader whose fragment is transparent wherever a texture is at v_uv (whatever it does to the vertices) may
 // say "trim": "<texture>"; a sprite drawn with it is cut into bands, each as wide as that texture's visible
@@ -27,6 +28,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Assets.h"
+#include "engine/render/DrawShapes.h"
 
 namespace eng {
 
@@ -50,9 +52,6 @@ public:
         std::string offset;   ///< a vector parameter added to v_uv, empty for none
     };
 
-    /// How a drawable turns its rectangle into quads for this shader.
-    enum class Shape { Quad, Terrain };
-
     ~Shader() override;
     const std::string& name() const { return name_; }
     /// Compiles and links if needed, then makes the program current; false (one error line) if it fails.
@@ -70,8 +69,9 @@ public:
     /// The texture parameter whose transparent texels the fragment keeps transparent; empty when not known.
     const std::string& trimTexture() const { return trim_; }
     void setTrimTexture(std::string t) { trim_ = std::move(t); }
-    Shape shape() const { return shape_; }
-    void setShape(Shape s) { shape_ = s; }
+    /// How a drawable turns its rectangle into quads for this shader; nullptr: the rectangle's one quad.
+    DrawShape shape() const { return shape_; }
+    void setShape(DrawShape s) { shape_ = s; }
 
     /// Turns an ES 3.0 source into one for desktop GL 3.3 core (the version line only).
     static std::string toDesktop(const std::string& source);
@@ -92,7 +92,7 @@ private:
     bool failed_ = false;
     Coverage coverage_;
     bool hasCoverage_ = false;
-    Shape shape_ = Shape::Quad;
+    DrawShape shape_ = nullptr;
     std::string trim_;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Shader.h"
-#include "engine/render/TerrainShape.h"
 
 namespace eng {
 
@@ -52,8 +51,8 @@ void SpriteRenderer::draw(DrawList& list, const Camera&) {
     st.order = orderInLayer;
     const Mat4& m = node().localToWorld();
     st.z = m.m[14];
-    if (st.shader && st.shader->shape() == Shader::Shape::Terrain) {
-        terrain::addPieceQuads(list, st, m, localBounds(), uv, color);
+    if (DrawShape shape = st.shader ? st.shader->shape() : nullptr) {
+        shape(list, st, m, localBounds(), uv, color);
         return;
     }
     // Sprites whose shader keeps the transparent texels of a texture transparent leave out what shows

@@ -19,11 +19,6 @@ const char* const kFontFiles[] = {
 };
 }  // namespace
 
-FontCache& FontCache::instance() {
-    static FontCache c;
-    return c;
-}
-
 FontCache::~FontCache() {
     entries_.clear();
     for (auto& [px, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));

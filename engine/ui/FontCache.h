@@ -1,7 +1,8 @@
 #pragma once
 // Text pictures: each (string, pixel size, outline) is rendered once with the CJK font "WenQuanYi Micro Hei"
 // (SDL2_ttf) into a white texture with alpha, and kept while it is drawn; pictures not drawn for
-// kKeepFrames frames are dropped. Main thread only.
+// kKeepFrames frames are dropped. Each engine's UI module owns one (UiModule::fonts), which its Text
+// components and GUI labels draw from. Main thread only.
 //
 // An outline picture holds the glyphs grown by the outline width on every side: it is outline px wider
 // on each side than the plain picture of the same text, and the plain one sits centred on it.
@@ -19,8 +20,10 @@ class FontCache {
 public:
     static constexpr int kKeepFrames = 120;
 
-    static FontCache& instance();
+    FontCache() = default;
     ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
 
     /// The picture of text (lines split at '\n') at px pixels per em (4..512), or with outline > 0 (px,
     /// at most 64) the picture of its outlined glyphs; nullptr for empty text or when no font could be
@@ -33,7 +36,6 @@ public:
     const std::string& fontFile() const { return fontFile_; }
 
 private:
-    FontCache() = default;
     void* font(int px, int outline);
 
     struct Entry {

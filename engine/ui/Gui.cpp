@@ -1,26 +1,16 @@
 #include "engine/ui/Gui.h"
 
-#include <vector>
+#include "engine/core/Engine.h"
+#include "engine/ui/UiModule.h"
 
 namespace eng::gui {
 
-namespace {
-constexpr size_t kMaxLabels = 1024;  // a frame never needs more; protects runs without a UI module
-std::vector<QueuedLabel>& queue() {
-    static std::vector<QueuedLabel> q;
-    return q;
+void label(Engine& engine, Rect rect, const std::string& text, const LabelStyle& style) {
+    if (UiModule* ui = engine.module<UiModule>()) ui->label(rect, text, style);
 }
-}  // namespace
 
 void label(Rect rect, const std::string& text, const LabelStyle& style) {
-    if (queue().size() < kMaxLabels) queue().push_back({rect, text, style});
-}
-
-const std::vector<QueuedLabel>& queuedLabels() {
-    return queue();
-}
-void clearQueuedLabels() {
-    queue().clear();
+    if (UiModule* ui = UiModule::framing()) ui->label(rect, text, style);
 }
 
 }  // namespace eng::gui

@@ -1,28 +1,35 @@
 #pragma once
-// Immediate-mode GUI drawing, for a component's onGui: each call draws for the current frame only.
-// Rectangles are in screen px with the origin at the TOP left (as GUI layouts are written).
+// Immediate-mode GUI drawing, for a component's onGui: each call draws for the current frame only, over
+// everything else, through the UI module of the engine it is given (UiModule::label; without a UI module
+// nothing is drawn). Rectangles are in screen px with the origin at the TOP left (as GUI layouts are
+// written).
 #include <string>
-#include <vector>
 
 #include "engine/core/Math.h"
 
-namespace eng::gui {
+namespace eng {
+
+class Engine;
+
+namespace gui {
 
 struct LabelStyle {
     int fontSize = 28;        ///< px per em
     Color color{1, 1, 1, 1};  ///< text colour
 };
 
-/// Draws text in rect (px, origin top left), aligned to its upper left, clipped to nothing (it may spill).
-void label(Rect rect, const std::string& text, const LabelStyle& style = {});
-
 struct QueuedLabel {
-    Rect rect;
-    std::string text;
+    Rect rect;         ///< px, origin top left
+    std::string text;  ///< lines split at '\n'
     LabelStyle style;
 };
-/// The labels asked for since the last clear (the UI module draws and clears them every frame).
-const std::vector<QueuedLabel>& queuedLabels();
-void clearQueuedLabels();
 
-}  // namespace eng::gui
+/// Draws text in rect (px, origin top left) this frame, aligned to its upper left, clipped to nothing (it
+/// may spill).
+void label(Engine& engine, Rect rect, const std::string& text, const LabelStyle& style = {});
+/// The same for the engine whose frame is running (its UI module's beginFrame to endFrame); called outside
+/// a frame, or in an engine without a UI module, it draws nothing. Prefer the form that names the engine.
+void label(Rect rect, const std::string& text, const LabelStyle& style = {});
+
+}  // namespace gui
+}  // namespace eng

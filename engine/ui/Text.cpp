@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModule.h"
 
 namespace eng {
 
@@ -25,7 +27,16 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     float ppu = pixelsPerUnit(camera);
     int px = static_cast<int>(std::lround(fontSize * ppu));
     if (px < 1) return;
-    picture_ = FontCache::instance().get(text, px);
+    UiModule* ui = engine().module<UiModule>();
+    if (!ui) {
+        if (!noFontsLogged_)
+            log::error("Text \"" + node().path() +
+                       "\": the engine has no UI module to render fonts; not drawn");
+        noFontsLogged_ = true;
+        return;
+    }
+    FontCache& fonts = ui->fonts();
+    picture_ = fonts.get(text, px);
     if (!picture_) return;
     float w = static_cast<float>(picture_->width()) / ppu, h = static_cast<float>(picture_->height()) / ppu;
     Rect box = alignBox(rt->rect(), w, h, alignment);
@@ -37,7 +48,7 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     outline_.reset();
     if (outlineWidth > 0) {
         int o = std::max(1, static_cast<int>(std::lround(outlineWidth * ppu)));
-        outline_ = FontCache::instance().get(text, px, o);
+        outline_ = fonts.get(text, px, o);
         if (outline_) {
             // The outlined picture is o px larger on every side; drawn first, it lies under the glyphs.
             float ow = static_cast<float>(outline_->width()) / ppu;

@@ -6,6 +6,9 @@
 // Outline: with outlineWidth > 0 the glyphs grown by that width are drawn in outlineColor under the
 // filled ones (the UI's white labels use a 2 unit dark outline). The width is in the element's local
 // units like fontSize, so it scales with the canvas; it is at least 1 screen px when set.
+//
+// The pictures come from the font cache of the engine's UI module (UiModule::fonts): in an engine without
+// one a text draws nothing, and says so once in an error line.
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -51,6 +54,7 @@ public:
 private:
     std::shared_ptr<Texture> picture_;  // keep the textures alive until the frame is drawn
     std::shared_ptr<Texture> outline_;
+    bool noFontsLogged_ = false;
 };
 
 /// Where a w × h box sits inside r for an alignment.

@@ -16,11 +16,9 @@
 
 namespace eng {
 
-UiModule::UiModule(Window* window) {
-    if (window) window->addPointerListener([this](const PointerEvent& e) { push(e); });
-}
-
 namespace {
+
+thread_local UiModule* framing_ = nullptr;
 
 std::vector<Canvas*> canvasesTopFirst(Scene& scene) {
     std::vector<Canvas*> out;
@@ -46,6 +44,22 @@ void collect(Node& n, std::vector<Component*>& out) {
 }
 
 }  // namespace
+
+UiModule::UiModule(Window* window) {
+    if (window) window->addPointerListener([this](const PointerEvent& e) { push(e); });
+}
+
+UiModule::~UiModule() {
+    if (framing_ == this) framing_ = outerFrame_;
+}
+
+UiModule* UiModule::framing() {
+    return framing_;
+}
+
+void UiModule::label(Rect rect, const std::string& text, const gui::LabelStyle& style) {
+    if (labels_.size() < kMaxLabels) labels_.push_back({rect, text, style});
+}
 
 Component* UiModule::topmost(Scene& scene, Vec2 screen) const {
     // Buttons and sliders together: the one drawn on top takes the point, so a slider on a panel takes
@@ -143,6 +157,8 @@ static PointerEvent::Phase pointerPhase(TouchPhase phase) {
 }
 
 void UiModule::beginFrame(Engine& engine) {
+    outerFrame_ = framing_;
+    framing_ = this;
     // Every canvas stands where its camera is at the frame's start, drawn or not (headless runs too).
     for (Canvas* cv : canvasesTopFirst(engine.scene())) cv->layout();
     std::vector<PointerEvent> events;
@@ -155,15 +171,14 @@ void UiModule::beginFrame(Engine& engine) {
 
 void UiModule::render(Engine& engine) {
     Renderer* r = engine.module<Renderer>();
-    const auto& queued = gui::queuedLabels();
-    if (!r || queued.empty()) return;
-    labels_.clear();
+    if (!r || labels_.empty()) return;
+    labelQuads_.clear();
     std::vector<std::shared_ptr<Texture>> keep;
     auto shader = engine.assets().load<Shader>("Shaders/Text");
     float h = static_cast<float>(engine.screen().height());
     int order = 0;
-    for (auto& l : queued) {
-        auto tex = FontCache::instance().get(l.text, l.style.fontSize);
+    for (auto& l : labels_) {
+        auto tex = fonts_.get(l.text, l.style.fontSize);
         if (!tex) continue;
         keep.push_back(tex);
         float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
@@ -175,14 +190,16 @@ void UiModule::render(Engine& engine) {
         st.order = order++;
         Vertex v[4];
         DrawList::corners(Mat4{}, box, {0, 0, 1, 1}, l.style.color, v);
-        labels_.addQuad(st, v);
+        labelQuads_.addQuad(st, v);
     }
-    r->drawScreen(engine, labels_);
+    r->drawScreen(engine, labelQuads_);
 }
 
 void UiModule::endFrame(Engine&) {
-    gui::clearQueuedLabels();
-    FontCache::instance().endFrame();
+    labels_.clear();
+    fonts_.endFrame();
+    if (framing_ == this) framing_ = outerFrame_;
+    outerFrame_ = nullptr;
 }
 
 }  // namespace eng

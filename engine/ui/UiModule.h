@@ -9,16 +9,21 @@
 // its own button events come from the window). A button is held exactly while a pointer that went down on
 // it is down; a pointer id that goes down again first lets go of what it held.
 //
+// It owns the engine's text pictures (fonts()) and the labels queued for this frame (label, gui::label).
+//
 // Hit-testing follows the touch panel's rule: the screen point, converted to a world point at the canvas's
 // plane distance in front of its camera and then into the element's local units, must lie in the
 // element's rect (left and bottom edges inside, right and top outside). Canvases with a higher
 // sortingOrder are tried first, and within a canvas the element drawn last.
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PointerEvent.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/Gui.h"
 
 namespace eng {
 
@@ -30,6 +35,12 @@ class UiModule : public EngineModule {
 public:
     /// With a window, its pointer events are queued automatically.
     explicit UiModule(Window* window = nullptr);
+    ~UiModule() override;
+    UiModule(const UiModule&) = delete;
+    UiModule& operator=(const UiModule&) = delete;
+
+    /// Labels a frame keeps at most; more are dropped.
+    static constexpr size_t kMaxLabels = 1024;
 
     /// Queues a pointer event for the next beginFrame.
     void push(const PointerEvent& e) { queue_.push_back(e); }
@@ -38,6 +49,16 @@ public:
     Button* hitTest(Scene& scene, Vec2 screen) const;
     /// The same for a slider.
     Slider* hitTestSlider(Scene& scene, Vec2 screen) const;
+
+    /// Queues a GUI label to draw over everything at this frame's render (rect in px, origin top left).
+    void label(Rect rect, const std::string& text, const gui::LabelStyle& style = {});
+    /// The labels queued since the last endFrame.
+    const std::vector<gui::QueuedLabel>& labels() const { return labels_; }
+    /// The text pictures of this engine (its Text components and labels).
+    FontCache& fonts() { return fonts_; }
+    /// The UI module whose engine is running a frame on this thread (from its beginFrame to its
+    /// endFrame), or nullptr: where gui::label without an engine goes.
+    static UiModule* framing();
 
     void beginFrame(Engine& engine) override;
     void render(Engine& engine) override;
@@ -58,7 +79,10 @@ private:
     };
     std::vector<PointerEvent> queue_;
     std::vector<Held> held_;
-    DrawList labels_;
+    std::vector<gui::QueuedLabel> labels_;
+    DrawList labelQuads_;
+    FontCache fonts_;
+    UiModule* outerFrame_ = nullptr;  // the framing module when this one's frame began
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/core/Files.h"
 
 extern char** environ;
 
@@ -61,12 +62,12 @@ pid_t start(const test::TempDir& dir, const std::vector<std::string>& args) {
     return pid;
 }
 
-/// Waits for the game to end; one still running after a minute (a run that would never end) is killed and
-/// reported with code -1.
-GameRun finish(const test::TempDir& dir, pid_t pid) {
+/// Waits for the game to end; one still running after `seconds` (a minute: a run that would never end) is
+/// killed and reported with code -1.
+GameRun finish(const test::TempDir& dir, pid_t pid, int seconds = 60) {
     GameRun r;
     int status = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     pid_t done = 0;
     while (pid > 0 && (done = waitpid(pid, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < until)
@@ -109,12 +110,24 @@ TEST(CommandLine, BadValuesAreRefusedWithALineSayingWhy) {
         {{"--window", "100x100"}, "must be WIDTHxHEIGHT"},
         {{"--window", "1920x1080x2"}, "must be WIDTHxHEIGHT"},
         {{"--window", "x720"}, "must be WIDTHxHEIGHT"},
+        {{"--window", "1920x5000"}, "--window 1920x5000: must be WIDTHxHEIGHT, 320x240 to 7680x4320"},
+        {{"--window", "8000x1080"}, "must be WIDTHxHEIGHT"},
+        {{"--seed", "-1"}, "--seed -1: must be a whole number from 0 to 9223372036854775807"},
+        {{"--seed", "18446744073709551616"}, "--seed 18446744073709551616: must be a whole number from 0 to"},
+        {{"--seed", "9223372036854775808"}, "must be a whole number from 0 to 9223372036854775807"},
+        {{"--seed", std::string(400, '7')}, "must be a whole number from 0 to 9223372036854775807"},
+        {{"--seed", "2^64"}, "--seed 2^64: not a whole number"},
+        {{"--seed", "1e3"}, "--seed 1e3: not a whole number"},
+        {{"--seed", " 5"}, "not a whole number"},
+        {{"--seed", ""}, "--seed : not a whole number"},
         {{"--scene", "../../etc/passwd"}, "may not leave the Scenes folder"},
         {{"--data-dir", file}, "not a folder"},
         {{"--data-dir", "/dev/null"}, "--data-dir /dev/null: not a folder"},
         {{"--data-dir", "/proc"}, "--data-dir /proc: the folder cannot be written"},
         {{"--data-dir", "/proc/dirtridge/saves"}, "the folder could not be created"},
         {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
+        {{"--assets", (dir.path() / "no-such-folder").string()}, "no-such-folder: not a folder"},
+        {{"--assets", file}, "a-file.txt: not a folder"},
         {{"--screenshot", (dir.path() / "no" / "such" / "shot.png").string()}, "does not exist"},
     };
     for (auto& c : cases) {
@@ -128,6 +141,16 @@ TEST(CommandLine, BadValuesAreRefusedWithALineSayingWhy) {
         EXPECT_EQ(r.out, "") << "no run, no summary";
     }
     EXPECT_FALSE(fs::exists(dir.path() / "no")) << "no folder is made for a screenshot";
+}
+
+TEST(CommandLine, SeedsInRangeAreReportedAsGiven) {
+    test::TempDir dir;
+    for (const char* seed : {"0", "7", "9223372036854775807"}) {
+        GameRun r = game(dir, {"--headless", "--scene", "BoxDrop", "--frames", "1", "--seed", seed,
+                               "--data-dir", (dir.path() / "data").string()});
+        EXPECT_EQ(r.code, 0) << seed << "\n" << r.err;
+        EXPECT_NE(r.lastLine().find(std::string(R"("seed":)") + seed + ","), std::string::npos) << r.out;
+    }
 }
 
 TEST(CommandLine, AGoodRunEndsWithItsSummary) {
@@ -159,24 +182,129 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
-TEST(CommandLine, SigtermInTheFrameLoopStopsTheRunAndSaysSo) {
+TEST(CommandLine, SigtermOrSighupInTheFrameLoopStopsTheRunAndSaysSo) {
+    // A closed terminal (SIGHUP) stops a run as SIGTERM does: the summary still comes, saying so.
+    struct Case {
+        int sig;
+        const char* name;
+    };
+    for (Case c : {Case{SIGTERM, "SIGTERM"}, Case{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        pid_t pid = start(dir, {"--headless", "--scene", "BoxDrop", "--frames", "100000000", "--until-end",
+                                "--data-dir", (dir.path() / "data").string()});
+        ASSERT_GT(pid, 0);
+        // Once the first frames have run (the log says the scene is up), ask it to stop.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (slurp(dir.path() / "err.txt").find("Dirt Ridge") == std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, c.sig);
+        GameRun r = finish(dir, pid);
+        EXPECT_EQ(r.code, 128 + c.sig) << r.err;
+        EXPECT_NE(r.err.find(std::string("dirtridge: interrupted by ") + c.name), std::string::npos) << r.err;
+        std::string last = r.lastLine();
+        EXPECT_EQ(last.rfind(R"({"scene":"BoxDrop",)", 0), 0u) << r.out;
+        EXPECT_NE(last.find(R"("interrupted":true)"), std::string::npos) << r.out;
+        EXPECT_NE(last.find(R"("ended":"interrupted")"), std::string::npos) << r.out;
+    }
+}
+
+TEST(CommandLine, UntilEndStopsAHeadlessRunOnceItsRunHasEnded) {
     test::TempDir dir;
-    pid_t pid = start(dir, {"--headless", "--scene", "BoxDrop", "--frames", "100000000", "--data-dir",
-                            (dir.path() / "data").string()});
-    ASSERT_GT(pid, 0);
-    // Once the first frames have run (the log says the scene is up), ask it to stop.
+    std::string data = (dir.path() / "data").string();
+    // The autopilot rides the village map to its finish flag in well under two minutes of game time; the
+    // run stops there instead of idling on the finish panel to the end of its 400 s.
+    GameRun ride =
+        game(dir, {"--headless", "--scene", "GameScene", "--map", "荒村", "--bike", "Y250", "--autopilot",
+                   "--seed", "1", "--seconds", "400", "--until-end", "--data-dir", data});
+    EXPECT_EQ(ride.code, 0) << ride.err;
+    std::string last = ride.lastLine();
+    EXPECT_NE(last.find(R"("ended":"finish")"), std::string::npos) << last;
+    EXPECT_NE(last.find(R"("state":"IN_GAME_CLEARANCE")"), std::string::npos) << last;
+    auto at = last.find(R"("sim_seconds":)");
+    ASSERT_NE(at, std::string::npos) << last;
+    double simSeconds = std::stod(last.substr(at + 14));
+    EXPECT_GT(simSeconds, 20);
+    EXPECT_LT(simSeconds, 200);
+
+    // A scene without a run goes to its limit, and says so.
+    GameRun box =
+        game(dir, {"--headless", "--scene", "BoxDrop", "--frames", "30", "--until-end", "--data-dir", data});
+    EXPECT_EQ(box.code, 0) << box.err;
+    EXPECT_EQ(box.lastLine().rfind(R"({"scene":"BoxDrop","frames":30,)", 0), 0u) << box.out;
+    EXPECT_NE(box.lastLine().find(R"("ended":"limit")"), std::string::npos) << box.out;
+    // Without --until-end the summary is as it always was.
+    GameRun plain = game(dir, {"--headless", "--scene", "BoxDrop", "--frames", "30", "--data-dir", data});
+    EXPECT_EQ(plain.lastLine().find(R"("ended":)"), std::string::npos) << plain.out;
+
+    // It stops headless runs only.
+    GameRun windowed = game(dir, {"--scene", "BoxDrop", "--until-end", "--data-dir", data});
+    EXPECT_EQ(windowed.code, 2);
+    EXPECT_NE(windowed.err.find("--until-end stops a headless run: add --headless"), std::string::npos)
+        << windowed.err;
+    EXPECT_EQ(windowed.out, "");
+}
+
+/// Waits until the game's log (on stderr) says `line`, at most 30 s.
+void waitForLog(const test::TempDir& dir, const std::string& line) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (slurp(dir.path() / "err.txt").find("Dirt Ridge") == std::string::npos &&
+    while (slurp(dir.path() / "err.txt").find(line) == std::string::npos &&
            std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(CommandLine, AHeadlessRunThatCannotStartEndsWithExit1AndSaysWhy) {
+    test::TempDir dir;
+    std::string map;
+    ASSERT_TRUE(eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园Item.json", map));
+    std::string bike;
+    ASSERT_TRUE(
+        eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/motoPrefabs/J125moto.json", bike));
+    bike.replace(bike.find("\"GearRatios\""), 12, "\"GearRatios\": [0.2], \"unused\"");
+    struct Case {
+        const char* what;
+        std::string file, text;
+        std::string says;
+    } cases[] = {
+        {"a map cut short", "Prefabs/MapTree/田园Item.json", map.substr(0, map.size() / 2),
+         "地图“田园”无法载入：Prefabs/MapTree/田园Item.json: malformed JSON"},
+        {"a bike with one ratio", "Prefabs/motoPrefabs/J125moto.json", bike,
+         "没有可骑的车：Bike template \"Prefabs/motoPrefabs/J125moto\" is unusable (GearRatios: 1 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir assets;
+        assets.write(c.file, c.text);
+        GameRun r = game(dir, {"--headless", "--scene", "GameScene", "--seconds", "600", "--assets",
+                               assets.path().string(), "--data-dir", (dir.path() / "data").string()});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("dirtridge: " + c.says), std::string::npos) << r.err;
+        std::string last = r.lastLine();
+        EXPECT_NE(last.find(R"("error":")" + c.says.substr(0, 20)), std::string::npos) << last;
+        EXPECT_EQ(last.find(R"("sim_seconds":600)"), std::string::npos) << "it stops at once: " << last;
+    }
+}
+
+TEST(CommandLine, SigtermWhileAHugeMapLoadsEndsTheRunPromptly) {
+    // 50,000 items: far more than a map may hold. Built, they would hold the loading frame (and the
+    // teardown after it) for many seconds, in which SIGTERM went unanswered.
+    test::TempDir dir, assets;
+    std::string items = R"({"name": "田园Item", "children": [)";
+    for (int i = 0; i < 50000; ++i)
+        items += std::string(i ? "," : "") + R"({"template":"Prefabs/itemPrefab/hayBale","position":[)" +
+                 std::to_string(i % 1200) + ",0]}";
+    assets.write("Prefabs/MapTree/田园Item.json", items + "]}");
+    pid_t pid = start(dir, {"--headless", "--scene", "GameScene", "--seconds", "600", "--assets",
+                            assets.path().string(), "--data-dir", (dir.path() / "data").string()});
+    ASSERT_GT(pid, 0);
+    waitForLog(dir, "路径Prefabs/MapTree/田园Item");
     kill(pid, SIGTERM);
-    GameRun r = finish(dir, pid);
-    EXPECT_EQ(r.code, 128 + SIGTERM) << r.err;
-    EXPECT_NE(r.err.find("dirtridge: interrupted by SIGTERM"), std::string::npos) << r.err;
-    std::string last = r.lastLine();
-    EXPECT_EQ(last.rfind(R"({"scene":"BoxDrop",)", 0), 0u) << r.out;
-    EXPECT_NE(last.find(R"("interrupted":true)"), std::string::npos) << r.out;
+    GameRun r = finish(dir, pid, 10);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << "still running 10 s after SIGTERM, or ended otherwise\n" << r.err;
+    EXPECT_NE(r.err.find("interrupted by SIGTERM"), std::string::npos) << r.err;
+    EXPECT_NE(r.lastLine().find(R"("interrupted":true)"), std::string::npos) << r.out;
 }
 
 }  // namespace

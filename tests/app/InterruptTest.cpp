@@ -1,4 +1,5 @@
-// SIGTERM and SIGINT in the stages where nothing polls them: the process ends at once, non-zero, saying so.
+// SIGTERM, SIGINT and SIGHUP in the stages where nothing polls them: the process ends at once, non-zero,
+// saying so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +30,22 @@ TEST(InterruptDeathTest, AStageNothingPollsEndsAtOnce) {
                 "interrupted by SIGTERM during teardown");
     EXPECT_EXIT(signalThenWait(Stage::Starting, SIGINT), ::testing::ExitedWithCode(128 + SIGINT),
                 "interrupted by SIGINT while starting");
+    EXPECT_EXIT(signalThenWait(Stage::Loading, SIGHUP), ::testing::ExitedWithCode(128 + SIGHUP),
+                "interrupted by SIGHUP while loading");
+}
+
+TEST(InterruptDeathTest, ARunStartedToIgnoreSighupKeepsIgnoringIt) {
+    // nohup starts a program with SIGHUP ignored, so that it outlives its terminal.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);
+            app::interrupt::install();
+            app::interrupt::setStage(Stage::Loading);
+            std::raise(SIGHUP);
+            std::exit(app::interrupt::signal() == 0 ? 7 : 3);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 TEST(InterruptDeathTest, TheFrameLoopOnlyRecordsTheSignalAndQuitsTheEngineAtTheNextFrame) {

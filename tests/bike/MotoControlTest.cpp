@@ -298,7 +298,14 @@ TEST_F(BikeTest, UnusableTuningIsNamedAndNotAssembled) {
         {"zero ratio", [](MotoControl& m) { m.GearRatios[2] = 0; }, "GearRatios[2]"},
         {"zero brake", [](MotoControl& m) { m.BrakeTorque = 0; }, "BrakeTorque"},
         {"negative brake", [](MotoControl& m) { m.BrakeTorque = -5; }, "BrakeTorque"},
+        {"fifth below first",
+         [](MotoControl& m) {
+             m.GearRatios = {0.45f, 0.35f, 0.25f, 0.2f, 0.15f};
+         },
+         "GearRatios: the fifth ratio must be greater than the first"},
         {"no curve", [](MotoControl& m) { m.powerCurve = eng::AnimationCurve(); }, "powerCurve"},
+        {"a curve without torque", [](MotoControl& m) { m.powerCurve = eng::AnimationCurve::constant(0); },
+         "powerCurve: no torque"},
         {"zero chain ratio", [](MotoControl& m) { m.CTR = 0; }, "CTR"},
     };
     for (const Case& c : cases) {

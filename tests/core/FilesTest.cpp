@@ -7,10 +7,13 @@
 #include <atomic>
 #include <thread>
 
+#include "PowerCutFileSystem.h"
 #include "TestSupport.h"
 #include "engine/core/Fields.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/Files.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 
@@ -87,6 +90,65 @@ TEST(Files, AWriteRemovesOnlyTheStaleTemporariesOfItsOwnFile) {
     EXPECT_EQ(folderEntries(dir.path()),
               (std::vector<std::string>{"other.json.tmp." + dead + ".0", "save.json",
                                         "save.json.tmp." + live + ".3"}));
+}
+
+// A save's data is on the disk before its new name replaces the old file, and the folder is synced before
+// the save counts as done; a group's journal is on the disk before any of its files is replaced. So a power
+// cut at any moment leaves the old file or the new one (never an empty one), a pair of files old or new
+// together, and a cut after the write has reported back leaves the new one.
+TEST(Files, APowerCutAtAnyStepOfAWriteLeavesTheOldFilesOrTheNewOnes) {
+    const std::filesystem::path folder = "/data";
+    struct Case {
+        std::string what;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"a save", {"playerData.json"}},
+        {"a map's two templates", {"田园.json", "田园Item.json"}},
+    };
+    eng::log::setEcho(false);  // every replay of a cut logs the group it finishes
+    for (const Case& c : cases) {
+        auto text = [&](size_t file, int generation) {
+            return c.files[file] + " of save " + std::to_string(generation);
+        };
+        test::PowerCutFileSystem::Folder start;
+        for (size_t f = 0; f < c.files.size(); ++f) start[c.files[f]] = text(f, 0);
+        test::PowerCutFileSystem disk({{folder, start}});
+        std::vector<std::string> problems;
+        int steps = 0;
+        // Every state a cut now could leave, read back as the engine reads after a restart.
+        auto check = [&](const std::vector<int>& allowed) {
+            for (const auto& state : disk.powerCutStates()) {
+                test::PowerCutFileSystem restarted(state);
+                files::finishInterruptedGroup(restarted, folder);
+                std::string seen;
+                int generation = -1;
+                bool whole = true;
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    std::string got = "(missing)";
+                    restarted.read(folder / c.files[f], got);
+                    seen += (f ? " + " : "") + got;
+                    int g = got == text(f, 0) ? 0 : got == text(f, 1) ? 1 : -2;
+                    if (f == 0) generation = g;
+                    whole = whole && g == generation;
+                }
+                if (!whole || std::find(allowed.begin(), allowed.end(), generation) == allowed.end())
+                    problems.push_back("after step " + std::to_string(steps) + ": " + seen);
+            }
+        };
+        disk.afterStep = [&] {
+            ++steps;
+            check({0, 1});
+        };
+        WriteRequest save;
+        for (size_t f = 0; f < c.files.size(); ++f) save.files.push_back({folder / c.files[f], text(f, 1)});
+        ASSERT_TRUE(FileWriter::writeNow(std::move(save), disk)) << c.what;
+        disk.afterStep = nullptr;
+        check({1});
+        EXPECT_GT(steps, 3) << c.what;
+        EXPECT_TRUE(problems.empty())
+            << c.what << ": " << problems.size() << " bad states, the first " << problems.front();
+    }
+    eng::log::setEcho(true);
 }
 
 namespace {

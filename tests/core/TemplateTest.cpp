@@ -179,7 +179,9 @@ TEST_F(Templates, BadFilesFailWithOneErrorLineAndLeaveNothingBehind) {
                 engine->frame(0);
                 made = spawner->made;
             } else if (auto t = engine->assets().load<Template>(c.path)) {
-                made = t->instantiate(engine->scene());
+                std::string why;
+                made = t->instantiate(engine->scene(), nullptr, &why);
+                EXPECT_NE(why.find(c.mentions), std::string::npos) << why;  // the error line, for the caller
             }
             EXPECT_EQ(made, nullptr);
             EXPECT_EQ(cap.count(log::Level::Error), 1u);
@@ -189,6 +191,45 @@ TEST_F(Templates, BadFilesFailWithOneErrorLineAndLeaveNothingBehind) {
             EXPECT_TRUE(journal.empty()) << "no hook runs for a failed load: " << journal.front();
             journal.clear();
         }
+    }
+}
+
+TEST_F(Templates, AnObjectsPositionScaleOrRotationIsOutOfRangeOrOfTheWrongShape) {
+    // A number a float holds but a transform cannot use is out of range, not of the wrong shape.
+    struct Case {
+        const char* fields;  // of the object "x"
+        const char* says;    // "" when it loads
+    };
+    const Case cases[] = {
+        {R"("position": [1e38, 0])", R"(object "x": "position" is out of range: 1e+38)"},
+        {R"("position": [0, -3e38, 0])", R"(object "x": "position" is out of range: -3e+38)"},
+        {R"("position": [1e39, 0])", R"(object "x": "position" is out of range: 1e+39)"},
+        {R"("position": [0, 0, 1e300])", R"(object "x": "position" is out of range: 1e+300)"},
+        {R"("scale": [1, 1e38])", R"(object "x": "scale" is out of range: 1e+38)"},
+        {R"("rotation": 1e38)", R"(object "x": "rotation" is out of range: 1e+38)"},
+        {R"("rotation": [0, 0, -1e38])", R"(object "x": "rotation" is out of range: -1e+38)"},
+        {R"("position": [1, 2, 3, 4])", R"(object "x": "position" must be [x, y] or [x, y, z])"},
+        {R"("position": 5)", R"(object "x": "position" must be [x, y] or [x, y, z])"},
+        {R"("scale": [1, "big"])", R"(object "x": "scale" must be [x, y] or [x, y, z] (item 2 is a string))"},
+        {R"("rotation": "north")", R"(object "x": "rotation" must be an angle or [x, y, z] in degrees)"},
+        {R"("position": [1e30, -1e30, 0], "scale": [2, 2], "rotation": 720)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        auto j = Json::parse(std::string(R"({"objects": [{"name": "x", )") + c.fields + "}]}");
+        ASSERT_TRUE(j);
+        log::Capture cap;
+        bool loaded = loadSceneFile(engine->scene(), *j, "Scenes/Transform");
+        EXPECT_EQ(loaded, *c.says == 0);
+        if (*c.says) {
+            EXPECT_EQ(cap.count(log::Level::Error), 1u);
+            EXPECT_TRUE(cap.contains(c.says)) << (cap.texts().empty() ? "" : cap.texts().front());
+        } else {
+            EXPECT_EQ(cap.count(log::Level::Error), 0u);
+            ASSERT_TRUE(engine->scene().find("x"));
+            EXPECT_FLOAT_EQ(engine->scene().find("x")->localPosition().x, 1e30f);
+        }
+        engine->scene().clear();
     }
 }
 
@@ -310,12 +351,67 @@ TEST_F(Templates, AsyncLoadReportsProgressAndFinishesWhenPolled) {
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     ASSERT_TRUE(op->asset());
     EXPECT_EQ(engine->assets().load<Template>("Bikes/bike"), op->asset()) << "cached after the load";
+    // A load that fails says why, for a caller that shows it.
+    dir.write("res/Bad/array.json", "[1, 2]");
+    struct Case {
+        const char* path;
+        const char* why;
+    } cases[] = {{"Bad/malformed", "malformed JSON: parse error at line 1"},
+                 {"Bad/none", "not found"},
+                 {"Bad/array", "a template must be one JSON object"}};
+    for (const Case& c : cases) {
+        log::Capture cap;
+        auto bad = engine->assets().loadAsync<Template>(c.path);
+        engine->assets().waitAll();
+        EXPECT_TRUE(bad->done());
+        EXPECT_EQ(bad->asset(), nullptr);
+        EXPECT_EQ(bad->error().rfind(c.why, 0), 0u) << c.path << ": " << bad->error();
+        EXPECT_EQ(cap.count(log::Level::Error), 1u) << c.path;
+    }
+}
+
+TEST_F(Templates, ObjectCountFollowsNestedTemplatesAndStopsPastTheLimit) {
+    struct Case {
+        const char* path;
+        size_t stopAbove;
+        size_t count;
+    } cases[] = {
+        {"Bikes/bike", 1000, 4},         // root, rider, waist and the nested wheel
+        {"Bad/nestedMissing", 1000, 2},  // what cannot be found counts as one
+        {"Bad/self", 1000, 2},           // so does a cycle, which the build refuses
+        {"Parts/hundred", 1000, 101},    //
+        {"Bad/multiply", 1000, 1001},    // 1,010,101 objects: counting stops past the limit
+        {"Bad/multiply", 20000, 20001},  //
+        {"Bikes/bike", 3, 4},            // one past the limit is the most it reports
+    };
+    for (const Case& c : cases) {
+        auto t = engine->assets().load<Template>(c.path);
+        ASSERT_TRUE(t) << c.path;
+        EXPECT_EQ(t->objectCount(engine->assets(), c.stopAbove), c.count) << c.path << " " << c.stopAbove;
+    }
+}
+
+TEST_F(Templates, ABuildGivesUpBetweenItsObjectsWhenTheRunIsEnding) {
+    std::string kids;
+    for (int i = 0; i < 2000; ++i) kids += std::string(i ? "," : "") + R"({"name": "k"})";
+    dir.write("res/Big/many.json", R"({"name": "many", "children": [)" + kids + "]}");
+    auto t = engine->assets().load<Template>("Big/many");
+    ASSERT_TRUE(t);
+    int asked = 0;
+    engine->setCancelCheck([&] { return ++asked >= 2; });  // the run ends between the first and second look
     log::Capture cap;
-    auto bad = engine->assets().loadAsync<Template>("Bad/malformed");
-    engine->assets().waitAll();
-    EXPECT_TRUE(bad->done());
-    EXPECT_EQ(bad->asset(), nullptr);
-    EXPECT_TRUE(cap.contains("malformed"));
+    std::string why;
+    EXPECT_EQ(t->instantiate(engine->scene(), nullptr, &why), nullptr);
+    EXPECT_EQ(asked, 2) << "asked every few hundred objects, and not again once it gave up";
+    EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+    EXPECT_EQ(cap.count(log::Level::Error), 0u) << "the run's end is no error";
+    engine->frame(0);
+    EXPECT_TRUE(engine->scene().roots().empty()) << "nothing of the build stays";
+
+    engine->setCancelCheck(nullptr);
+    Node* built = t->instantiate(engine->scene());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->childCount(), 2000u);
 }
 
 TEST_F(Templates, DeterministicEngineFinishesAsyncLoadsInTheFrameThatStartedThem) {

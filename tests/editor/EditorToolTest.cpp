@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "bike/MotoControl.h"
 #include "editor/EditorRide.h"
+#include "editor/ItemPalette.h"
+#include "editor/MapDocument.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -123,6 +125,7 @@ TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
 
     keys({"left ctrl", "s"});
     EXPECT_FALSE(tool->document()->dirty()) << tool->document()->message();
+    engine->writer().finish();  // the save lands off the frame
     EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾.json"));
     EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾Item.json"));
 
@@ -263,6 +266,57 @@ TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {
     EXPECT_TRUE(doc.items().empty());
     EXPECT_FALSE(doc.isMud(4));
     EXPECT_FALSE(doc.dirty());
+}
+
+TEST_F(EditorTool, MoveAndDeleteTakeTheItemNearestThePointer) {
+    // Two props 1 apart, both within the pick radius of a pointer between them: the nearer one is taken,
+    // whichever of them was placed first.
+    TerrainEditorTool::mapToOpen = "两个";
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(tool && tool->document());
+    MapDocument& doc = *tool->document();
+    const ItemPalette::Kind& prop = ItemPalette::kinds()[0];
+    ASSERT_EQ(doc.placeItem(prop, 10), 0);
+    ASSERT_EQ(doc.placeItem(prop, 11), 1);
+    const std::string atTen = doc.items()[0].node->name(), atEleven = doc.items()[1].node->name();
+    auto xOf = [&](const std::string& name) {
+        for (const MapDocument::Item& it : doc.items())
+            if (it.node && it.node->name() == name) return it.node->position().x;
+        return -1000.0f;  // gone
+    };
+    struct Case {
+        TerrainEditorTool::Mode mode;
+        float pointerX;
+        const std::string& taken;
+        const std::string& left;
+    };
+    const Case cases[] = {
+        {TerrainEditorTool::Mode::Move, 10.7f, atEleven, atTen},
+        {TerrainEditorTool::Mode::Move, 10.3f, atTen, atEleven},
+        {TerrainEditorTool::Mode::Delete, 10.7f, atEleven, atTen},
+        {TerrainEditorTool::Mode::Delete, 10.3f, atTen, atEleven},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.mode == TerrainEditorTool::Mode::Move ? "move" : "delete")
+                                          << " at " << c.pointerX);
+        const float leftX = xOf(c.left);
+        tool->mode = c.mode;
+        pointAt({c.pointerX, 1.3f});
+        frames(1);
+        input->injectMouseButton(0, true);
+        frames(1);
+        pointAt({20, 1.3f});
+        frames(1);
+        input->injectMouseButton(0, false);
+        frames(1);
+        EXPECT_EQ(xOf(c.left), leftX) << "the farther item stays";
+        EXPECT_NEAR(xOf(c.taken), c.mode == TerrainEditorTool::Mode::Move ? 20 : -1000, 0.05f);
+        ASSERT_TRUE(doc.undo());
+        EXPECT_NEAR(xOf(atTen), 10, 1e-3f);
+        EXPECT_NEAR(xOf(atEleven), 11, 1e-3f);
+    }
 }
 
 TEST_F(EditorTool, ThePanelsButtonsWorkAndHoldThePointerFromTheBrush) {

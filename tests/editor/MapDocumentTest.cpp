@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "level/MapLimits.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 #include "level/scene.h"
@@ -243,6 +245,51 @@ TEST_F(MapDocumentTest, ItemsSitOnTheGroundAndUndo) {
     EXPECT_EQ(editor->ItemTree->childCount(), 0);
 }
 
+TEST_F(MapDocumentTest, AMapHoldsNoMoreItemsThanTheGameLoads) {
+    ASSERT_TRUE(doc->open("full"));
+    ASSERT_GE(doc->placeItem(ItemPalette::kinds()[10], 30), 0);
+    ASSERT_TRUE(doc->save()) << doc->message();
+    // The same map with as many items as a map may hold, opened again.
+    fs::path file = root.path() / "Prefabs" / "MapTree" / "fullItem.json";
+    auto items = eng::Json::parse([&] {
+        std::string t;
+        eng::files::readText(file, t);
+        return t;
+    }());
+    ASSERT_TRUE(items);
+    std::vector<eng::Json>& kids = items->get("children")->items();
+    while (kids.size() < MapLimits::kMaxItems) kids.push_back(kids[0]);
+    ASSERT_TRUE(eng::files::writeTextAtomic(file, items->dump()));
+    ASSERT_TRUE(doc->open("full")) << doc->message();
+    ASSERT_EQ(doc->items().size(), MapLimits::kMaxItems);
+    EXPECT_EQ(doc->placeItem(ItemPalette::kinds()[0], 40), -1);
+    EXPECT_EQ(doc->message(), "A map holds at most 3000 items: this one is full.");
+    EXPECT_EQ(doc->items().size(), MapLimits::kMaxItems);
+    doc->deleteItem(0);
+    EXPECT_GE(doc->placeItem(ItemPalette::kinds()[0], 40), 0) << "room again";
+}
+
+TEST(ItemPaletteTest, EveryItemBuildsAtMostTwoObjects) {
+    // The game counts a map's item objects: 3000 items of the palette must stay within its limit.
+    test::TempDir dir;
+    auto engine = test::makeEngine(dir);
+    for (const ItemPalette::Kind& k : ItemPalette::kinds()) {
+        if (k.mud) continue;
+        eng::Json scene =
+            eng::Json::object({{"objects", eng::Json::array({ItemPalette::entry(k, "x", 0, 0)})}});
+        ASSERT_TRUE(eng::loadSceneFile(engine->scene(), scene, k.label));
+        eng::Node* made = engine->scene().roots().back();
+        std::function<size_t(const eng::Node&)> count = [&](const eng::Node& n) {
+            size_t c = 1;
+            for (const eng::Node* kid : n.children()) c += count(*kid);
+            return c;
+        };
+        size_t objects = count(*made);
+        EXPECT_LE(objects, MapLimits::kMaxItemObjects / MapLimits::kMaxItems) << k.label;
+        engine->scene().destroyImmediate(made);
+    }
+}
+
 TEST_F(MapDocumentTest, ASavedMapLoadsInTheGameWithTheSameHeightsCollidersAndItems) {
     ASSERT_TRUE(doc->open("试验场"));
     stroke({0, 0}, 1.5f, 6);
@@ -252,6 +299,8 @@ TEST_F(MapDocumentTest, ASavedMapLoadsInTheGameWithTheSameHeightsCollidersAndIte
         ASSERT_GE(doc->placeItem(ItemPalette::kinds()[k], 50.0f + 10 * k), 0);
     ASSERT_TRUE(doc->save()) << doc->message();
     EXPECT_FALSE(doc->dirty());
+    engine->writer().finish();
+    EXPECT_EQ(doc->message().rfind("Saved \"试验场\"", 0), 0u) << doc->message();
     fs::path folder = root.path() / "Prefabs" / "MapTree";
     EXPECT_TRUE(fs::exists(folder / "试验场.json"));
     EXPECT_TRUE(fs::exists(folder / "试验场Item.json"));
@@ -300,6 +349,7 @@ TEST_F(MapDocumentTest, AnOpenedMapSavesBackUnchanged) {
     ASSERT_GT(itemCount, 50u);
     engine->frame(0);  // items make their indicators on their first frame: those are not the map's
     ASSERT_TRUE(doc->save()) << doc->message();
+    engine->writer().finish();
     std::string original, saved;
     ASSERT_TRUE(
         eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园Item.json", original));
@@ -341,7 +391,8 @@ TEST_F(MapDocumentTest, RefusedNamesAndFailedWritesKeepTheWork) {
     blocked.brush({0, 0}, 4, 1, 0);
     blocked.brush({0, 1}, 4, 1, 1);
     blocked.brush({0, 1}, 4, 1, 2);
-    EXPECT_FALSE(blocked.save());
+    EXPECT_TRUE(blocked.save()) << "the write is asked for; it fails on the writer";
+    engine->writer().finish();
     EXPECT_NE(blocked.message().find("Not saved"), std::string::npos) << blocked.message();
     EXPECT_TRUE(blocked.dirty());
     EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f);

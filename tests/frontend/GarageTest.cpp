@@ -1,9 +1,12 @@
 // The garage: what it shows for each bike, and what buying and choosing change in the save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MenuScene.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "game/SaveNotice.h"
 
 using test::MenuScene;
 
@@ -191,6 +194,29 @@ TEST(Garage, ChoosingAnOwnedBikeSavesAtOnce) {
     m.click(kG + "select");
     EXPECT_EQ(shows(m), "miniY110 [Y250Vehicle: 已选择, -] -");
     EXPECT_EQ(m.saveFile(), R"({"currectMoto":"Y250","goldCoin":10,"motoList":["J125","Y250"]})");
+}
+
+TEST(Garage, AChoiceThatCannotBeSavedSaysSoAndKeepsTheChoice) {
+    MenuScene m(save("J125", 10, R"("J125","Y250")"));
+    // The save file's place is taken by a folder with something in it: no save can replace it.
+    std::filesystem::path file = m.dir.path() / "data" / "playerData.json";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "inside");
+    openGarage(m);
+    m.click(kG + "next");
+    m.click(kG + "next");
+    eng::log::setEcho(false);
+    eng::log::Capture log;
+    m.click(kG + "select");
+    m.engine->writer().finish();
+    m.engine->frame(0);
+    eng::log::setEcho(true);
+    EXPECT_EQ(shows(m), "miniY110 [Y250Vehicle: 已选择, -] -");
+    EXPECT_EQ(FileOperator::playData->currectMoto, "Y250") << "the record in memory keeps the choice";
+    auto* notice = m.component<SaveNotice>("Canvas/Menu");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), FileOperator::kSaveFailedNotice);
+    EXPECT_EQ(log.count(eng::log::Level::Error), 1u);
 }
 
 TEST(Garage, ReopensAtTheChosenBike) {

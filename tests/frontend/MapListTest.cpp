@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuScene.h"
+#include "game/GameControl.h"
 
 using test::MenuScene;
 using View = MapListUI::View;
@@ -114,4 +115,40 @@ TEST(MapList, PlayStoresTheMapAndLoadsTheGameScene) {
     EXPECT_EQ(GameData::MapName, "荒村");
     EXPECT_EQ(GameData::Type, GameType::Game_Steeplechase);
     EXPECT_EQ(m.engine->sceneName(), "GameScene");
+}
+
+TEST(MapList, AMessageIsBrokenIntoLinesThatFitThePanel) {
+    struct Case {
+        const char* text;
+        size_t width, lines;
+        const char* shows;
+    } cases[] = {
+        {"short", 10, 3, "short"},
+        {"two words here", 9, 3, "two words\nhere"},                  // at the last space that fits
+        {"abcdefghijkl", 5, 3, "abcde\nfghij\nkl"},                   // a long word anywhere
+        {"地图“田园”无法载入：", 5, 3, "地图“田园\n”无法载入\n："},   // characters, not bytes
+        {"head：\nreason one two", 20, 3, "head：\nreason one two"},  // its own breaks stay
+        {"aaaa bbbb cccc dddd", 4, 2, "aaaa\nbbb…"},                  // cut short, marked
+        {"", 10, 3, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MapListUI::wrapLines(c.text, c.width, c.lines), c.shows) << c.text;
+}
+
+TEST(MapList, AMenuEnteredFromARunThatCouldNotStartOpensOnTheMapListSayingWhy) {
+    GameControl::leaveMessage = "地图“田园”无法载入：\nPrefabs/MapTree/田园.json: not found";
+    MenuScene m;
+    EXPECT_TRUE(GameControl::leaveMessage.empty()) << "said once";
+    EXPECT_TRUE(m.shown("Canvas/Menu/mapList"));
+    EXPECT_TRUE(m.shown(kPanel + "messageBox"));
+    EXPECT_EQ(m.text(kPanel + "messageBox/message"),
+              "地图“田园”无法载入：\nPrefabs/MapTree/田园.json: not found");
+    EXPECT_EQ(panel(m), "- [田园] 荒村") << "at the chosen map";
+    // Leaving the list puts the message away; the next visit shows none.
+    m.click(kPanel + "exit");
+    m.click("Canvas/Menu/mainInterface/startButton");
+    EXPECT_FALSE(m.shown(kPanel + "messageBox"));
+
+    MenuScene plain;
+    EXPECT_FALSE(plain.shown("Canvas/Menu/mapList")) << "an ordinary visit opens on the main menu";
+    EXPECT_FALSE(plain.shown(kPanel + "messageBox"));
 }

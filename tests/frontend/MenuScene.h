@@ -79,7 +79,9 @@ public:
         auto* t = component<eng::Text>(path);
         return t ? t->text : "<no text at " + path + ">";
     }
+    /// The save file on the disk, once the writes in line have landed.
     std::string saveFile() const {
+        if (engine) engine->writer().finish();
         std::string s;
         eng::files::readText(dir.path() / "data" / "playerData.json", s);
         return s;

@@ -123,6 +123,7 @@ TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
     EXPECT_FALSE(m.shown("Canvas/Menu/settings"));
 
     std::string text;
+    m.engine->writer().finish();
     ASSERT_TRUE(eng::files::readText(m.dir.path() / "data" / "settings.json", text));
     Settings saved;
     std::string why;

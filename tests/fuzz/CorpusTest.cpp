@@ -39,6 +39,7 @@ TEST(FuzzCorpus, EveryKeptInputRunsThroughBothLoaders) {
         std::string b = bytesOf(f);
         auto* p = reinterpret_cast<const uint8_t*>(b.data());
         EXPECT_EQ(fuzz::sceneInput(p, b.size()), 0);
-        EXPECT_EQ(fuzz::recordInput(p, b.size()), 0);
+        // A broken round trip is a failed check naming the input, not an abort of the whole program.
+        EXPECT_EQ(fuzz::recordRoundTrip(p, b.size()), "");
     }
 }

@@ -3,6 +3,7 @@
 // the loader and returns 0. A fault shows as a sanitizer report, an abort or a broken round trip (a trap).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace fuzz {
 
@@ -10,7 +11,10 @@ namespace fuzz {
 /// and torn down.
 int sceneInput(const uint8_t* data, size_t size);
 /// The bytes as a save-file-like record: parsed, read through its field table, and when that succeeds
-/// written and read back, which must give the same record.
+/// written and read back, which must give the same record (aborts when it does not).
 int recordInput(const uint8_t* data, size_t size);
+/// The same round trip; what broke in it (the texts involved), empty when the record came back the same or
+/// the bytes were refused.
+std::string recordRoundTrip(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -59,29 +60,34 @@ struct SaveLike {
     }
 };
 
-[[noreturn]] void broken(const char* what) {
-    std::fprintf(stderr, "record round trip broken: %s\n", what);
-    std::abort();
-}
-
 }  // namespace
 
-int recordInput(const uint8_t* data, size_t size) {
+std::string recordRoundTrip(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string why;
     auto j = eng::Json::parse(text, &why);
-    if (!j) return 0;
+    if (!j) return {};
     (void)j->dump(2);
     SaveLike r;
-    if (!eng::fromJson(*j, r, &why)) return 0;
+    if (!eng::fromJson(*j, r, &why)) return {};
     // Compared as text: a float field holding 1 is written "1" and reads back as the integer 1.
     std::string saved = eng::toJson(r).dump();
     auto again = eng::Json::parse(saved);
-    if (!again) broken("the written record does not parse");
-    if (again->dump() != saved) broken("the written record reads back different");
+    if (!again) return "the written record does not parse: " + saved;
+    if (again->dump() != saved)
+        return "the written record reads back different: " + saved + " -> " + again->dump();
     SaveLike r2;
-    if (!eng::fromJson(*again, r2, &why)) broken("the written record does not load");
-    if (eng::toJson(r2).dump() != saved) broken("the reloaded record differs");
+    if (!eng::fromJson(*again, r2, &why)) return "the written record does not load: " + why;
+    if (eng::toJson(r2).dump() != saved) return "the reloaded record differs: " + eng::toJson(r2).dump();
+    return {};
+}
+
+int recordInput(const uint8_t* data, size_t size) {
+    std::string broken = recordRoundTrip(data, size);
+    if (!broken.empty()) {
+        std::fprintf(stderr, "record round trip broken: %s\n", broken.c_str());
+        std::abort();
+    }
     return 0;
 }
 

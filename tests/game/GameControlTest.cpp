@@ -241,6 +241,7 @@ TEST_F(Control, LeavingAfterACrashPaysTheScoreAndSaves) {
     EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
     EXPECT_EQ(control->scoreNumber, 0);
     EXPECT_EQ(control->DieNumber, 0);
+    engine->writer().finish();  // the save lands off the frame
     std::string saved;
     ASSERT_TRUE(eng::files::readText(data.path() / "data" / "playerData.json", saved));
     EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");

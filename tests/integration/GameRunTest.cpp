@@ -23,6 +23,7 @@
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
 #include "level/scene.h"
+#include "level/terrainBlock.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ protected:
         body->setVelocity({0, 6});
         body->setAngularVelocity(500);
     }
+    /// The save file on the disk, once the writes in line have landed (an engine torn down has landed them).
     std::string saved() const {
+        if (engine) engine->writer().finish();
         std::string s;
         eng::files::readText(data.path() / "data" / "playerData.json", s);
         return s;
@@ -169,6 +172,27 @@ TEST_F(GameRun, TheRallyButtonBuildsTheCourseAndSpawnsFourAboveTheGround) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME);
     EXPECT_EQ(engine->reportValues().get("mode")->asString(), "rally");
     EXPECT_EQ(engine->reportValues().get("time_left")->asString(), "时间:39:59");
+}
+
+TEST_F(GameRun, ARallyReviveStandsTwoBehindTheCrashInEitherHalfOfABlock) {
+    GameData::Type = GameType::Game_Rally;
+    start();
+    engine->frame(0);
+    hud->rallyButtonFunction();
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    // Crashes whose point 2 behind lies in the left half of block 14 (centred at x = 40), at its centre
+    // and in its right half.
+    for (float crashX : {40.5f, 41.9f, 42.0f, 43.5f}) {
+        SCOPED_TRACE(crashX);
+        bike()->node().setPosition({crashX, 6, 0});
+        control->dieGameStop(false);
+        ASSERT_EQ(GameControl::State, GameState::IN_GAME_DIE);
+        hud->reviveGameDieButtonFunction();
+        ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+        eng::Vec2 ground = level->block(14)->getPosFunctions({crashX - 2, 0});
+        EXPECT_NEAR(bikeRoot().x, crashX - 2, 1e-4) << "not back at the start";
+        EXPECT_NEAR(bikeRoot().y, ground.y + 2, 1e-4);
+    }
 }
 
 TEST_F(GameRun, ABikeOutsideTheCatalogueOrWithoutATemplateRidesTheJ125) {

@@ -70,7 +70,9 @@ public:
         auto* t = n ? n->getComponent<eng::Text>() : nullptr;
         return t ? t->text : "<no text at " + path + ">";
     }
+    /// The save file on the disk, once the writes in line have landed.
     std::string saveFile() const {
+        if (engine) engine->writer().finish();
         std::string s;
         eng::files::readText(dir.path() / "data" / "playerData.json", s);
         return s;

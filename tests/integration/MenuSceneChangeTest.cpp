@@ -1,11 +1,13 @@
 // A scene change keeps the save order: every object of the old scene is destroyed (so a save written on
-// destruction reaches the file) before the new scene's objects are created and read the file.
+// destruction reaches the file) before the new scene's objects are created and read the file; and the new
+// scene reads what was saved also while the disk still holds that save.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/GatedFileSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
@@ -105,5 +107,38 @@ TEST(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
     EXPECT_EQ(FileOperator::playData->goldCoin, 650);
     auto* gold = e->scene().find("Canvas/Menu/mainInterface/goldBalance/gold")->getComponent<eng::Text>();
     EXPECT_EQ(gold->text, "650");
+    FileOperator::playData.reset();
+}
+
+TEST(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave) {
+    test::TempDir dir;
+    const std::string before = R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})";
+    dir.write("data/playerData.json", before);
+    dir.write(
+        "assets/Scenes/Run.json",
+        R"({"name": "Run", "objects": [{"name": "Game", "components": [{"type": "PayOnDestroy", "gold": 550}]}]})");
+    test::GatedFileSystem disk;
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
+    cfg.fileSystem = &disk;
+    cfg.assetRoots = {dir.path() / "assets", DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+    auto e = std::make_unique<eng::Engine>(cfg);
+    e->addModule(std::make_unique<eng::UiModule>());
+    ASSERT_TRUE(e->loadScene("Run"));
+    disk.shut();
+    e->frame(0);  // leaves the run: its save is asked for, and the disk holds it
+    ASSERT_EQ(e->sceneName(), "UIScene");
+    ASSERT_TRUE(disk.waitUntilHeld());
+    for (int i = 0; i < 10; ++i) e->frame(0);
+    std::string file;
+    ASSERT_TRUE(eng::files::readText(dir.path() / "data" / "playerData.json", file));
+    EXPECT_EQ(file, before) << "the save is still held";
+    EXPECT_EQ(disk.held(), 1);
+    auto* gold = e->scene().find("Canvas/Menu/mainInterface/goldBalance/gold")->getComponent<eng::Text>();
+    EXPECT_EQ(gold->text, "650") << "the menu read the save on its way to the disk";
+    disk.open();
+    e.reset();
+    EXPECT_FALSE(disk.timedOut());
+    ASSERT_TRUE(eng::files::readText(dir.path() / "data" / "playerData.json", file));
+    EXPECT_EQ(file, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
     FileOperator::playData.reset();
 }

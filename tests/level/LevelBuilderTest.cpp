@@ -105,10 +105,12 @@ TEST_F(MapLoader, AMissingMapOrBarLogsOnceAndLeavesTheLoadingState) {
         bool bar;
         bool slider;
         const char* error;
+        const char* reason;  // what loadError() says for the game to show
     } cases[] = {
-        {"NoSuchMap", true, true, "Prefab 加载失败，请检查资源路径或文件名是否正确！"},
-        {"Small", false, true, "progressBar 未绑定，请在 Inspector 中拖入进度条对象！"},
-        {"Small", true, false, "progressBar 上未找到 Slider 组件！"},
+        {"NoSuchMap", true, true, "Prefab 加载失败，请检查资源路径或文件名是否正确！",
+         "Prefabs/MapTree/NoSuchMap.json: not found"},
+        {"Small", false, true, "progressBar 未绑定，请在 Inspector 中拖入进度条对象！", ""},
+        {"Small", true, false, "progressBar 上未找到 Slider 组件！", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -126,6 +128,7 @@ TEST_F(MapLoader, AMissingMapOrBarLogsOnceAndLeavesTheLoadingState) {
             if (line == c.error) ++found;
         EXPECT_GE(found, 1u);
         EXPECT_LE(found, 2u) << "the set-up and the loader each check the bar once";
+        EXPECT_EQ(s.loadError().rfind(c.reason, 0), 0u) << s.loadError();
         EXPECT_FALSE(s.TerrainTree);
         world().destroyImmediate(s.node().parent());
         frames(1);
@@ -208,6 +211,23 @@ TEST_F(Rally, SpawnPointsLieOnTheCourse) {
     const terrainBlock& last = *s.block(299);
     EXPECT_EQ(s.GetColliderPos({1182, 0}), Vec2(1182, last.point5.y));
     EXPECT_EQ(s.GetColliderPos({1500, 0}), Vec2(1182, last.point5.y));
+}
+
+TEST_F(Rally, EveryPointOfTheCourseHasItsGroundInBothHalvesOfItsBlock) {
+    // Block n spans [4n - 18, 4n - 14): its left half (and its left joint) belongs to it as much as its right
+    // half, whatever the height asked from.
+    ::scene& s = rally();
+    const float offsets[] = {-2, -1.75f, -1, -0.5f, -0.01f, 0, 0.5f, 1, 1.99f};
+    for (int n = 0; n < ::scene::kBlocks; ++n) {
+        const terrainBlock& b = *s.block(n);
+        for (float off : offsets) {
+            const float x = b.position.x + off;
+            SCOPED_TRACE(::testing::Message() << "block " << n << ", x " << x);
+            Vec2 p = s.GetColliderPos({x, 3});
+            EXPECT_EQ(p.x, x) << "ground there";
+            EXPECT_EQ(p, b.getPosFunctions({x, 0}));
+        }
+    }
 }
 
 TEST_F(Rally, ThePoolShowsTheWindowAroundTheBike) {

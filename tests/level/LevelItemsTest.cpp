@@ -124,6 +124,30 @@ TEST_F(Items, APropTouchedByAWheelFadesWithoutScoringUnlessTheWaistFollows) {
     EXPECT_FALSE(alive) << "gone 4 seconds after the first touch";
 }
 
+TEST_F(Items, APropEnteredAgainWhileItFadesScoresOnce) {
+    // The rider rolls through a prop, stops and rolls back through it before it is gone: its trigger
+    // stays on while it fades, so the waist enters it a second time, but it pays only once.
+    engine();
+    makeGame();
+    eng::Node* coin = spawn("Prefabs/itemPrefab/prop100", {0, 1.3f});
+    eng::Ref<eng::Node> alive = coin;
+    eng::RigidBody2D* w = waist({-1.5f, 1.3f}, {6, 0});
+    seconds(0.6f);
+    ASSERT_TRUE(coin->getComponent<Prop>()->scored());
+    EXPECT_EQ(control().scoreNumber, 100);
+    ASSERT_GT(w->position().x, 1) << "out of the prop on the far side";
+    w->setVelocity({-6, 0});
+    seconds(0.6f);
+    ASSERT_LT(w->position().x, -1) << "back through it";
+    w->setVelocity({6, 0});
+    seconds(0.6f);
+    EXPECT_TRUE(alive) << "still fading";
+    EXPECT_EQ(control().scoreNumber, 100) << "three entries, one score";
+    seconds(3);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(control().scoreNumber, 100);
+}
+
 TEST_F(Items, APropOffThePropLayerFadesButNeverScores) {
     engine();
     makeGame();

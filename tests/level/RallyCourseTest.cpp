@@ -121,6 +121,35 @@ TEST(RallyCourse, DrawsInTheGivenOrder) {
     }
 }
 
+TEST(RallyCourse, BlockEightIsTheFirstThatCanStartARun) {
+    // Replaying the draws of blocks 0 .. 7 (no run draw: r, the heights, the tree, its offset), block 8
+    // draws r and then k: with roughness 1 a run starts there exactly when k < 30.
+    int startedOnEight = 0, notStarted = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        eng::Random random(seed), replay(seed);
+        RallyCourse c = RallyCourse::generate(random, 1);
+        for (int n = 0; n < RallyCourse::kFirstRunBlock; ++n) {
+            replay.range(-0.5f, 0.5f);
+            for (int i = n == 0 ? 0 : 1; i < 5; ++i) replay.range(-0.5f, 0.5f);
+            replay.range(1, 5);
+            replay.range(0, 4);
+        }
+        replay.range(-0.5f, 0.5f);     // r of block 8
+        int k = replay.range(0, 100);  // its run draw
+        ASSERT_FALSE(c.runs.empty());
+        if (k < 30) {
+            EXPECT_EQ(c.runs.front().start, 8);
+            ++startedOnEight;
+        } else {
+            EXPECT_GT(c.runs.front().start, 8);
+            ++notStarted;
+        }
+    }
+    EXPECT_GT(startedOnEight, 5) << "runs that start on block 8 were seen";
+    EXPECT_GT(notStarted, 5);
+}
+
 class RallyScene : public LevelTest {};
 
 TEST_F(RallyScene, TreesStandOnTheGroundOfEveryBlockAndTheCourseRepeatsUnderASeed) {

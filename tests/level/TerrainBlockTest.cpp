@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
 #include "LevelFixture.h"
 #include "engine/core/Template.h"
 #include "engine/physics/EdgeCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawShapes.h"
+#include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/TerrainCurve.h"
+#include "level/TerrainCurve.h"
 #include "level/Terrains.h"
 #include "level/terrainBlock.h"
 
@@ -204,8 +208,56 @@ TEST_F(TerrainPiece, TheTemplatePieceDrawsItsGroundOnItsCollider) {
     for (size_t i = 0; i + 1 < world.size(); ++i) {
         for (float f : {0.0f, 0.25f, 0.5f, 0.75f}) {
             Vec2 p = world[i] + (world[i + 1] - world[i]) * f;
-            float drawn = eng::terrain::surfaceHeight(t->points(), p.x - 100);
+            float drawn = terrain::surfaceHeight(t->points(), p.x - 100);
             EXPECT_NEAR(p.y, drawn, 0.03f) << "x " << p.x;
         }
     }
+}
+
+TEST_F(TerrainPiece, TheTemplatePieceIsDrawnAsGroundAndColumnsUpToItsBlades) {
+    auto tmpl = engine().assets().load<eng::Template>("Prefabs/terrainPrefab/terrain");
+    ASSERT_TRUE(tmpl);
+    eng::Node* n = tmpl->instantiate(world());
+    ASSERT_TRUE(n);
+    n->setPosition({100, 0, 0});
+    auto* t = n->getComponent<Terrains>();
+    ASSERT_TRUE(t);
+    t->setPoint(0, 0.9f, -0.4f, 1.6f, 1.0f);
+    frames(1);  // the piece hands its points to its renderer when it starts
+    auto* r = n->getComponent<eng::SpriteRenderer>();
+    ASSERT_TRUE(r && r->sharedMaterial && r->sharedMaterial->shader());
+    // The game's terrain shader names the shape this folder registers.
+    ASSERT_NE(eng::DrawShapes::instance().find("terrain"), nullptr);
+    EXPECT_EQ(r->sharedMaterial->shader()->shape(), eng::DrawShapes::instance().find("terrain"));
+
+    auto* cam = world().createNode("cam")->addComponent<eng::Camera>();
+    eng::DrawList list;
+    r->draw(list, *cam);
+    ASSERT_GT(list.size(), 4u);  // the ground and a column per stretch of the collider line
+    const eng::ShaderParams::Value* height = list.items()[0].state.param("_Height");
+    ASSERT_TRUE(height && std::holds_alternative<float>(*height));
+    const float blades = std::get<float>(*height);
+    // Scale 4: block units are world units, block x 0 at world x 100.
+    auto quad = [&](size_t i) { return &list.vertices()[list.items()[i].firstVertex]; };
+    float lowest = INFINITY;
+    for (float x = -2; x <= 2; x += 0.01f) lowest = std::min(lowest, terrain::surfaceHeight(t->points(), x));
+    const eng::Vertex* ground = quad(0);
+    EXPECT_FLOAT_EQ(ground[0].x, 98);
+    EXPECT_FLOAT_EQ(ground[1].x, 102);
+    EXPECT_LT(ground[0].y, lowest - 50);  // solid far down
+    EXPECT_LE(ground[3].y, lowest);       // and never above the edge
+    float from = 98;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const eng::Vertex* col = quad(i);
+        EXPECT_FLOAT_EQ(col[0].x, from) << "column " << i << " leaves a gap";
+        EXPECT_FLOAT_EQ(col[0].y, ground[3].y) << "column " << i << " does not stand on the ground";
+        from = col[1].x;
+        // Each top corner clears the edge and its blades, with a margin of a few cm at most.
+        for (int k : {2, 3}) {
+            const float edge = terrain::surfaceHeight(t->points(), col[k].x - 100);
+            EXPECT_GE(col[k].y, edge + blades) << "column " << i;
+            EXPECT_LE(col[k].y, edge + blades + 0.2f) << "column " << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(from, 102);
 }

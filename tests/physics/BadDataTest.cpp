@@ -151,6 +151,43 @@ TEST(PhysicsBadData, EachBadValueIsRefusedWithAnErrorLineNamingTheObjectAndField
     }
 }
 
+TEST(PhysicsBadData, APlaceBeyondTheWorldIsSaidToBeOutOfRange) {
+    // Whether the scene loader refuses the number (beyond what a transform takes) or the physics checks do
+    // (beyond the world), the line says the value is out of range and names the field.
+    struct Case {
+        const char* objects;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"([{"name": "b", "position": [2e6, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]}])",
+         "\"position\" is out of range: 2000000"},
+        {R"([{"name": "b", "position": [1e20, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]}])",
+         "\"position\" is out of range: 1e+20"},
+        {R"([{"name": "b", "position": [0, 1e38], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]}])",
+         "\"position\" is out of range: 1e+38"},
+        {R"([{"name": "b", "position": [3.4e38, 0], "components": [{"type": "BoxCollider2D"}]}])",
+         "\"position\" is out of range: 3.4e+38"},
+        {R"([{"name": "b", "components": [{"type": "BoxCollider2D", "offset": [1e38, 0]}]}])",
+         "\"offset\" is out of range: 1e+38"},
+        {R"([{"name": "b", "components": [{"type": "EdgeCollider2D", "points": [[0, 0], [1, 1e38]]}]}])",
+         "\"points\" is out of range: 1e+38"},
+        {R"([{"name": "b", "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"},
+             {"type": "HingeJoint2D", "anchor": [-1e38, 0]}]}])",
+         "\"anchor\" is out of range: -1e+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        eng::Engine engine(PhysicsTest::config());
+        eng::log::Capture cap;
+        if (eng::loadSceneFile(engine.scene(), sceneOf(c.objects), "Scenes/Far"))
+            for (int i = 0; i < 3; ++i) engine.frame(0);
+        auto errors = cap.texts(eng::log::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("object \"b\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
+    }
+}
+
 TEST(PhysicsBadData, TheSameObjectsWithSaneValuesLoadWithoutALine) {
     const char* good = R"([
         {"name": "j", "position": [0, 3], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"},

@@ -309,6 +309,54 @@ TEST_F(LayerCutting, TerrainGroundHidesTheLayersBehindItAndTheBladesAreTheTop) {
     EXPECT_LT(renderer->overdraw(), ground + band);
 }
 
+TEST_F(Shot, ATurnedOpaqueGroundHidesOnlyWhatItCovers) {
+    // An opaque backdrop across the screen and, in front of it, one wide piece of solid ground: square on
+    // the screen it hides the backdrop's rows under it; turned, its bounding box reaches over backdrop it
+    // does not cover, which must still be drawn.
+    auto backdrop = painted(64, 32, [](int x, int y) {
+        return Color{0.2f + 0.02f * static_cast<float>(y), 0.6f, 0.9f - 0.01f * static_cast<float>(x), 1};
+    });
+    layer(e.scene(), backdrop, {0, 0, 0}, 8, -40);
+    auto* n = e.scene().createNode("terrain_0");
+    n->setPosition({0, -0.6f, 0});
+    n->setLocalScale({16, 4, 1});  // 16 units wide: wider than the screen, also when turned
+    auto* piece = n->addComponent<eng::SpriteRenderer>();
+    piece->sharedMaterial = e.assets().load<eng::Material>("Materials/Terrain");
+    ASSERT_TRUE(piece->sharedMaterial);
+    piece->color = {0.6f, 0.4f, 0.2f, 1};
+    eng::MaterialPropertyBlock block;
+    const char* names[] = {"_point1", "_point2", "_point3", "_point4", "_point5"};
+    for (size_t i = 0; i < 5; ++i) block.setVector(names[i], {static_cast<float>(i) - 2, 0, 0, 0});
+    block.setTexture("_Texture2DUp", eng::Texture::white());
+    block.setTexture("_Texture2DCenter", eng::Texture::white());
+    block.setFloat("_Height", 0.1f);
+    piece->setPropertyBlock(block);
+    auto picture = [&](bool cropping) {
+        renderer->setCropping(cropping);
+        render();
+        return window->captured();
+    };
+    picture(true);  // the ground texture's pixels are first seen here
+    // A few degrees either way: its corners' box (or its left edge's rows) reaches above its edge on the
+    // other side of the screen; further turned, its box covers what lies above most of it.
+    for (float angle : {0.0f, 3.0f, -3.0f, 12.0f, -30.0f}) {
+        SCOPED_TRACE(angle);
+        n->setLocalEulerAngles({0, 0, angle});
+        std::vector<uint8_t> whole = picture(false);
+        const double wholeOverdraw = renderer->overdraw();
+        std::vector<uint8_t> cut = picture(true);
+        ASSERT_EQ(cut.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+        // Square on the screen, the ground's rows (below about -0.9 of the 2 units under the middle) leave
+        // out the backdrop behind them.
+        if (angle == 0) {
+            EXPECT_LT(renderer->overdraw(), wholeOverdraw - 0.2);
+        }
+    }
+}
+
 TEST_F(Shot, TexturesFromFilesDecodeWhenFirstDrawnAndKeepNoPixels) {
     test::TempDir dir;
     std::vector<uint8_t> rgba(64 * 32 * 4, 0);

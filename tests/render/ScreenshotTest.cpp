@@ -11,7 +11,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/TerrainCurve.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
+#include "level/TerrainCurve.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(Shot, TerrainEdgeFollowsTheColliderCurve) {
     int checked = 0;
     for (size_t k = 0; k < 4; ++k)
         for (float t = 0; t <= 1.0f; t += 0.125f) {
-            Vec2 s = eng::terrain::segmentPoint(pts[k], pts[k + 1], t);
+            Vec2 s = terrain::segmentPoint(pts[k], pts[k + 1], t);
             // The collider point: a quarter of the block point in the piece's local space.
             Vec3 w = n->transformPoint({s.x * 0.25f, s.y * 0.25f, 0});
             if (std::abs(s.x) > 1.95f) continue;  // the piece's side edges

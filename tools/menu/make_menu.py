@@ -161,8 +161,16 @@ def map_list():
                          on_click(me, "MapListUI", "selectUIButtonFunction")),
             plate_button("exit", M + "backButton", (190, 100), "返回", 214, 118,
                          on_click(me, "MapListUI", "exitUIButtonFunction"), font=56)]
+    # Why the last run could not start (a map that does not load, no bike to ride), on a dark plate over the
+    # top of the map's picture: hidden until then.
+    box = g.node("messageBox", (0, 0), [g.rect((960, 790), [1760, 170], (0.5, 0.5), (0, 0)),
+                                        {"type": "Image", "color": [0.09, 0.07, 0.05, 0.82]}],
+                 [label("message", "", (0, 0), 36, [1700, 160], amin=(0.5, 0.5), color=ORANGE)])
+    box["active"] = False
+    kids.append(box)
     comp = {"type": "MapListUI", "uiScene": C, "map": me + "/map", "next": me + "/next", "back": me + "/back",
-            "select": me + "/select", "mapName": me + "/mapName"}
+            "select": me + "/select", "mapName": me + "/mapName", "message": me + "/messageBox/message",
+            "messageBox": me + "/messageBox"}
     return full("mapList", [comp], kids, active=False)
 
 

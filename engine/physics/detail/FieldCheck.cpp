@@ -21,20 +21,22 @@ FieldCheck& FieldCheck::fail(const char* field, const std::string& problem) {
 FieldCheck& FieldCheck::coordinate(const char* field, Vec2 v) {
     for (float x : {v.x, v.y})
         if (!(std::abs(x) <= kMaxCoordinate))
-            return fail(field, "must lie within ±" + number(kMaxCoordinate) + " m (got " + number(x) + ")");
+            return fail(field, "is out of range: " + number(x) + " (must lie within ±" +
+                                   number(kMaxCoordinate) + " m)");
     return *this;
 }
 
 FieldCheck& FieldCheck::size(const char* field, float v) {
     if (!(v > 0 && v <= kMaxSize))
-        return fail(field, "must be above 0 and at most " + number(kMaxSize) + " m (got " + number(v) + ")");
+        return fail(field, "is out of range: " + number(v) + " (must be above 0 and at most " +
+                               number(kMaxSize) + " m)");
     return *this;
 }
 
 FieldCheck& FieldCheck::range(const char* field, float v, float lo, float hi) {
     if (!(v >= lo && v <= hi))
-        return fail(field,
-                    "must be a number from " + number(lo) + " to " + number(hi) + " (got " + number(v) + ")");
+        return fail(field, "is out of range: " + number(v) + " (must be a number from " + number(lo) +
+                               " to " + number(hi) + ")");
     return *this;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the physics module (not part of its API): the ranges that physics values must keep before
 // they reach Box2D, whose assertions abort the game on values that are not finite, out of float range or
-// degenerate. A check keeps the first fault it finds, worded for the error line.
+// degenerate. A check keeps the first fault it finds, worded for the error line: a value beyond its range
+// reads "\"field\" is out of range: <value> (<the range>)".
 #include <string>
 
 #include "engine/core/Math.h"

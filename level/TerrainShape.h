@@ -1,5 +1,6 @@
 #pragma once
-// The quads a terrain piece is drawn with (shaders that say "shape": "terrain" in their JSON). The piece's
+// The quads a terrain piece is drawn with: the draw shape "terrain" (engine/render/DrawShapes.h), which the
+// terrain shader names in its JSON ("shape": "terrain"). The piece's
 // rectangle is cut to its ground: one quad from far below up to just under the lowest point of the edge,
 // then one column per stretch of the collider line (the curve sampled at quarter steps of each segment)
 // from there up to the edge plus the grass blades. The shader's edge is the line between the columns'
@@ -9,7 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
-namespace eng::terrain {
+namespace terrain {
 
 /// Block units per local unit of a piece (its control points lie at block x -2..2 of a rectangle 1 wide).
 inline constexpr float kBlockPerLocal = 4;
@@ -22,7 +23,7 @@ inline constexpr float kTopMargin = 0.1f;
 
 /// Adds the quads of the piece whose rectangle is `local` (in its object's units, transformed by
 /// localToWorld); the curve's points and blade height come from the state's property block or material.
-void addPieceQuads(DrawList& list, const DrawState& state, const Mat4& localToWorld, Rect local, Vec4 uv,
-                   Color color);
+void addPieceQuads(eng::DrawList& list, const eng::DrawState& state, const eng::Mat4& localToWorld,
+                   eng::Rect local, eng::Vec4 uv, eng::Color color);
 
-}  // namespace eng::terrain
+}  // namespace terrain

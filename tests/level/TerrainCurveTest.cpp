@@ -1,12 +1,11 @@
 // The terrain edge curve: segment control heights, sample points and the exact inverse of x(t).
 #include <gtest/gtest.h>
 
-#include "engine/render/TerrainCurve.h"
+#include "level/TerrainCurve.h"
 
 namespace {
 
 using eng::Vec2;
-namespace terrain = eng::terrain;
 
 TEST(TerrainCurve, SegmentHeightsAtQuarterSteps) {
     struct Case {

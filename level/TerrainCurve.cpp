@@ -1,8 +1,11 @@
-#include "engine/render/TerrainCurve.h"
+#include "level/TerrainCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace eng::terrain {
+namespace terrain {
+
+using eng::Vec2;
 
 Vec2 innerHeights(Vec2 a, Vec2 b) {
     float d = std::fabs(a.y - b.y);
@@ -34,4 +37,4 @@ float surfaceHeight(const std::array<Vec2, 5>& p, float x) {
     return segmentPoint(p[k], p[k + 1], solveT(p[k], p[k + 1], x)).y;
 }
 
-}  // namespace eng::terrain
+}  // namespace terrain

@@ -1,14 +1,19 @@
-#include "engine/render/TerrainShape.h"
+#include "level/TerrainShape.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "engine/render/DrawShapes.h"
 #include "engine/render/ShaderParams.h"
-#include "engine/render/TerrainCurve.h"
 #include "engine/render/Texture.h"
+#include "level/TerrainCurve.h"
 
-namespace eng::terrain {
+namespace terrain {
+
+using namespace eng;
+
+DR_DRAW_SHAPE(terrain, addPieceQuads);
 
 namespace {
 
@@ -98,4 +103,4 @@ void addPieceQuads(DrawList& list, const DrawState& state, const Mat4& m, Rect r
     }
 }
 
-}  // namespace eng::terrain
+}  // namespace terrain

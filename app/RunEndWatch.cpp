@@ -1,0 +1,31 @@
+#include "app/RunEndWatch.h"
+
+#include "app/Interrupt.h"
+#include "bike/AutoPilot.h"
+#include "engine/core/Scene.h"
+#include "game/GameControl.h"
+
+namespace app {
+
+bool RunEndWatch::autopilotRevives(eng::Engine& engine) {
+    for (eng::Node* root : engine.scene().roots())
+        for (AutoPilot* a : root->getComponentsInChildren<AutoPilot>())
+            if (a->willRevive()) return true;
+    return false;
+}
+
+void RunEndWatch::endFrame(eng::Engine& engine) {
+    if (interrupt::signal() != 0) {
+        engine.report("ended", "interrupted");
+        return;
+    }
+    RunEnd end = GameControl::lastRunEnd;
+    if (end == RunEnd::None || (end == RunEnd::Crash && autopilotRevives(engine))) {
+        engine.report("ended", "limit");
+        return;
+    }
+    engine.report("ended", runEndName(end));
+    engine.quit();
+}
+
+}  // namespace app

@@ -1,0 +1,283 @@
+#include "engine/render/detail/DrawPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderParams.h"
+#include "engine/render/Texture.h"
+
+namespace eng::render_detail {
+
+namespace {
+
+Texture* coverageTexture(const Shader::Coverage& c, const DrawState& s) {
+    Texture* t = s.texture(c.texture);
+    return t ? t : Texture::white().get();
+}
+
+Vec2 coverageOffset(const Shader::Coverage& c, const DrawState& s) {
+    if (c.offset.empty()) return {};
+    const ShaderParams::Value* v = s.param(c.offset);
+    if (!v || !std::holds_alternative<Vec4>(*v)) return {};
+    Vec4 o = std::get<Vec4>(*v);
+    return {o.x, o.y};
+}
+
+/// The texel rows (or columns) lo..hi that a pixel at texture coordinate c may blend (smooth: filtered
+/// between neighbours), one more on each side against rounding.
+void texels(float c, int size, bool smooth, int& lo, int& hi) {
+    float s = c * static_cast<float>(size);
+    int base = static_cast<int>(std::floor(smooth ? s - 0.5f : s));
+    lo = base - 1;
+    hi = base + (smooth ? 2 : 1);
+}
+
+}  // namespace
+
+bool DrawPlanner::sameState(const DrawState& a, const DrawState& b) {
+    return a.shader == b.shader && a.material == b.material && a.block == b.block &&
+           a.mainTexture == b.mainTexture;
+}
+
+DrawPlanner::Px DrawPlanner::toTarget(const Mat4& vp, const Vertex& v, float w, float h) {
+    const float* m = vp.m;
+    float cx = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+    float cy = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+    float cw = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+    if (cw == 0) cw = 1;
+    return {(cx / cw * 0.5f + 0.5f) * w, (cy / cw * 0.5f + 0.5f) * h};
+}
+
+double DrawPlanner::clippedArea(const Px (&quad)[4], float w, float h) {
+    // Sutherland–Hodgman against the four sides, then the shoelace formula.
+    std::vector<Px> poly(std::begin(quad), std::end(quad)), next;
+    auto clip = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Px a = poly[i], b = poly[(i + 1) % poly.size()];
+            bool ia = inside(a), ib = inside(b);
+            if (ia) next.push_back(a);
+            if (ia != ib) next.push_back(cross(a, b));
+        }
+        poly.swap(next);
+    };
+    auto atX = [](Px a, Px b, float x) { return Px{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    auto atY = [](Px a, Px b, float y) { return Px{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    clip([](Px p) { return p.x >= 0; }, [&](Px a, Px b) { return atX(a, b, 0); });
+    clip([&](Px p) { return p.x <= w; }, [&](Px a, Px b) { return atX(a, b, w); });
+    clip([](Px p) { return p.y >= 0; }, [&](Px a, Px b) { return atY(a, b, 0); });
+    clip([&](Px p) { return p.y <= h; }, [&](Px a, Px b) { return atY(a, b, h); });
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        Px a = poly[i], b = poly[(i + 1) % poly.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+void DrawPlanner::plan(const DrawList& list, size_t first, size_t last, const Mat4& viewProj, int width,
+                       int height, const Shader* defaultShader, bool cropping, Figures figures) {
+    first_ = first;
+    last_ = last;
+    width_ = width;
+    height_ = height;
+    defaultShader_ = defaultShader;
+    cropping_ = cropping;
+    plans_.assign(last - first, Plan{});
+    spans_.clear();
+    covered_.assign(static_cast<size_t>(height), 0);
+    occluders_.clear();
+    const auto& items = list.items();
+    const Vertex* verts = list.vertices().data();
+    const float tw = static_cast<float>(width), th = static_cast<float>(height);
+    // Back to front: what a later opaque full-width row hides, an earlier quad need not draw.
+    for (size_t n = last; n-- > first;) {
+        const Vertex* v = verts + items[n].firstVertex;
+        Px p[4];
+        for (int k = 0; k < 4; ++k) p[k] = toTarget(viewProj, v[k], tw, th);
+        planItem(list, n, p, figures);
+    }
+}
+
+void DrawPlanner::planItem(const DrawList& list, size_t n, const Px (&p)[4], Figures figures) {
+    const auto& items = list.items();
+    const DrawList::Item& item = items[n];
+    Plan& plan = plans_[n - first_];
+    const Vertex* v = list.vertices().data() + item.firstVertex;
+    const float tw = static_cast<float>(width_), th = static_cast<float>(height_);
+    const double targetPx = static_cast<double>(tw) * th;
+    const Shader* shader = item.state.shader ? item.state.shader : defaultShader_;
+    const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
+    const float eps = 1e-3f;
+    const bool aligned = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
+                         std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps;
+    if (item.state.opaque && cropping_) {
+        // Drawn without blending; when it is a screen-aligned rectangle it hides what is under it.
+        plan.blend = false;
+        const double a = clippedArea(p, tw, th);
+        figures.drawnPx += a;
+        if (aligned && a > 0)
+            addOccluder({std::min(p[0].x, p[1].x), std::max(p[0].x, p[1].x), std::min(p[0].y, p[3].y),
+                         std::max(p[0].y, p[3].y)});
+        return;
+    }
+    const bool square = aligned && v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u &&
+                        v[1].u == v[2].u && std::abs(p[3].y - p[0].y) > eps &&
+                        std::abs(p[1].x - p[0].x) > eps;
+    const double area = clippedArea(p, tw, th);
+    // Large quads are always worth cutting; smaller ones when that breaks no batch.
+    const bool batched = (n > first_ && sameState(items[n - 1].state, item.state)) ||
+                         (n + 1 < last_ && sameState(items[n + 1].state, item.state));
+    const bool worth = area >= targetPx / 8 || (area >= targetPx / 256 && !batched);
+    const Texture* tex = cov && square && worth ? coverageTexture(*cov, item.state) : nullptr;
+    if (!tex || tex->rowCover().empty()) {
+        if (cov && area <= 0 && !batched) {
+            plan.kind = Plan::Kind::Skip;  // off the picture (its vertices are where they were put)
+            return;
+        }
+        figures.drawnPx += area;
+        if (area >= 0.5 * targetPx) ++figures.blendedFullscreen;
+        return;
+    }
+    cutIntoSpans(v, p, *tex, coverageOffset(*cov, item.state), plan, figures);
+}
+
+void DrawPlanner::cutIntoSpans(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, Plan& plan,
+                               Figures figures) {
+    const double targetPx = static_cast<double>(width_) * static_cast<double>(height_);
+    float alphaMin = 1, alphaMax = 0;
+    for (int k = 0; k < 4; ++k) {
+        alphaMin = std::min(alphaMin, v[k].a);
+        alphaMax = std::max(alphaMax, v[k].a);
+    }
+    // Columns: with a clamped texture, those left and right of its visible columns show nothing.
+    const float qx0 = std::min(p[0].x, p[1].x), qx1 = std::max(p[0].x, p[1].x);
+    int c0 = std::max(0, static_cast<int>(std::ceil(qx0 - 0.5f)));
+    int c1 = std::min(width_ - 1, static_cast<int>(std::floor(qx1 - 0.5f)));
+    if (tex.wrapMode() == WrapMode::Clamp && c0 <= c1) trimColumns(v, p, tex, offset, c0, c1);
+    const int r0 = std::max(0, static_cast<int>(std::ceil(std::min(p[0].y, p[3].y) - 0.5f)));
+    const int r1 = std::min(height_ - 1, static_cast<int>(std::floor(std::max(p[0].y, p[3].y) - 0.5f)));
+    if (c1 < c0 || r1 < r0 || alphaMax <= 0) {
+        plan.kind = Plan::Kind::Skip;
+        return;
+    }
+    const bool opaqueColour = alphaMin >= 1;
+    const bool fullWidth = qx0 < 0.5f && qx1 > static_cast<float>(width_) - 0.5f && c0 == 0 &&
+                           c1 == width_ - 1;  // every pixel centre
+    rowActions(v, p, tex, offset, opaqueColour, r0, r1);
+    if (fullWidth && opaqueColour)
+        for (int py = r0; py <= r1; ++py)
+            if (actions_[static_cast<size_t>(py - r0)] == Opaque) covered_[static_cast<size_t>(py)] = 1;
+    addSpans(plan, c0, c1, r0);
+    // What is drawn: the quad within the scissor rectangles.
+    const float dx =
+        std::max(0.0f, std::min(qx1, static_cast<float>(c1 + 1)) - std::max(qx0, static_cast<float>(c0)));
+    double blended = 0;
+    for (uint32_t k = 0; k < plan.spanCount; ++k) {
+        const Span& sp = spans_[plan.firstSpan + k];
+        double a = static_cast<double>(dx) * (sp.y1 - sp.y0);
+        figures.drawnPx += a;
+        if (sp.blend) blended += a;
+    }
+    if (blended >= 0.5 * targetPx) ++figures.blendedFullscreen;
+}
+
+void DrawPlanner::trimColumns(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, int& c0,
+                              int& c1) const {
+    const int texW = tex.width();
+    const bool smooth = tex.filter();
+    const int vis0 = tex.visibleColumns().first, vis1 = tex.visibleColumns().second;
+    const float xA = p[0].x, xB = p[1].x, uA = v[0].u, uB = v[1].u;
+    auto shows = [&](int px) {
+        float t = (static_cast<float>(px) + 0.5f - xA) / (xB - xA);
+        int lo = 0, hi = 0;
+        texels(uA + t * (uB - uA) + offset.x, texW, smooth, lo, hi);
+        return std::clamp(hi, 0, texW - 1) >= vis0 && std::clamp(lo, 0, texW - 1) <= vis1;
+    };
+    while (c0 <= c1 && !shows(c0)) ++c0;
+    while (c1 >= c0 && !shows(c1)) --c1;
+}
+
+void DrawPlanner::rowActions(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset,
+                             bool opaqueColour, int r0, int r1) {
+    const auto& rows = tex.rowCover();
+    const int texH = static_cast<int>(rows.size());
+    const bool repeatY = tex.wrapMode() == WrapMode::Repeat;
+    const bool smooth = tex.filter();
+    const float yA = p[0].y, yB = p[3].y, vA = v[0].v, vB = v[3].v;
+    actions_.assign(static_cast<size_t>(r1 - r0 + 1), Skip);
+    for (int py = r0; py <= r1; ++py) {
+        if (covered_[static_cast<size_t>(py)]) continue;
+        float t = (static_cast<float>(py) + 0.5f - yA) / (yB - yA);
+        int lo = 0, hi = 0;
+        texels(vA + t * (vB - vA) + offset.y, texH, smooth, lo, hi);
+        bool allClear = true, allOpaque = true;
+        for (int r = lo; r <= hi; ++r) {
+            int idx = repeatY ? ((r % texH) + texH) % texH : std::clamp(r, 0, texH - 1);
+            RowCover c = rows[static_cast<size_t>(idx)];
+            allClear &= c == RowCover::Clear;
+            allOpaque &= c == RowCover::Opaque;
+        }
+        if (allClear) continue;
+        actions_[static_cast<size_t>(py - r0)] = allOpaque && opaqueColour ? Opaque : Blend;
+    }
+}
+
+void DrawPlanner::addSpans(Plan& plan, int c0, int c1, int r0) {
+    std::vector<uint8_t>& action = actions_;
+    // Short opaque runs between blended rows are blended too (the same picture, fewer draws).
+    const size_t m = action.size();
+    for (size_t i = 0; i < m;) {
+        size_t j = i;
+        while (j < m && action[j] == action[i]) ++j;
+        if (action[i] == Opaque && j - i < 16 && i > 0 && j < m && action[i - 1] == Blend &&
+            action[j] == Blend)
+            std::fill(action.begin() + static_cast<std::ptrdiff_t>(i),
+                      action.begin() + static_cast<std::ptrdiff_t>(j), Blend);
+        i = j;
+    }
+    plan.kind = Plan::Kind::Spans;
+    plan.firstSpan = static_cast<uint32_t>(spans_.size());
+    for (size_t i = 0; i < m;) {
+        size_t j = i;
+        while (j < m && action[j] == action[i]) ++j;
+        if (action[i] != Skip)
+            spans_.push_back(
+                {c0, c1 + 1, r0 + static_cast<int>(i), r0 + static_cast<int>(j), action[i] == Blend});
+        i = j;
+    }
+    plan.spanCount = static_cast<uint32_t>(spans_.size()) - plan.firstSpan;
+    if (plan.spanCount > 6) {
+        // A picture of many bands: one blended span from its first drawn row to its last.
+        Span whole{c0, c1 + 1, spans_[plan.firstSpan].y0, spans_.back().y1, true};
+        spans_.resize(plan.firstSpan);
+        spans_.push_back(whole);
+        plan.spanCount = 1;
+    }
+    if (plan.spanCount == 0) plan.kind = Plan::Kind::Skip;
+}
+
+void DrawPlanner::addOccluder(Occluder o) {
+    occluders_.push_back(o);
+    const float w = static_cast<float>(width_);
+    const int r0 = std::max(0, static_cast<int>(std::ceil(o.y0 - 0.5f)));
+    const int r1 = std::min(height_ - 1, static_cast<int>(std::floor(o.y1 - 0.5f)));
+    for (int py = r0; py <= r1; ++py) {
+        if (covered_[static_cast<size_t>(py)]) continue;
+        const float yc = static_cast<float>(py) + 0.5f;
+        intervals_.clear();
+        for (const Occluder& k : occluders_)
+            if (k.y0 <= yc && yc <= k.y1) intervals_.push_back({k.x0, k.x1});
+        std::sort(intervals_.begin(), intervals_.end());
+        // Every pixel centre of the row, 0.5 to w - 0.5, inside the union without a gap.
+        float reach = 0.5f;
+        for (auto [a, b] : intervals_) {
+            if (a > reach + 1e-3f) break;
+            reach = std::max(reach, b);
+        }
+        if (reach >= w - 0.5f) covered_[static_cast<size_t>(py)] = 1;
+    }
+}
+
+}  // namespace eng::render_detail

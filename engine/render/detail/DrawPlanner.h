@@ -1,0 +1,103 @@
+#pragma once
+// Internal to the render module (not part of its API): how each quad of a sorted draw list is drawn, decided
+// before any GL call so that what a later quad hides is known when an earlier one is planned.
+//
+// Planning runs back to front over the list. A quad marked opaque is drawn without blending, and when it
+// stands square on the target it becomes an occluder: rows that the occluders together cover across the
+// whole width are hidden from every quad before them. A large quad whose shader declares its coverage and
+// that stands square on the target is cut into row spans (scissor rectangles): rows whose texels are all
+// transparent are left out, rows whose texels are all opaque (under an opaque colour) are drawn without
+// blending, hidden rows are skipped, and with a clamped texture the columns beside its visible ones go too.
+// Every other quad is drawn whole, batched with its neighbours. The picture is the same as drawing every
+// quad whole; the px each plan fills are added to the renderer's figures.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+
+namespace eng {
+
+class Shader;
+
+namespace render_detail {
+
+class DrawPlanner {
+public:
+    /// A scissor rectangle of a cut quad, in px of the target.
+    struct Span {
+        int x0, x1;  ///< columns of the target, [x0, x1)
+        int y0, y1;  ///< rows of the target, [y0, y1)
+        bool blend;  ///< drawn with blending
+    };
+    /// How one quad is drawn: whole (batched with its neighbours), not at all, or as scissored row spans.
+    struct Plan {
+        enum class Kind : uint8_t { Whole, Skip, Spans } kind = Kind::Whole;
+        bool blend = true;  ///< for Whole
+        uint32_t firstSpan = 0, spanCount = 0;
+    };
+    /// What the plans fill, added to as they are made.
+    struct Figures {
+        double& drawnPx;         ///< px of the target drawn
+        int& blendedFullscreen;  ///< quads drawn with blending over at least half of the target
+    };
+
+    /// Plans items [first, last) of a sorted list, drawn through viewProj to a target of width × height px.
+    /// defaultShader stands in for quads without a shader; without cropping nothing is cut or hidden.
+    void plan(const DrawList& list, size_t first, size_t last, const Mat4& viewProj, int width, int height,
+              const Shader* defaultShader, bool cropping, Figures figures);
+    /// The plan of item first + i of the last plan() call.
+    const Plan& operator[](size_t i) const { return plans_[i]; }
+    const std::vector<Span>& spans() const { return spans_; }
+
+    /// Whether two quads can share a draw call.
+    static bool sameState(const DrawState& a, const DrawState& b);
+
+private:
+    struct Px {
+        float x, y;
+    };
+    /// An opaque screen-aligned rectangle drawn later than the quads being planned, in px of the target.
+    struct Occluder {
+        float x0, x1, y0, y1;
+    };
+    enum Action : uint8_t { Skip, Blend, Opaque };
+
+    /// Plans item n of list (its corners p on the target).
+    void planItem(const DrawList& list, size_t n, const Px (&p)[4], Figures figures);
+    /// Cuts a quad whose coverage texture's rows are known (offset: the shader's uv offset) into row spans.
+    void cutIntoSpans(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, Plan& plan,
+                      Figures figures);
+    /// Narrows the columns c0..c1 of a clamped texture's quad to those that may show a visible column.
+    void trimColumns(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, int& c0,
+                     int& c1) const;
+    /// What each row r0..r1 of the quad does (into actions_); rows hidden already are skipped.
+    void rowActions(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, bool opaqueColour,
+                    int r0, int r1);
+    /// Turns runs of rows into spans of the plan; a plan of more than six is one blended span.
+    void addSpans(Plan& plan, int c0, int c1, int r0);
+    /// Adds an occluder and marks the rows that the occluders together now hide across the whole width.
+    void addOccluder(Occluder o);
+
+    /// The corners' position in px of the target.
+    static Px toTarget(const Mat4& vp, const Vertex& v, float w, float h);
+    /// The area of a convex quad clipped to [0, w] × [0, h].
+    static double clippedArea(const Px (&quad)[4], float w, float h);
+
+    std::vector<Plan> plans_;
+    std::vector<Span> spans_;
+    std::vector<uint8_t> covered_;  ///< rows hidden by what is drawn later
+    std::vector<Occluder> occluders_;
+    std::vector<std::pair<float, float>> intervals_;
+    std::vector<uint8_t> actions_;
+    // The call being planned.
+    size_t first_ = 0, last_ = 0;
+    int width_ = 1, height_ = 1;
+    const Shader* defaultShader_ = nullptr;
+    bool cropping_ = true;
+};
+
+}  // namespace render_detail
+}  // namespace eng

@@ -1,0 +1,215 @@
+// The engine's writer: frames go on while the disk holds a sync, writes land in the order asked with the
+// last text of a file winning, the engine's teardown lands everything, and a failure is one log line, one
+// notice and a file counted as unsaved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "GatedFileSystem.h"
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FileWriter.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::string s = "(missing)";
+    eng::files::readText(p, s);
+    return s;
+}
+
+/// A headless engine writing through disk.
+std::unique_ptr<eng::Engine> engineOn(const test::TempDir& dir, eng::FileSystem& disk) {
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
+    cfg.fileSystem = &disk;
+    return std::make_unique<eng::Engine>(cfg);
+}
+
+eng::WriteRequest write(const fs::path& file, std::string text,
+                        std::function<void(const eng::WriteOutcome&)> done = {}) {
+    eng::WriteRequest r;
+    r.files = {{file, std::move(text)}};
+    r.label = "the test record";
+    r.done = std::move(done);
+    return r;
+}
+
+/// Asks for its write when destroyed, as the game controller saves when its scene goes.
+class WriteOnDestroy : public eng::Component {
+public:
+    static inline fs::path file;
+    static inline std::function<void()> destroyed;  // runs right after the write is asked for
+    static inline bool heard = false;               // the write's handler ran
+    void onDestroy() override {
+        engine().writer().write(
+            write(file, "the last save", [](const eng::WriteOutcome& o) { heard = o.ok; }));
+        if (destroyed) destroyed();
+    }
+    static void describe(eng::Fields<WriteOnDestroy>&) {}
+};
+DR_COMPONENT(WriteOnDestroy);
+
+}  // namespace
+
+TEST(FileWriter, FramesRunWhileTheDiskHoldsASync) {
+    test::TempDir dir;
+    test::GatedFileSystem disk;
+    auto engine = engineOn(dir, disk);
+    fs::path file = dir.path() / "save.json";
+    disk.shut();
+    engine->writer().write(write(file, "saved"));
+    ASSERT_TRUE(disk.waitUntilHeld());
+    for (int i = 0; i < 30; ++i) engine->frame(0);
+    EXPECT_EQ(engine->time().frameCount(), 30);
+    EXPECT_EQ(disk.held(), 1) << "the sync is still held: no frame waited for it";
+    EXPECT_FALSE(disk.timedOut());
+    EXPECT_FALSE(fs::exists(file));
+    std::string text;
+    EXPECT_TRUE(engine->writer().pendingText(file, text)) << "what is in line reads as written";
+    EXPECT_EQ(text, "saved");
+    disk.open();
+    engine->writer().finish();
+    EXPECT_EQ(readAll(file), "saved");
+    EXPECT_FALSE(engine->writer().pending(file));
+    EXPECT_FALSE(disk.timedOut());
+}
+
+TEST(FileWriter, WritesLandInOrderAndTheLastTextOfAFileWins) {
+    test::TempDir dir;
+    test::GatedFileSystem disk;
+    auto engine = engineOn(dir, disk);
+    fs::path a = dir.path() / "a.json", b = dir.path() / "b.json";
+    std::vector<std::string> heard;
+    auto note = [&](std::string what) {
+        return [&heard, what](const eng::WriteOutcome& o) {
+            heard.push_back(what + (o.merged ? " (replaced)" : "") + (o.ok ? "" : " failed"));
+        };
+    };
+    eng::FileWriter& w = engine->writer();
+    disk.shut();
+    w.write(write(a, "a1", note("a1")));
+    ASSERT_TRUE(disk.waitUntilHeld());  // a1 is being written; the rest wait in line
+    w.write(write(b, "b1", note("b1")));
+    w.write(write(a, "a2", note("a2")));
+    w.write(write(a, "a3", note("a3")));
+    w.write(write(b, "b2", note("b2")));
+    std::string text;
+    ASSERT_TRUE(w.pendingText(a, text));
+    EXPECT_EQ(text, "a3");
+    disk.open();
+    w.finish();
+    EXPECT_EQ(readAll(a), "a3");
+    EXPECT_EQ(readAll(b), "b2");
+    // a2 and a3 took b1's place ahead of b2: the files land in the order of the texts they end up with.
+    std::vector<std::string> landed;
+    for (const std::string& s : disk.steps())
+        if (s.starts_with("rename ")) landed.push_back(s.substr(s.rfind(' ') + 1));
+    EXPECT_EQ(landed, (std::vector<std::string>{"a.json", "a.json", "b.json"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a1", "a2 (replaced)", "a3", "b1 (replaced)", "b2"}));
+    // Each write's data was synced before its rename.
+    auto steps = disk.steps();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!steps[i].starts_with("rename ")) continue;
+        std::string tmp = steps[i].substr(7, steps[i].find(' ', 7) - 7);
+        EXPECT_NE(std::find(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i), "sync " + tmp),
+                  steps.begin() + static_cast<std::ptrdiff_t>(i))
+            << steps[i];
+    }
+}
+
+TEST(FileWriter, TheEngineLandsEveryWriteBeforeItGoes) {
+    test::TempDir dir;
+    test::GatedFileSystem disk;
+    auto engine = engineOn(dir, disk);
+    engine->scene().createNode("saver")->addComponent<WriteOnDestroy>();
+    fs::path early = dir.path() / "early.json";
+    WriteOnDestroy::file = dir.path() / "last.json";
+    WriteOnDestroy::heard = false;
+    disk.shut();
+    engine->writer().write(write(early, "first"));
+    engine->writer().write(write(WriteOnDestroy::file, "overwritten by the last save"));
+    ASSERT_TRUE(disk.waitUntilHeld());
+    // The disk lets go only once the teardown has begun and the last save is in line.
+    std::thread release;
+    WriteOnDestroy::destroyed = [&] {
+        release = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            disk.open();
+        });
+    };
+    eng::log::Capture log;
+    engine.reset();
+    release.join();
+    WriteOnDestroy::destroyed = nullptr;
+    EXPECT_EQ(readAll(early), "first");
+    EXPECT_EQ(readAll(WriteOnDestroy::file), "the last save");
+    EXPECT_TRUE(WriteOnDestroy::heard) << "its handler ran before the engine went";
+    EXPECT_FALSE(disk.timedOut());
+    EXPECT_EQ(log.count(eng::log::Level::Error), 0u);
+}
+
+TEST(FileWriter, AFailedWriteLogsOneLineLeavesOneNoticeAndCountsTheFileUnsaved) {
+    test::TempDir dir;
+    auto engine = engineOn(dir, eng::FileSystem::real());
+    eng::FileWriter& w = engine->writer();
+    dir.write("blocker", "a file where a folder should be");
+    fs::path file = dir.path() / "blocker" / "save.json";
+    eng::log::setEcho(false);
+    eng::log::Capture log;
+    bool heardOk = true;
+    eng::WriteRequest r = write(file, "text", [&](const eng::WriteOutcome& o) { heardOk = o.ok; });
+    r.notice = "没存上";
+    w.write(std::move(r));
+    w.finish();
+    eng::log::setEcho(true);
+    EXPECT_FALSE(heardOk);
+    auto errors = log.texts(eng::log::Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Could not save the test record to " + file.string() + ": ", 0), 0u)
+        << errors[0];
+    EXPECT_EQ(w.failures(), 1u);
+    EXPECT_EQ(w.unsaved(), std::set<fs::path>{file});
+    std::string notice;
+    EXPECT_TRUE(w.takeNotice(notice));
+    EXPECT_EQ(notice, "没存上");
+    EXPECT_FALSE(w.takeNotice(notice)) << "a notice is shown once";
+
+    // Once the file can be written, it is saved again.
+    fs::remove(dir.path() / "blocker");
+    w.write(write(file, "text"));
+    w.finish();
+    EXPECT_EQ(readAll(file), "text");
+    EXPECT_TRUE(w.unsaved().empty());
+    EXPECT_FALSE(w.takeNotice(notice)) << "a write without a notice leaves none";
+}
+
+TEST(FileWriter, AnAssetInLineReadsAsItIsBeingWritten) {
+    test::TempDir dir, root;
+    test::GatedFileSystem disk;
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
+    cfg.fileSystem = &disk;
+    cfg.assetRoots = {root.path()};
+    eng::Engine engine(cfg);
+    root.write("Notes/old.txt", "as it was");
+    disk.shut();
+    engine.writer().write(write(root.path() / "Notes/new.txt", "not yet on the disk"));
+    engine.writer().write(write(root.path() / "Notes/old.txt", "as it is now"));
+    ASSERT_TRUE(disk.waitUntilHeld());
+    ASSERT_TRUE(engine.assets().resolve("Notes/new", {".txt"}));
+    auto now = engine.assets().load<eng::TextAsset>("Notes/new");
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->text, "not yet on the disk");
+    auto later = engine.assets().loadAsync<eng::TextAsset>("Notes/old");
+    disk.open();
+    engine.assets().waitAll();
+    ASSERT_TRUE(later->asset());
+    EXPECT_EQ(later->asset()->text, "as it is now");
+}

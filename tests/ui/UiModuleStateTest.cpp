@@ -1,0 +1,130 @@
+// What each engine's UI module keeps for itself: the GUI labels of its frame and its text pictures. Two
+// engines in one process (as the tests and the tools make them) never see each other's.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
+
+namespace {
+
+/// Labels through both forms of gui::label during the GUI pass.
+struct Labeller : eng::Component {
+    void onGui() override {
+        eng::gui::label(engine(), {0, 0, 100, 20}, "named");
+        eng::gui::label({0, 30, 100, 20}, "framed");
+    }
+};
+
+/// Notes the texts of the labels the UI module holds when the frame renders (added after the module).
+struct LabelProbe : eng::EngineModule {
+    explicit LabelProbe(eng::UiModule& module) : ui(module) {}
+    void render(eng::Engine&) override {
+        seen.emplace_back();
+        for (const auto& l : ui.labels()) seen.back().push_back(l.text);
+    }
+    eng::UiModule& ui;
+    std::vector<std::vector<std::string>> seen;  // one entry per frame
+};
+
+struct Rig {
+    explicit Rig(const char* name) : dir(), engine(test::testConfig(dir.path() / name)) {
+        ui = &engine.addModule(std::make_unique<eng::UiModule>());
+        probe = &engine.addModule(std::make_unique<LabelProbe>(*ui));
+    }
+    test::TempDir dir;
+    eng::Engine engine;
+    eng::UiModule* ui = nullptr;
+    LabelProbe* probe = nullptr;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST(GuiLabels, EachEngineDrawsItsOwnLabelsForOneFrame) {
+    Rig a("a"), b("b");
+    a.engine.scene().createNode("gui")->addComponent<Labeller>();
+
+    a.engine.frame(0);
+    EXPECT_EQ(a.probe->seen.back(), (Texts{"named", "framed"}));
+    EXPECT_TRUE(a.ui->labels().empty());  // drawn once, then gone
+
+    // Between frames a label that names its engine waits for that engine's next frame; one that names
+    // none has no frame to go to.
+    eng::gui::label(a.engine, {0, 0, 10, 10}, "early");
+    eng::gui::label({0, 0, 10, 10}, "stray");
+    EXPECT_EQ(eng::UiModule::framing(), nullptr);
+    b.engine.frame(0);
+    EXPECT_EQ(b.probe->seen.back(), Texts{});
+    a.engine.frame(0);
+    EXPECT_EQ(a.probe->seen.back(), (Texts{"early", "named", "framed"}));
+
+    // An engine without a UI module draws none, and its labels go nowhere else.
+    test::TempDir plainDir;
+    eng::Engine plain(test::testConfig(plainDir.path()));
+    plain.scene().createNode("gui")->addComponent<Labeller>();
+    plain.frame(0);
+    b.engine.frame(0);
+    EXPECT_EQ(b.probe->seen.back(), Texts{});
+}
+
+TEST(GuiLabels, AFrameKeepsAtMostItsLimit) {
+    Rig a("a");
+    for (size_t i = 0; i < eng::UiModule::kMaxLabels + 50; ++i) eng::gui::label(a.engine, {0, 0, 1, 1}, "x");
+    EXPECT_EQ(a.ui->labels().size(), eng::UiModule::kMaxLabels);
+    a.engine.frame(0);
+    EXPECT_EQ(a.probe->seen.back().size(), eng::UiModule::kMaxLabels);
+    EXPECT_TRUE(a.ui->labels().empty());
+}
+
+TEST(FontCaches, EachEngineKeepsItsOwnPicturesWhileTheyAreDrawn) {
+    Rig a("a"), b("b");
+    auto picture = a.ui->fonts().get("时间", 24);
+    ASSERT_TRUE(picture) << "no font (package fonts-wqy-microhei)";
+    EXPECT_EQ(a.ui->fonts().get("时间", 24), picture);  // rendered once
+    EXPECT_EQ(a.ui->fonts().size(), 1u);
+    EXPECT_EQ(b.ui->fonts().size(), 0u);
+    EXPECT_NE(b.ui->fonts().get("时间", 24), picture);
+    // Not asked for again, a picture goes after kKeepFrames frames of its own engine, not another's.
+    for (int i = 0; i <= eng::FontCache::kKeepFrames; ++i) b.engine.frame(0);
+    EXPECT_EQ(a.ui->fonts().size(), 1u);
+    EXPECT_EQ(b.ui->fonts().size(), 0u);
+    for (int i = 0; i <= eng::FontCache::kKeepFrames; ++i) a.engine.frame(0);
+    EXPECT_EQ(a.ui->fonts().size(), 0u);
+}
+
+TEST(FontCaches, TextDrawsFromItsEnginesUiModuleAndWithoutOneSaysSo) {
+    for (bool withUi : {true, false}) {
+        SCOPED_TRACE(withUi ? "with a UI module" : "without one");
+        test::TempDir dir;
+        eng::Engine e(test::testConfig(dir.path()));
+        eng::UiModule* ui = withUi ? &e.addModule(std::make_unique<eng::UiModule>()) : nullptr;
+        e.screen().setSize(1024, 512);
+        auto* cam = e.scene().createNode("Main Camera")->addComponent<eng::Camera>();
+        auto* canvas = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();
+        canvas->worldCamera.reset(cam);
+        auto* n = e.scene().createNode("label", &canvas->node());
+        n->addComponent<eng::RectTransform>()->sizeDelta = {400, 100};
+        auto* text = n->addComponent<eng::Text>();
+        text->text = "速度";
+        eng::log::Capture logs;
+        eng::DrawList list;
+        text->populate(list, {}, *cam);
+        text->populate(list, {}, *cam);
+        EXPECT_EQ(list.size(), withUi ? 2u : 0u);
+        EXPECT_EQ(logs.count(eng::log::Level::Error), withUi ? 0u : 1u);
+        if (ui) {
+            EXPECT_EQ(ui->fonts().size(), 1u);
+        }
+    }
+}
+
+}  // namespace
