@@ -76,7 +76,11 @@ void AutoPilot::update() {
     reviveAfterCrash();
     MotoControl* m = findBike();
     if (!m || GameControl::State != GameState::IN_GAME || !m->carBody || !m->phy2D) {
-        for (const char* k : kKeys) hold(k, false);
+        // The game reads the brake key by its press and release, and only during a ride: let go here (on the
+        // crash panel), the release would go unseen and the revived bike would ride with its brakes on. It is
+        // let go in the ride instead.
+        for (const char* k : kKeys)
+            if (std::string(k) != "space") hold(k, false);
         return;
     }
     MotoInformation info = m->getInformation();

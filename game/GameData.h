@@ -11,7 +11,8 @@ public:
     static inline GameType Type = GameType::Game_Steeplechase;  ///< mode of the next or current run
     static inline std::string MapName = "田园";                 ///< map the steeplechase loader builds
     static inline const std::vector<std::string> motoList = {"J125", "miniY110", "Y250"};  ///< shop order
-    static inline const std::vector<std::string> mapList = {"田园", "荒村"};               ///< chooser order
+    static inline const std::vector<std::string> mapList = {"田园", "荒村", "牧场",
+                                                            "山沟", "麦场", "荒山"};  ///< chooser order
     static inline const std::vector<int> goldList = {6500, 6800, 28000};  ///< prices, in motoList order
 
     /// Kept for the map list's sake; the catalogue is fixed.

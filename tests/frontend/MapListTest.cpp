@@ -59,9 +59,13 @@ TEST(MapList, OpensAtTheChosenMapAndBrowsesWithoutWrapping) {
         const char* shows;   // back [map] next
         int number;
     } steps[] = {
-        {"open:田园", "- [田园] 荒村", 0}, {"next", "田园 [荒村] -", 1}, {"back", "- [田园] 荒村", 0},
-        {"back", "- [田园] 荒村", 0},  // at the first map a call does nothing
-        {"open:荒村", "田园 [荒村] -", 1}, {"next", "田园 [荒村] -", 1},  // at the last map likewise
+        {"open:田园", "- [田园] 荒村", 0}, {"next", "田园 [荒村] 牧场", 1},
+        {"next", "荒村 [牧场] 山沟", 2},   {"next", "牧场 [山沟] 麦场", 3},
+        {"next", "山沟 [麦场] 荒山", 4},   {"next", "麦场 [荒山] -", 5},
+        {"next", "麦场 [荒山] -", 5},  // at the last map a call does nothing
+        {"back", "山沟 [麦场] 荒山", 4},   {"open:田园", "- [田园] 荒村", 0},
+        {"back", "- [田园] 荒村", 0},  // at the first map likewise
+        {"open:荒山", "麦场 [荒山] -", 5}, {"open:荒村", "田园 [荒村] 牧场", 1},
     };
     MenuScene m;
     for (const Step& s : steps) {
@@ -95,7 +99,7 @@ TEST(MapList, AnUnknownMapNameLeavesThePanelAsItWasAndPlaysItsMap) {
     EXPECT_FALSE(m.shown("Canvas/Menu/mapList"));
     GameData::MapName = "雪山";
     m.click("Canvas/Menu/mainInterface/startButton");
-    EXPECT_EQ(panel(m), "田园 [荒村] -");
+    EXPECT_EQ(panel(m), "田园 [荒村] 牧场");
     EXPECT_EQ(m.maps->number, 1);
     m.click(kPanel + "select");
     EXPECT_EQ(GameData::MapName, "荒村");

@@ -146,6 +146,25 @@ TEST_F(MenuScreens, MainMenuMapListAndBack) {
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/mapList")->activeSelf());
 }
 
+TEST_F(MenuScreens, TheMapListShowsEveryMapWithItsOwnPicture) {
+    tap(kStart);
+    const auto& names = GameData::mapList;
+    Px before{};
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        shot("maps_" + names[i]);
+        EXPECT_EQ(maps()->number, static_cast<int>(i));
+        Px picture = at(kMapPicture);
+        if (i > 0) {
+            EXPECT_GT(distance(before, picture), 60) << "the large picture shows the next map";
+        }
+        before = picture;
+        EXPECT_TRUE(near(at(kPlay), kGreen)) << "play button";
+        tap(kMapNext);
+    }
+    EXPECT_EQ(maps()->number, static_cast<int>(names.size()) - 1) << "nothing to tap past the last map";
+}
+
 TEST_F(MenuScreens, GarageAtEachBikeAndTheBuyDialog) {
     tap(kGarage);
     shot("garage_J125_owned");

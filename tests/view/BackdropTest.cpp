@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "view/BackGround.h"
+#include "view/BackdropMood.h"
 #include "view/MainInterface.h"
 #include "view/Managers/BackgroundManager.h"
 #include "view/RandomTextureSheet.h"
@@ -95,6 +96,51 @@ TEST_F(GameBackdrop, BlockSizeDividesOnceAndShowingAgainRestartsTheScroll) {
     moveCamera({40, 8, 0});
     EXPECT_FLOAT_EQ(scroll(fg).x, 5);
     EXPECT_FLOAT_EQ(bg->speedFG, 0.5f);
+}
+
+namespace {
+
+std::shared_ptr<Texture> picture() {
+    return Texture::fromPixels(1, 1, {255, 255, 255, 255});
+}
+
+}  // namespace
+
+TEST_F(GameBackdrop, AMapsMoodDressesTheBackdropUntilTheMapGoes) {
+    auto ownFore = picture(), ownMidd = picture(), ownSky = picture(), hills = picture(), dusk = picture();
+    build([&](BackGround& b) {
+        b.fore = ownFore;
+        b.midd = ownMidd;
+        b.sky = ownSky;
+    });
+    auto texture = [](Node* layer) {
+        return layer->getComponent<SpriteRenderer>()->material()->getTexture("_Texture2D");
+    };
+    auto color = [](Node* layer) { return layer->getComponent<SpriteRenderer>()->color; };
+    root->setActive(false);  // the game scene hides its backdrop until a run is set up
+    Node* items = scene().createNode("mapItems");
+    auto* mood = items->addComponent<BackdropMood>();
+    mood->midd = hills;
+    mood->sky = dusk;
+    mood->skyColor = {1, 0.7f, 0.5f, 1};
+    mood->foreColor = {0.5f, 0.5f, 0.4f, 1};
+    engine->frame(0);
+    EXPECT_EQ(mood->wornBy(), bg) << "found while hidden";
+    root->setActive(true);
+    moveCamera({3, 0, 0});
+    EXPECT_EQ(texture(fg), ownFore) << "no picture of its own: the layer keeps the backdrop's";
+    EXPECT_EQ(texture(md), hills);
+    EXPECT_EQ(texture(sky), dusk);
+    EXPECT_EQ(color(sky), Color(1, 0.7f, 0.5f, 1));
+    EXPECT_EQ(color(fg), Color(0.5f, 0.5f, 0.4f, 1));
+    EXPECT_EQ(color(md), Color(1, 1, 1, 1));
+
+    scene().destroy(items);  // the map is cleared (at the end of this frame)
+    engine->frame(0);
+    moveCamera({6, 0, 0});
+    EXPECT_EQ(texture(md), ownMidd);
+    EXPECT_EQ(texture(sky), ownSky);
+    for (Node* l : {fg, md, sky, bd}) EXPECT_EQ(color(l), Color(1, 1, 1, 1)) << l->name();
 }
 
 TEST_F(GameBackdrop, VerticalShiftIsClampedLowerLimitFirst) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the two hand-made maps: assets/Prefabs/MapTree/<name>.json (the terrain: pieces terrain_0 ...
-terrain_299) and <name>Item.json (trees, obstacles, props, water, the finish flag and the end walls).
+"""Writes the built-in maps: assets/Prefabs/MapTree/<name>.json (the terrain: pieces terrain_0 ...
+terrain_299) and <name>Item.json (trees, obstacles, props, water, the finish flag and the end walls; on the
+later maps also the backdrop's mood, a BackdropMood on the item tree's root). In the map list's order: 田园
+and 荒村, then 牧场 (long and gentle), 山沟 (technical), 麦场 (a jump park) and 荒山 (long and hard).
 
 Each map is a list of stretches that shape the ground height at the integer x from -18 to 1182, where the
 control points of the pieces lie (piece i is centred at x = 4i - 16, its five points at x - 2 ... x + 2).
 Climbs are limited per unit so that the ground never turns into a wall; drops after a jump lip are allowed.
-This script owns the two built-in maps: change them here and re-run it. A map file that something else saved
+This script owns the built-in maps: change them here and re-run it. A map file that something else saved
 over (the terrain editor, a hand edit: a file without this script's "generator" mark) is not overwritten, and
 nothing is written: bring those changes into the stretches below, or pass --force to drop them.
 
@@ -87,6 +89,7 @@ class Course:
         self.later = []  # items placed once the ground is final (after the climb limit)
         self.keepClear = []  # (x from, x to) where no tree stands: ponds, obstacles
         self.drops = set()  # control points after which the ground may fall steeply
+        self.mood = None  # the backdrop's pictures and tints on this map (BackdropMood), or the scene's own
 
     def h(self, x):
         return self.H[x - X0]
@@ -112,6 +115,11 @@ class Course:
     def climb_by(self, n, rise):
         self._put(n, lambda k: rise * k / n)
 
+    def ease(self, n, rise):
+        """A climb (or a descent) of `rise` over n units that starts and ends level: steepest in its middle, at
+        rise * pi / 2n per unit."""
+        self._put(n, lambda k: rise * (1 - math.cos(math.pi * k / n)) / 2)
+
     def bumps(self, n, amp):
         walk = [0.0]
         for _ in range(n):
@@ -134,6 +142,21 @@ class Course:
             self.keepClear.append((lip - 1, lip + 5))
         else:
             self.flat(4)
+
+    def crest(self, n, rise):
+        """The top of a climb: rising `rise` over n units as steeply as the climb before it at first, then
+        rounding over to level ground (so a bike is not thrown off the top)."""
+        self._put(n, lambda k: rise * math.sin(math.pi / 2 * k / n))
+
+    def brow(self, n, drop):
+        """The top of a descent: level at first, then falling away ever more steeply, `drop` over n units (so a
+        bike follows the ground down instead of being thrown over the edge)."""
+        self._put(n, lambda k: -drop * (1 - math.cos(math.pi / 2 * k / n)))
+
+    def ledge(self, drop):
+        """The ground falls `drop` over two units from where it is: a step down to ride or to fly off."""
+        self.drops.update({self.x, self.x + 1})
+        self._put(2, lambda k: -drop * k / 2)
 
     def pond(self, n, depth, fill):
         """A dip `depth` deep with water up to `fill` of it."""
@@ -194,7 +217,20 @@ def water(xa, xb, top, depth):
                 {"type": "Water", "effect": "Prefabs/itemPrefab/waterSplash"}]}
 
 
-# --- the two maps -----------------------------------------------------------------------------------
+# --- the maps ---------------------------------------------------------------------------------------
+
+def mood(sky=None, midd=None, fore=None, skyColor=None, middColor=None, foreColor=None):
+    """The game scene's backdrop as a map wears it: the layers' pictures (from the game's and the menu's
+    backdrops) and their colours."""
+    m = {"type": "BackdropMood"}
+    for key, picture in (("sky", sky), ("midd", midd), ("fore", fore)):
+        if picture:
+            m[key] = "Background/" + picture
+    for key, colour in (("skyColor", skyColor), ("middColor", middColor), ("foreColor", foreColor)):
+        if colour:
+            m[key] = list(colour) + [1]
+    return m
+
 
 def farmland():
     """田园: open rolling farmland; gentle climbs, one big jump and two kickers over hay and a fence."""
@@ -283,6 +319,257 @@ def village():
     return c
 
 
+def pasture():
+    """牧场: a long gentle ride up to the high pastures; big even hills with long climbs and shorter descents,
+    mud and ponds on the tops, no jumps. It ends on the highest pasture."""
+    c = Course("牧场", 110, climb=0.34)
+    c.flat(30)
+    for rise, up, top, fall, down in ((22, 110, 14, -15, 58), (24, 110, 22, -17, 60), (24, 110, 14, -17, 60),
+                                      (22, 110, 22, -15, 56), (22, 110, 14, -16, 56)):
+        x0 = c.x
+        c.ease(up, rise)
+        c.mud.append((x0 + up // 2, c.x))  # the upper half of each climb is a wet meadow
+        if top > 20:
+            c.pond(top, 0.9, 0.6)
+        else:
+            c.mud_stretch(top, 0.1)
+        c.ease(down, fall)
+    c.flat(10)
+    c.ease(150, 26)                  # the last climb, to the finish on the highest pasture
+    c.mud_stretch(14, 0.08)
+    c.flat(X1 - c.x)
+    c.mood = mood(sky="menu/Sky", midd="menu/middle_Deccor")  # a bright morning, the windmill's farm
+    place_items(c, trees=(1, 2), tree_gap=(12, 22), props_every=22)
+    return c
+
+
+def gullies():
+    """山沟: a technical ride through gullies; short steep climbs, ledges to drop off onto steep landings, rock
+    gardens, mud in the bottoms, no kickers. Never fast: a small bike that climbs well does best."""
+    c = Course("山沟", 330, climb=0.45)
+
+    def step_up(rise, run_up=8):
+        c.flat(run_up)
+        c.climb_by(max(2, round((rise - 1) / 0.42)), rise - 1)
+        c.crest(4, 1.0)
+        c.flat(4)
+
+    def drop_off(drop):
+        c.ledge(drop)
+        c.climb_by(8, -2.0)          # the landing falls away under the wheels
+        c.flat(6)
+
+    def gully(depth, floor, mud=False):
+        # Wide enough to land in when a bike comes in fast, and left at a slope that a bike stopped on its floor
+        # (revived there after a fall) can climb out of.
+        c.brow(5, 1.2)
+        c.climb_by(round((depth - 1.2) / 0.45), 1.2 - depth)
+        if mud:
+            c.mud_stretch(floor, 0.0)
+        else:
+            c.flat(floor)
+        c.climb_by(round((depth - 1) / 0.36), depth - 1)
+        c.crest(4, 1.0)
+
+    c.flat(30)
+    c.bumps(16, 0.1)
+    step_up(3.0)
+    drop_off(2.0)
+    gully(3.5, 8, mud=True)
+    c.bumps(18, 0.14)                # a rock garden
+    step_up(3.5)
+    c.bumps(10, 0.1)
+    drop_off(2.0)
+    gully(3.0, 8)
+    step_up(2.5, 5)
+    step_up(2.5, 5)                  # two steps up
+    c.bumps(20, 0.15)
+    drop_off(2.0)
+    gully(4.0, 8, mud=True)
+    c.bumps(30, 0.12)
+    step_up(3.5)
+    drop_off(2.0)
+    drop_off(2.0)                    # a staircase down
+    gully(3.5, 8)
+    gully(3.5, 8, mud=True)
+    c.bumps(16, 0.14)
+    step_up(4.0)
+    c.bumps(24, 0.16)
+    drop_off(2.0)
+    c.pond(14, 1.0, 0.6)
+    step_up(3.0, 6)
+    step_up(3.0, 6)
+    drop_off(2.0)
+    gully(4.5, 8, mud=True)
+    c.bumps(18, 0.14)
+    step_up(3.5)
+    drop_off(2.0)
+    c.bumps(16, 0.1)
+    gully(3.0, 8)
+    step_up(3.5)
+    c.bumps(22, 0.16)
+    drop_off(2.0)
+    gully(4.0, 8, mud=True)
+    step_up(2.5, 5)
+    step_up(2.5, 5)
+    drop_off(2.0)
+    gully(3.5, 8)
+    c.bumps(X1 - c.x - 40, 0.12)
+    c.flat(X1 - c.x)
+    c.mood = mood(midd="menu/BG_Decor", skyColor=(1.0, 0.76, 0.6), middColor=(0.8, 0.6, 0.52),
+                  foreColor=(0.56, 0.5, 0.38))  # dusk over bare ridges
+    place_items(c, trees=(3, 4), tree_gap=(10, 20), props_every=16)
+    return c
+
+
+def jump_park():
+    """麦场: a jump park on the threshing ground; tabletops, step-downs, kickers over hay bales, barrels and
+    ponds, rollers between, on flat ground to gather speed. Big air for a big bike."""
+    c = Course("麦场", 520, climb=0.32)
+
+    def tabletop(rise, run, table, land):
+        c.climb_by(run, rise)
+        c.flat(table)
+        c.climb_by(land, -rise)
+
+    def water_gap(rise, run, width):
+        """A kicker, a pond to clear, and the landing falling back to the ground's level: a bike that comes up
+        short splashes through."""
+        c.climb_by(run, rise)
+        c.ledge(rise * 0.5)
+        c.pond(width, 1.0, 0.6)
+        c.climb_by(6, -rise * 0.5)
+
+    def step_down(rise, run, drop, land):
+        c.climb_by(run, rise)
+        c.ledge(0.6)
+        c.climb_by(land, 0.6 - rise - drop)
+
+    c.flat(60)
+    tabletop(1.2, 5, 8, 6)
+    c.flat(24)
+    c.jump(1.1, 5, 0, item="hayBale")
+    c.flat(10)
+    c.roll(24, 0.5, 8)               # rollers
+    c.flat(16)
+    tabletop(1.6, 6, 10, 7)
+    c.flat(20)
+    step_down(1.5, 6, 1.0, 8)
+    c.flat(24)
+    c.jump(1.0, 4, 0, item="barrel")
+    c.flat(16)
+    tabletop(1.8, 7, 12, 8)
+    c.flat(18)
+    c.jump(1.6, 7, 2.2)              # the big kicker
+    c.flat(20)
+    c.roll(24, 0.5, 8)
+    c.flat(16)
+    c.jump(1.1, 5, 0, item="hayBale")
+    c.flat(20)
+    step_down(1.8, 7, 1.2, 9)
+    c.flat(20)
+    tabletop(1.6, 6, 10, 7)
+    c.flat(22)
+    c.jump(1.0, 4, 0, item="barrel")
+    c.flat(20)
+    water_gap(1.6, 7, 16)
+    c.flat(18)
+    tabletop(2.0, 8, 14, 9)
+    c.flat(20)
+    c.jump(1.1, 5, 0, item="hayBale")
+    c.flat(16)
+    c.roll(24, 0.5, 8)
+    c.flat(16)
+    c.jump(1.8, 7, 2.4)              # the second big kicker
+    c.flat(22)
+    water_gap(1.8, 7, 20)
+    c.flat(20)
+    step_down(1.5, 6, 1.0, 8)
+    c.flat(20)
+    c.jump(1.0, 5, 0, item="fence")
+    c.flat(X1 - c.x)
+    c.mood = mood(sky="menu/Sky", skyColor=(1.0, 0.94, 0.82), middColor=(1.0, 0.88, 0.6),
+                  foreColor=(1.0, 0.86, 0.48))  # a golden harvest afternoon
+    place_items(c, trees=(2, 4), tree_gap=(14, 26), props_every=20)
+    return c
+
+
+def barren_mountain():
+    """荒山: a long hard ride over a barren mountain; long steep climbs and walls that take a strong engine and
+    speed, rocky stretches, steep descents, trenches to jump and broken walls behind the kickers."""
+    c = Course("荒山", 250250, climb=0.78)
+
+    def climb(rise, per_unit, run_up=0):
+        """A long steep climb rounded over at its top."""
+        c.flat(run_up)
+        c.climb_by(max(2, round((rise - 1.5) / per_unit)), rise - 1.5)
+        c.crest(5, 1.5)
+
+    def descent(drop, per_unit):
+        c.brow(5, 1.5)
+        c.climb_by(max(2, round((drop - 1.5) / per_unit)), 1.5 - drop)
+
+    def trench(rise, run, width, depth):
+        """A kicker, a trench to fly over, and the far side a little lower than the lip."""
+        c.climb_by(run, rise)
+        c.ledge(rise + depth)
+        c.flat(width)
+        c.climb_by(round((depth + rise - 0.5) / 0.5), depth + rise - 0.5)
+        c.crest(3, 0.3)
+        c.climb_by(6, -0.8)
+
+    c.flat(34)
+    c.bumps(20, 0.15)
+    climb(10, 0.5, 10)               # the first long climb
+    c.bumps(24, 0.2)                 # scree
+    descent(6, 0.55)
+    c.flat(20)
+    trench(1.6, 6, 6, 2.0)
+    c.bumps(20, 0.18)
+    climb(14, 0.55, 16)
+    c.bumps(20, 0.2)
+    descent(8, 0.6)
+    c.flat(22)
+    c.jump(1.2, 4, 0, item="brokenWall")
+    c.mud_stretch(16, 0.1)
+    c.flat(20)
+    climb(9, 0.75, 10)               # the first wall
+    c.bumps(20, 0.2)
+    climb(8, 0.5)
+    c.bumps(16, 0.18)
+    descent(10, 0.6)
+    c.flat(24)
+    trench(1.8, 7, 8, 2.5)
+    c.bumps(24, 0.2)
+    climb(16, 0.55, 12)              # the long climb to the shoulder
+    c.bumps(26, 0.2)
+    descent(12, 0.62)
+    c.flat(20)
+    c.jump(1.2, 4, 0, item="brokenWall")
+    c.pond(16, 1.2, 0.6)
+    c.flat(22)
+    climb(10, 0.75, 12)              # the second wall
+    c.bumps(22, 0.2)
+    descent(6, 0.55)
+    c.flat(22)
+    trench(2.0, 8, 10, 3.0)
+    c.bumps(20, 0.2)
+    climb(14, 0.6, 14)
+    c.bumps(24, 0.22)
+    descent(10, 0.6)
+    c.flat(20)
+    c.jump(1.0, 4, 0, item="barrel")
+    c.mud_stretch(18, 0.1)
+    c.flat(18)
+    climb(12, 0.75, 10)              # the last wall, up to the summit
+    c.bumps(X1 - c.x - 20, 0.16)
+    c.flat(X1 - c.x)
+    c.mood = mood(midd="menu/BG_Decor", skyColor=(0.66, 0.7, 0.76), middColor=(0.58, 0.6, 0.58),
+                  foreColor=(0.52, 0.5, 0.44))  # an overcast sky over grey slopes
+    place_items(c, trees=(3,), tree_gap=(24, 44), props_every=20)
+    return c
+
+
 def limit(c):
     """Keeps every rise within the map's climb limit; only the drops after jump lips fall steeply."""
     H = c.H
@@ -350,10 +637,14 @@ def pieces(c):
 
 
 def main():
-    for c in (farmland(), village()):
+    for c in (farmland(), village(), pasture(), gullies(), jump_park(), barren_mountain()):
         # one object per line: small diffs when a map is reshaped
         OUT.json(MAPS + c.name + ".json", {"name": c.name, "children": pieces(c)}, rows="children")
-        OUT.json(MAPS + c.name + "Item.json", {"name": c.name + "Item", "children": c.items}, rows="children")
+        items = {"name": c.name + "Item"}
+        if c.mood:
+            items["components"] = [c.mood]
+        items["children"] = c.items
+        OUT.json(MAPS + c.name + "Item.json", items, rows="children")
         climb, at = max_climb(c.H)
         print("%s: heights %.2f .. %.2f, steepest climb %.1f deg at x = %d, %d items, ground at x = 0: %.2f"
               % (c.name, min(c.H), max(c.H), climb, at, len(c.items), c.ground(0)))
