@@ -68,10 +68,22 @@ void FileWriter::run() {
 
 WriteOutcome FileWriter::perform(FileSystem& fs, const WriteRequest& r) {
     WriteOutcome o;
-    if (r.files.size() == 1)
+    if (r.files.size() == 1 && r.files.front().remove) {
+        const std::filesystem::path& file = r.files.front().file;
+        fs.remove(file);
+        o.ok =
+            !fs.exists(file) && fs.syncFolder(file.parent_path().empty() ? "." : file.parent_path(), o.error);
+        if (o.error.empty() && !o.ok) o.error = "the file is still there";
+    } else if (r.files.size() == 1) {
         o.ok = files::writeTextAtomic(fs, r.files.front().file, r.files.front().text, o.error);
-    else
+    } else {
+        for (const auto& f : r.files)
+            if (f.remove) {
+                o.error = "a group write cannot remove " + f.file.string();
+                return o;
+            }
         o.ok = files::writeGroupAtomic(fs, r.files, o.error);
+    }
     return o;
 }
 
@@ -125,28 +137,34 @@ bool FileWriter::writeNow(WriteRequest request, FileSystem& fs) {
     return o.ok;
 }
 
-const std::string* FileWriter::newestText(const std::filesystem::path& file) const {
+const files::FileText* FileWriter::newest(const std::filesystem::path& file) const {
     const std::filesystem::path wanted = file.lexically_normal();
-    auto find = [&](const Entry& e) -> const std::string* {
+    auto find = [&](const Entry& e) -> const files::FileText* {
         for (const auto& f : e.request.files)
-            if (f.file.lexically_normal() == wanted) return &f.text;
+            if (f.file.lexically_normal() == wanted) return &f;
         return nullptr;
     };
     for (auto it = line_.rbegin(); it != line_.rend(); ++it)
-        if (const std::string* t = find(*it)) return t;
+        if (const files::FileText* t = find(*it)) return t;
     return current_ ? find(*current_) : nullptr;
 }
 
 bool FileWriter::pendingText(const std::filesystem::path& file, std::string& out) const {
     std::lock_guard lock(mutex_);
-    const std::string* t = newestText(file);
-    if (t) out = *t;
-    return t != nullptr;
+    const files::FileText* t = newest(file);
+    if (t && !t->remove) out = t->text;
+    return t && !t->remove;
+}
+
+bool FileWriter::removalPending(const std::filesystem::path& file) const {
+    std::lock_guard lock(mutex_);
+    const files::FileText* t = newest(file);
+    return t && t->remove;
 }
 
 bool FileWriter::pending(const std::filesystem::path& file) const {
     std::lock_guard lock(mutex_);
-    return newestText(file) != nullptr;
+    return newest(file) != nullptr;
 }
 
 bool FileWriter::takeNotice(std::string& out) {

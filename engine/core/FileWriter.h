@@ -15,7 +15,8 @@
 // so a notice is shown once, also when it lands while one scene gives way to the next).
 //
 // Reading back: a file with a write still in line reads as its newest text (pendingText), so a scene that
-// reads a save right after another scene wrote it sees what was written.
+// reads a save right after another scene wrote it sees what was written; a file whose newest write in line
+// removes it (FileText::remove) reads as gone (removalPending).
 //
 // Teardown: finish() waits for every write asked so far and runs their handlers; the destructor finishes.
 #include <condition_variable>
@@ -68,8 +69,11 @@ public:
     /// engine: tools, tests). Returns whether it landed.
     static bool writeNow(WriteRequest request, FileSystem& fs = FileSystem::real());
 
-    /// The text the file will hold once the writes in line have landed; false when none is in line for it.
+    /// The text the file will hold once the writes in line have landed; false when none is in line for it
+    /// (or the newest one removes it).
     bool pendingText(const std::filesystem::path& file, std::string& out) const;
+    /// Whether the newest write in line for the file removes it.
+    bool removalPending(const std::filesystem::path& file) const;
     /// Whether a write of the file is in line or under way.
     bool pending(const std::filesystem::path& file) const;
     /// Writes asked for and not yet heard back from (poll).
@@ -94,8 +98,8 @@ private:
     };
 
     void run();
-    /// The newest text in line or under way for the file, or nullptr; with the lock held.
-    const std::string* newestText(const std::filesystem::path& file) const;
+    /// The newest write in line or under way for the file, or nullptr; with the lock held.
+    const files::FileText* newest(const std::filesystem::path& file) const;
     static WriteOutcome perform(FileSystem& fs, const WriteRequest& r);
     /// Logs a failure and runs the handlers; main thread.
     void report(Landed& landed);
