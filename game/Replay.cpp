@@ -474,6 +474,23 @@ const char* replayProblemName(ReplayProblem p) {
     return "unknown";
 }
 
+bool Replay::stopsClock(ReplayEvent::Kind k) {
+    return k == ReplayEvent::Kind::Crash || k == ReplayEvent::Kind::ExitQuestion ||
+           k == ReplayEvent::Kind::Finish;
+}
+
+std::vector<int> Replay::runStepsBefore() const {
+    std::vector<int> out(steps.size() + 1, 0);
+    bool running = true;
+    size_t next = 0;
+    for (size_t s = 0; s < steps.size(); ++s) {
+        for (; next < events.size() && static_cast<size_t>(events[next].step) <= s; ++next)
+            running = !stopsClock(events[next].kind);
+        out[s + 1] = out[s] + (running ? 1 : 0);
+    }
+    return out;
+}
+
 std::string Replay::encode() const {
     eng::ByteWriter w;
     w.raw(std::string_view(kMark, kMarkBytes));

@@ -115,6 +115,12 @@ public:
     std::vector<uint32_t> checkpoints;  ///< digest of the bodies before step i × kCheckpointSteps
     std::vector<PoseFrame> poses;       ///< pose i: before step i × kStepsPerPose
 
+    /// For each step index s (0 .. steps.size()), the steps before s in which the run's clock ran: it runs
+    /// from the start, stops at a Crash, ExitQuestion or Finish event and runs again at a Revive or Continue.
+    std::vector<int> runStepsBefore() const;
+    /// Whether the clock stops (Crash, ExitQuestion, Finish) or runs again (Revive, Continue) at an event.
+    static bool stopsClock(ReplayEvent::Kind k);
+
     /// The file's bytes.
     std::string encode() const;
     /// Reads a whole file's bytes.
