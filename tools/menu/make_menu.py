@@ -249,7 +249,7 @@ def row(name, title, y):
 def settings():
     me = C + "/settings"
     bind = lambda m: on_click(C, "SettingsPanel", m)  # noqa: E731
-    top = 960
+    top = 980
 
     def frame(name, bottom):
         return g.node(name, (0, 0), [g.rect((960, (top + bottom) / 2), [1000, top - bottom]),
@@ -258,25 +258,27 @@ def settings():
                                      "pivot": [0.5, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 110]},
                                     {"type": "Image", "color": ORANGE}])])
 
-    ys = [780, 660, 540, 420, 300]
-    kids = [clickable(g.cover()), frame("desktopFrame", 300), frame("mobileFrame", 50),
+    ys = [800, 690, 580, 470, 360, 250]
+    kids = [clickable(g.cover()), frame("desktopFrame", 250), frame("mobileFrame", 30),
             g.text("headline", "设置", (960, top - 55), 64, [400, 90]),
             row("musicRow", "音乐音量", ys[0]), slider("musicVolume", ys[0]),
             row("effectsRow", "音效音量", ys[1]), slider("effectsVolume", ys[1]),
+            row("ghostsRow", "幽灵车", ys[2]),
+            flat_button("ghosts", (1180, ys[2]), [300, 84], "开", bind("ghostsButtonFunction"), dynamic_label="label"),
             g.node("desktopRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("displayRow", "显示", ys[2]),
-                flat_button("fullscreen", (1180, ys[2]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
+                row("displayRow", "显示", ys[3]),
+                flat_button("fullscreen", (1180, ys[3]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
                             dynamic_label="label"),
-                plate_button("close", GA + "okButton", (960, 390), "确定", 207, 140, bind("closeButtonFunction"),
+                plate_button("close", GA + "okButton", (960, 345), "确定", 207, 140, bind("closeButtonFunction"),
                              font=56)]),
             g.node("mobileRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("sizeRow", "按键大小", ys[2]), row("opacityRow", "按键不透明度", ys[3]),
-                row("handRow", "操作手", ys[4]),
-                flat_button("leftHanded", (1180, ys[4]), [300, 84], "右手", bind("leftHandedButtonFunction"),
+                row("sizeRow", "按键大小", ys[3]), row("opacityRow", "按键不透明度", ys[4]),
+                row("handRow", "操作手", ys[5]),
+                flat_button("leftHanded", (1180, ys[5]), [300, 84], "右手", bind("leftHandedButtonFunction"),
                             dynamic_label="label"),
-                plate_button("close", GA + "okButton", (960, 145), "确定", 207, 140, bind("closeButtonFunction"),
+                plate_button("close", GA + "okButton", (960, 125), "确定", 207, 140, bind("closeButtonFunction"),
                              font=56)])]
-    kids[-1]["children"][3:3] = [slider("touchPadSize", ys[2]), slider("touchPadOpacity", ys[3])]
+    kids[-1]["children"][3:3] = [slider("touchPadSize", ys[3]), slider("touchPadOpacity", ys[4])]
     # The sliders of the phone rows live under mobileRows: fix their part paths.
     for s in kids[-1]["children"][3:5]:
         for k in ("fillRect", "handleRect"):
@@ -284,7 +286,7 @@ def settings():
     comp = {"type": "SettingsPanel", "panel": me, "musicVolume": me + "/musicVolume",
             "effectsVolume": me + "/effectsVolume", "fullscreenText": me + "/desktopRows/fullscreen/label",
             "touchPadSize": me + "/mobileRows/touchPadSize", "touchPadOpacity": me + "/mobileRows/touchPadOpacity",
-            "leftHandedText": me + "/mobileRows/leftHanded/label",
+            "leftHandedText": me + "/mobileRows/leftHanded/label", "ghostsText": me + "/ghosts/label",
             "desktopOnly": [me + "/desktopFrame", me + "/desktopRows"],
             "mobileOnly": [me + "/mobileFrame", me + "/mobileRows"]}
     return full("settings", children=kids, active=False), comp
