@@ -4,9 +4,10 @@
 # LP_NUM_THREADS=2, vsync off), timed at every presented frame by tools/bench/swapprobe.c; in the same round
 # and at the same size the two limit programs run too (dr_limit_quad: one full-screen opaque textured quad a
 # frame; dr_limit_clear: clear and swap). Prints, per size, scene and build, the median over the rounds of
-# fps, frame time median and 99th percentile, time from the process's start to its first presented frame,
-# peak resident memory, the fps as a share of the one-quad limit of the same round, and the renderer's
-# figures for builds that have --benchmark.
+# fps, frame time median and 99th percentile, the median CPU time of all the program's threads per frame (the
+# work a frame costs, less sensitive than wall time to whatever else the machine runs), time from the
+# process's start to its first presented frame, peak resident memory, the fps as a share of the one-quad
+# limit of the same round, and the renderer's figures for builds that have --benchmark.
 #   tools/bench/compare.sh [--sizes "1280x720 1920x1080"] [--limits DIR] FRAMES ROUNDS "SCENE ..." \
 #       NAME=path/to/dirtridge [NAME=...]
 # Scenes: rally (the --benchmark time demo: a rally of the game scene, seed 1, autopilot), steeplechase
@@ -106,7 +107,7 @@ def runs(size, label, name):
     return [(r, line(f"r{r}.{size}.{label}.{name}", "probe"), line(f"r{r}.{size}.{label}.{name}", "summary"))
             for r in range(rounds)]
 quad = {size: {r: p["fps"] for r, p, _ in runs(size, "limit", "quad") if p} for size in sizes}
-print(f"{'size':9} {'scene':12} {'build':10} {'fps':>7} {'median ms':>9} {'p99 ms':>7} {'p99/med':>7} "
+print(f"{'size':9} {'scene':12} {'build':10} {'fps':>7} {'median ms':>9} {'p99 ms':>7} {'p99/med':>7} {'cpu ms':>6} "
       f"{'first s':>7} {'peak MB':>7} {'x quad':>6} {'overdraw':>8} {'tex MB':>6} {'blended':>7} {'calls':>5}")
 for size in sizes:
     rows = [("limit", "quad"), ("limit", "clear")] + [(s.split(':')[0], n) for s in scenes for n in names]
@@ -124,6 +125,7 @@ for size in sizes:
         fig = lambda k, f: f.format(statistics.median(x[k] for x in sums)) if sums and k in sums[0] else '-'
         print(f"{size:9} {label:12} {n:10} {med('fps'):7.1f} {med('frame_ms_median'):9.2f} "
               f"{med('frame_ms_p99'):7.2f} {med('frame_ms_p99') / med('frame_ms_median'):7.2f} "
+              f"{med('cpu_ms_median') if 'cpu_ms_median' in got[0][1] else 0:6.2f} "
               f"{med('first_frame_s'):7.3f} {med('peak_rss_mb'):7.1f} {ratio} {fig('overdraw', '{:.2f}'):>8} "
               f"{fig('texture_mb', '{:.1f}'):>6} {fig('blended_fullscreen_layers', '{:.0f}'):>7} "
               f"{fig('draw_calls', '{:.0f}'):>5}")

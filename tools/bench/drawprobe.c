@@ -9,15 +9,17 @@
 // reaches them: linked, through dlsym on a handle of libGL (as libepoxy does for GL 1.x) or through
 // glXGetProcAddress(ARB) / eglGetProcAddress.
 //
-//   DRAWPROBE_SKIP  comma-separated parts of group names whose draws are left out ("all": every draw)
-//   DRAWPROBE_OUT   file the table is appended to at exit (default stderr): per group draws and indices per
-//                   presented frame (frames counted at SDL_GL_SwapWindow and glXSwapBuffers)
+//   DRAWPROBE_SKIP  parts of group names, separated by ";", whose draws are left out ("all": every draw)
+//   DRAWPROBE_OUT   file the table is appended to at exit (default stderr): the median wall and CPU time per
+//                   presented frame (frames counted at SDL_GL_SwapWindow and glXSwapBuffers), and per group
+//                   the draws and indices per frame
 // Use it alone: tools/bench/swapprobe.c wraps dlsym too, and only one wrapper of dlsym can answer.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 typedef unsigned int GLenum;
 typedef unsigned int GLuint;
@@ -56,7 +58,7 @@ static int skips(const char* name) {
     if (strcmp(list, "all") == 0) return 1;
     char buf[512];
     snprintf(buf, sizeof buf, "%s", list);
-    for (char* part = strtok(buf, ","); part; part = strtok(NULL, ","))
+    for (char* part = strtok(buf, ";"); part; part = strtok(NULL, ";"))
         if (*part && strstr(name, part)) return 1;
     return 0;
 }
@@ -205,12 +207,28 @@ void glBlitFramebuffer(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLi
 }
 
 static int swapping;  // inside SDL_GL_SwapWindow, whose glXSwapBuffers is the same frame
+enum { kMaxFrames = 100000 };
+static double wallAt[kMaxFrames], cpuAt[kMaxFrames];  // s, at each presented frame
+
+static double clockNow(clockid_t clock) {
+    struct timespec t;
+    clock_gettime(clock, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static void presented(void) {
+    if (frames < kMaxFrames) {
+        wallAt[frames] = clockNow(CLOCK_MONOTONIC);
+        cpuAt[frames] = clockNow(CLOCK_PROCESS_CPUTIME_ID);
+    }
+    ++frames;
+}
 
 void SDL_GL_SwapWindow(void* window) {
     swapping = 1;
     REAL(swapWindow, "SDL_GL_SwapWindow")(window);
     swapping = 0;
-    ++frames;
+    presented();
 }
 
 // --- how the program finds them ----------------------------------------------------------------------
@@ -279,7 +297,7 @@ void* eglGetProcAddress(const char* name) {
 
 void glXSwapBuffers(void* display, unsigned long drawable) {
     REAL(swapBuffers, "glXSwapBuffers")(display, drawable);
-    if (!swapping) ++frames;
+    if (!swapping) presented();
 }
 
 void* dlsym(void* handle, const char* name) {
@@ -288,15 +306,35 @@ void* dlsym(void* handle, const char* name) {
     return realDlsym()(handle, name);
 }
 
+static int byValue(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
+    return (x > y) - (x < y);
+}
+
+// The median over the frames after the first ten of the time between two presented frames, ms.
+static double medianStep(const double* at) {
+    long n = (frames < kMaxFrames ? frames : kMaxFrames) - 11;
+    if (n < 1) return 0;
+    double* d = malloc(sizeof(double) * (size_t)n);
+    if (!d) return 0;
+    for (long i = 0; i < n; ++i) d[i] = at[i + 11] - at[i + 10];
+    qsort(d, (size_t)n, sizeof(double), byValue);
+    double m = d[n / 2] * 1e3;
+    free(d);
+    return m;
+}
+
 __attribute__((destructor)) static void report(void) {
     const char* path = getenv("DRAWPROBE_OUT");
     FILE* f = path ? fopen(path, "a") : stderr;
     if (!f) return;
     double n = frames > 0 ? (double)frames : 1;
-    fprintf(f, "drawprobe: %ld frames; per frame:\n%-60s %8s %9s %s\n", frames, "group", "draws", "indices",
-            "");
+    // CPU time is that of all the process's threads (the rasteriser's too): what the frame's work costs,
+    // whatever else the machine runs meanwhile.
+    fprintf(f, "drawprobe: %ld frames, median ms per frame: wall %.3f, cpu %.3f; per frame:\n%-40s %8s %9s\n",
+            frames, medianStep(wallAt), medianStep(cpuAt), "group", "draws", "indices");
     for (int i = 0; i < groupCount; ++i)
-        fprintf(f, "%-60s %8.1f %9.0f %s\n", groups[i].name, (double)groups[i].draws / n,
+        fprintf(f, "%-40s %8.1f %9.0f %s\n", groups[i].name, (double)groups[i].draws / n,
                 (double)groups[i].indices / n, groups[i].skipped ? "(left out)" : "");
     if (f != stderr) fclose(f);
 }

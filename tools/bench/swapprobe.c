@@ -9,10 +9,12 @@
 //
 // At exit it appends one JSON line to $SWAPPROBE_OUT: frames, where they were timed, the time from the
 // program's start to the first frame presented, the frame rate (frames over their time), the median and 99th
-// percentile frame time (the first 10 frames left out) and the peak resident memory (MB of 10^6 bytes). The
-// start is $SWAPPROBE_LAUNCH when set (CLOCK_REALTIME seconds taken by the caller just before it started the
-// program, e.g. bash's $EPOCHREALTIME), otherwise the moment the probe was loaded (after the program's
-// libraries were mapped).
+// percentile frame time (the first 10 frames left out), the same of the CPU time all its threads took per
+// frame (a frame that is slow in wall time but not in CPU time waited for the machine, not for its own work)
+// and the peak resident memory (MB of 10^6 bytes). The start is $SWAPPROBE_LAUNCH when set (CLOCK_REALTIME
+// seconds taken by the caller just before it started the program, e.g. bash's $EPOCHREALTIME), otherwise the
+// moment the probe was loaded (after the program's libraries were mapped). With $SWAPPROBE_FRAMES it also
+// writes every timed frame's wall and CPU time in order (ms, a line each) to that file.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -22,7 +24,7 @@
 #include <time.h>
 
 enum { kMaxFrames = 100000 };
-static double start, launch, firstWall, stamps[kMaxFrames];
+static double start, launch, firstWall, stamps[kMaxFrames], cpu[kMaxFrames];
 static int frames;
 static const char* timedAt = "none";
 static __thread int depth;  // swaps in progress on this thread
@@ -50,7 +52,10 @@ static void leave(const char* where) {
         firstWall = now(CLOCK_REALTIME);
         timedAt = where;
     }
-    if (frames < kMaxFrames) stamps[frames++] = now(CLOCK_MONOTONIC);
+    if (frames < kMaxFrames) {
+        cpu[frames] = now(CLOCK_PROCESS_CPUTIME_ID);
+        stamps[frames++] = now(CLOCK_MONOTONIC);
+    }
 }
 
 // The real dlsym: the wrapper below takes the name. glibc 2.34 moved it into libc under a new version.
@@ -158,7 +163,17 @@ __attribute__((destructor)) static void end(void) {
     for (int i = 0; i < n; ++i) dt[i] = stamps[i + 11] - stamps[i + 10];
     double total = 0;
     for (int i = 0; i < n; ++i) total += dt[i];
+    double* dc = malloc(sizeof(double) * (size_t)n);  // CPU time of all the process's threads per frame
+    if (!dc) return;
+    for (int i = 0; i < n; ++i) dc[i] = cpu[i + 11] - cpu[i + 10];
+    const char* series = getenv("SWAPPROBE_FRAMES");
+    FILE* fs = series ? fopen(series, "w") : NULL;
+    if (fs) {  // every frame's wall and CPU time in order, ms (the first ten left out as above)
+        for (int i = 0; i < n; ++i) fprintf(fs, "%.3f %.3f\n", dt[i] * 1e3, dc[i] * 1e3);
+        fclose(fs);
+    }
     qsort(dt, (size_t)n, sizeof(double), byValue);
+    qsort(dc, (size_t)n, sizeof(double), byValue);
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     double first = launch > 0 ? firstWall - launch : stamps[0] - start;
@@ -166,10 +181,12 @@ __attribute__((destructor)) static void end(void) {
     if (f) {
         fprintf(f,
                 "{\"frames\":%d,\"timed_at\":\"%s\",\"first_frame_s\":%.3f,\"frame_ms_median\":%.3f,"
-                "\"frame_ms_p99\":%.3f,\"fps\":%.1f,\"peak_rss_mb\":%.1f}\n",
+                "\"frame_ms_p99\":%.3f,\"fps\":%.1f,\"cpu_ms_median\":%.3f,\"cpu_ms_p99\":%.3f,"
+                "\"peak_rss_mb\":%.1f}\n",
                 frames, timedAt, first, dt[n / 2] * 1e3, dt[(n * 99) / 100] * 1e3, (double)n / total,
-                (double)ru.ru_maxrss * 1024.0 / 1e6);
+                dc[n / 2] * 1e3, dc[(n * 99) / 100] * 1e3, (double)ru.ru_maxrss * 1024.0 / 1e6);
         fclose(f);
     }
     free(dt);
+    free(dc);
 }
