@@ -107,13 +107,24 @@ typedef void* (*ProcFn)(const unsigned char*);
 static ProcFn realProc[2];  // glXGetProcAddress, glXGetProcAddressARB
 static const char* const procName[2] = {"glXGetProcAddress", "glXGetProcAddressARB"};
 
+void* glXGetProcAddress(const unsigned char* name);
+void* glXGetProcAddressARB(const unsigned char* name);
+
+// A lookup through glXGetProcAddress(ARB): glXSwapBuffers and the lookup functions themselves (libepoxy asks
+// glXGetProcAddressARB for its own address) come back as the probe's.
 static void* procAddress(int which, const unsigned char* name) {
     if (!realProc[which]) realProc[which] = (ProcFn)next(procName[which]);
     void* p = realProc[which] ? realProc[which](name) : NULL;
-    if (p && name && strcmp((const char*)name, "glXSwapBuffers") == 0) {
+    if (!p || !name) return p;
+    if (strcmp((const char*)name, "glXSwapBuffers") == 0) {
         if (!realSwap) realSwap = (SwapFn)p;
         return (void*)glXSwapBuffers;
     }
+    for (int i = 0; i < 2; ++i)
+        if (strcmp((const char*)name, procName[i]) == 0) {
+            if (!realProc[i]) realProc[i] = (ProcFn)p;
+            return i == 0 ? (void*)glXGetProcAddress : (void*)glXGetProcAddressARB;
+        }
     return p;
 }
 
