@@ -36,14 +36,7 @@ const std::string kTemplateFolder = "Prefabs/motoPrefabs/";
 
 void MotoControl::getChidInMyChildNode(const std::string& name, eng::Node* FindFather, eng::Node*& res) {
     if (!FindFather) return;
-    for (eng::Node* child : FindFather->children()) {
-        if (child->name() == name) {
-            res = child;
-            return;
-        }
-        getChidInMyChildNode(name, child, res);
-        if (res) return;
-    }
+    if (eng::Node* found = FindFather->findDescendant(name)) res = found;
 }
 
 float MotoControl::CalculateDragRpm(int gear, float baseDragRpm, float scaleFactor) {
@@ -84,8 +77,7 @@ std::string MotoControl::templateProblem() const {
         return "WheelSize: " + eng::toText(WheelSize) + ", must be positive";
     const char* parts[] = {"carBody", "rearWheel", "frontWheel"};
     for (const char* part : parts) {
-        eng::Node* found = nullptr;
-        getChidInMyChildNode(part, &node(), found);
+        eng::Node* found = node().findDescendant(part);
         if (!found) return std::string(part) + ": no such descendant";
         if (!found->getComponent<eng::RigidBody2D>()) return std::string(part) + ": no RigidBody2D";
         if (std::string(part) != "carBody" && !found->getComponent<eng::HingeJoint2D>())

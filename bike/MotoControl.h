@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/LayerTable.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
@@ -110,12 +111,13 @@ public:
     /// Stops the drive (the rear wheel held by the holding torque) and clears the inputs.
     void MotoRestData();
 
-    /// Depth-first, pre-order search of FindFather's descendants for the exact name; the first match goes
-    /// into res, which is left untouched when nothing matches or FindFather is null. Give it an empty res:
-    /// the search stops at the first level where res holds an object.
+    /// The first of FindFather's descendants named exactly name, depth first (eng::Node::findDescendant),
+    /// goes into res; res is left untouched when nothing matches or FindFather is null.
     static void getChidInMyChildNode(const std::string& name, eng::Node* FindFather, eng::Node*& res);
-    /// True when bit (obj's layer) is set in mask.
-    static bool IsInLayerMask(const eng::Node& obj, uint32_t mask) { return (mask >> obj.layer()) & 1u; }
+    /// True when obj's layer is one of mask's (eng::LayerTable::inMask).
+    static bool IsInLayerMask(const eng::Node& obj, uint32_t mask) {
+        return eng::LayerTable::inMask(obj.layer(), mask);
+    }
 
     static float RpmToMotorSpeed(float rpm) { return rpm * 6; }
     static float CalculateDragRpm(int gear, float baseDragRpm, float scaleFactor);

@@ -59,6 +59,8 @@ Engine::~Engine() {
     shutdown();
     scene_.reset();
     modules_.clear();
+    while (!services_.empty()) services_.pop_back();  // the last made goes first
+    serviceIndex_.clear();
     writer_->finish();
     if (Platform::persistentWriter() == writer_.get()) Platform::setPersistentWriter(nullptr);
     if (config_.logFile) log::setFile({});
