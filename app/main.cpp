@@ -12,10 +12,7 @@
 #include "app/RunOptions.h"
 #include "app/Summary.h"
 #include "bike/AutoPilot.h"
-#include "bike/MotoControl.h"
-#include "bike/RideRecord.h"
 #include "editor/MapName.h"
-#include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -26,10 +23,9 @@
 #include "engine/render/Window.h"
 #include "engine/ui/ImGuiModule.h"
 #include "engine/ui/UiModule.h"
-#include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/InputBindings.h"
-#include "level/scene.h"
+#include "game/RunContext.h"
 
 namespace {
 
@@ -75,8 +71,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         opt.scene = "Editor";
-        TerrainEditorTool::mapToOpen = opt.edit;
-        TerrainEditorTool::demoStroke = opt.editDemo;
     }
 
     eng::EngineConfig cfg;
@@ -86,13 +80,18 @@ int main(int argc, char** argv) {
     cfg.seed = opt.seed;
     // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
     if (!opt.map.empty()) GameData::MapName = opt.map;
-    GameControl::startRally = opt.mode == "rally";
-    if (GameControl::startRally) GameData::Type = GameType::Game_Rally;
+    if (opt.mode == "rally") GameData::Type = GameType::Game_Rally;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
     cfg.deterministic = opt.headless || opt.benchmark || !opt.screenshot.empty();
     std::optional<eng::Engine> holder;  // torn down before the summary line is printed
     eng::Engine& engine = holder.emplace(cfg);
+    RunContext& run = RunContext::of(engine);
+    run.startRally = opt.mode == "rally";
+    if (!opt.edit.empty()) {
+        run.editMap = opt.edit;
+        run.editDemo = opt.editDemo;
+    }
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
     if (opt.untilEnd) engine.addModule(std::make_unique<app::RunEndWatch>());
     // Long loads (a map's templates) give up between their steps once SIGTERM or SIGINT has come.
@@ -141,12 +140,12 @@ int main(int argc, char** argv) {
         eng::log::warning(
             "--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
     // The ride: bike, course roughness, autopilot and telemetry.
-    MotoControl::bikeOverride = opt.bike;
-    scene::roughnessOverride = static_cast<float>(opt.roughness);
+    run.bike = opt.bike;
+    run.roughness = static_cast<float>(opt.roughness);
+    run.autopilot = opt.autopilot;
     if (opt.seed) engine.report("seed", eng::Json(static_cast<int64_t>(*opt.seed)));
     if (opt.roughness >= 0) engine.report("roughness", eng::Json(opt.roughness));
-    if (!opt.telemetry.empty() && !RideRecord::openTelemetry(opt.telemetry)) return 1;
-    AutoPilot::requested = opt.autopilot;
+    if (!opt.telemetry.empty() && !run.ride.openTelemetry(opt.telemetry)) return 1;
     auto wallStart = std::chrono::steady_clock::now();
     eng::Json early = eng::Json::object();  // what a run stopped while loading reports
     early["scene"] = opt.scene;
@@ -159,7 +158,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app::interrupt::setStage(app::interrupt::Stage::Running);
-    if (opt.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
+    if (run.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
     if (opt.benchmark) {
         eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
                                            opt.frames > 0 ? opt.frames : 600, processStart);
@@ -185,8 +184,8 @@ int main(int argc, char** argv) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    RideRecord::closeTelemetry();
-    RideRecord::report(engine);  // the last figures too: a crash ends the bike's own reports
+    run.ride.closeTelemetry();
+    run.ride.report(engine);  // the last figures too: a crash ends the bike's own reports
     eng::Json s = app::summary(engine, wall);
     app::addRenderFigures(s, engine.module<eng::Renderer>());
     if (int sig = app::interrupt::signal()) {

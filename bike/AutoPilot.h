@@ -19,7 +19,6 @@ public:
     float wheelieLimit = 18;   ///< deg of nose-up pitch (relative to the ground) where it eases off
     int maxRevives = 20;       ///< revives it asks for in one scene; then it leaves the crash panel alone
     std::string reviveButton = "Game/Canvas/dieGameInUI/revive";  ///< the button it taps after a crash
-    static inline bool requested = false;  ///< --autopilot: the app asks for one in the first scene
 
     void update() override;
     /// Whether it will still tap revive after a crash (it is enabled and has revives left).

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "bike/MotoControl.h"
-#include "bike/RideRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -130,7 +129,6 @@ eng::Vec2 Driver::getPosition() const {
 
 void Driver::functionColliderEnter() {
     eng::log::info("已经触碰--------------------");
-    if (GameControl::State == GameState::IN_GAME) ++RideRecord::crashes;
     if (GameControl* c = control.get()) {
         c->dieGameStop(false);
     } else {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bike/Driver.h"
-#include "bike/RideRecord.h"
+#include "bike/MotoObserver.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -377,26 +377,23 @@ void MotoControl::physicsStep() {
     UpdateRPM(Throttle, Gear);
     lastGear = Gear;
 
-    float velocityKmh = phy2D ? phy2D->velocity().length() * 3.6f : speedP;
-    RideRecord::step(node().name().substr(0, node().name().rfind("moto")), curr, velocityKmh, rpmEngine);
-    if (RideRecord::telemetryOpen()) {
-        TelemetryRow row;
-        row.time = engine().time().fixedTime();
-        row.position = curr;
-        row.speedKmh = velocityKmh;
-        row.rpmEngine = rpmEngine;
-        row.rpmWheel = measuredWheel;
-        row.gear = Gear;
-        row.throttle = Throttle;
-        row.clutch = Clutch;
-        row.rearBrake = BBrake;
-        row.frontBrake = FBrake;
-        row.torque = Torque;
-        row.pitch = std::remainder(carBody->eulerAngles().z, 360.0f);
-        if (Driver* d = driver.get(); d && d->waist) row.lean = d->waist->localPosition().xy() - d->center;
-        row.leanInput = leanInput_;
-        RideRecord::writeRow(row);
-    }
+    if (observers_.empty()) return;
+    MotoStep step;
+    step.time = engine().time().fixedTime();
+    step.position = curr;
+    step.speedKmh = phy2D ? phy2D->velocity().length() * 3.6f : speedP;
+    step.rpmWheel = measuredWheel;
+    step.leanInput = leanInput_;
+    for (MotoObserver* o : observers_) o->motoStepped(*this, step);
+}
+
+void MotoControl::addObserver(MotoObserver& observer) {
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
+        observers_.push_back(&observer);
+}
+
+void MotoControl::removeObserver(MotoObserver& observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
 }
 
 void MotoControl::update() {
@@ -412,7 +409,6 @@ void MotoControl::update() {
     if (exhaustMainModule && rpmEngine != 0)
         exhaustMainModule->simulationSpeed =
             std::clamp(rpmEngine / static_cast<float>(MaxRPM) * 2 + 1, 1.0f, 3.0f);
-    RideRecord::report(engine());
 }
 
 void MotoControl::bodyControl() {

@@ -22,6 +22,7 @@
 #include "engine/physics/RigidBody2D.h"
 
 class Driver;
+class MotoObserver;
 
 /// What the gauges and the camera read: engine speed (rpm), bike speed (km/h), engaged gear.
 struct MotoInformation {
@@ -133,8 +134,11 @@ public:
     static MotoControl* Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent = nullptr,
                               std::string* problem = nullptr);
     static inline const std::string kFallbackBike = "J125";
-    /// Our choice: --bike NAME rides this bike instead of the saved one ("" for none).
-    static inline std::string bikeOverride;
+
+    /// Watches this bike's physics steps (MotoObserver::motoStepped after each step of a run) until it is
+    /// removed again; the observer must outlive the bike or remove itself first. Adding it twice is once.
+    void addObserver(MotoObserver& observer);
+    void removeObserver(MotoObserver& observer);
 
     // --- engine callbacks -------------------------------------------------------------------------
     void physicsStep() override;
@@ -180,5 +184,6 @@ private:
     void splash(eng::Node* effect, eng::Vec2 at, float s);
     void stopSplash(eng::Node* effect);
     bool assembled_ = false;
-    eng::Vec2 leanInput_;  // the last lean input given, for the telemetry
+    eng::Vec2 leanInput_;                   // the last lean input given, for the observers
+    std::vector<MotoObserver*> observers_;  // told of each physics step of a run
 };

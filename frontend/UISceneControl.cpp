@@ -11,7 +11,7 @@
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "game/FileOperator.h"
-#include "game/GameControl.h"
+#include "game/RunContext.h"
 #include "game/SaveNotice.h"
 
 DR_COMPONENT(UISceneControl);
@@ -42,9 +42,10 @@ void UISceneControl::onCreate() {
 void UISceneControl::onStart() {
     setInterface(GameState::MAIN_INTERFACE);
     // Back from a run that could not start: the map list, saying why.
-    if (GameControl::leaveMessage.empty()) return;
-    std::string why = std::move(GameControl::leaveMessage);
-    GameControl::leaveMessage.clear();
+    RunContext& run = RunContext::of(engine());
+    if (run.leaveMessage.empty()) return;
+    std::string why = std::move(run.leaveMessage);
+    run.leaveMessage.clear();
     steeplechaseButtonFunction();
     if (mapListUI) mapListUI->showMessage(why);
 }

@@ -15,6 +15,7 @@
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/RunContext.h"
 #include "game/SaveNotice.h"
 #include "level/scene.h"
 #include "view/BackGround.h"
@@ -77,10 +78,12 @@ void GameControl::onCreate() {
     InGameBackGround.reset(getComponentInChildren<BackGround>());
     if (!multiTouchButton)
         eng::log::error("GameControl on " + node().path() + ": the touch panel is not set");
-    if (scenes)
+    if (scenes) {
+        scenes->roughnessOverride = run().roughness;
         scenes->initFunction();
-    else
+    } else {
         eng::log::error("GameControl on " + node().path() + ": no level builder (scene) below it");
+    }
     if (!cameraFollow) eng::log::error("GameControl on " + node().path() + ": no CameraFollow below it");
 }
 
@@ -89,7 +92,7 @@ void GameControl::onStart() {
     showBackground(false);
     if (cameraFollow) cameraFollow->openCloseFollow(false);
     State = GameState::IN_GAME_LOAD;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (GameData::Type == GameType::Game_Steeplechase) steeplechaseInit();
 }
 
@@ -100,8 +103,8 @@ void GameControl::update() {
         engine().loadScene("UIScene");
         return;
     }
-    if (startRally) {
-        startRally = false;
+    if (run().startRally) {
+        run().startRally = false;
         if (gameUIControl) gameUIControl->rallyButtonFunction();
     }
     switch (State) {
@@ -167,7 +170,7 @@ void GameControl::rallyInit() {
     }
     placeMoto(0, 0, 4, true);
     State = GameState::IN_GAME;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
@@ -180,13 +183,17 @@ void GameControl::InitMotoOrBack() {
     }
     placeMoto(0, 0, 8, false);
     State = GameState::IN_GAME;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
 
-std::string GameControl::motoToRide() {
-    std::string name = MotoControl::bikeOverride;
+RunContext& GameControl::run() const {
+    return RunContext::of(engine());
+}
+
+std::string GameControl::motoToRide() const {
+    std::string name = run().bike;
     if (name.empty() && FileOperator::playData) name = FileOperator::playData->currectMoto;
     const auto& list = GameData::motoList;
     if (std::find(list.begin(), list.end(), name) == list.end()) {
@@ -207,6 +214,7 @@ void GameControl::RestMoto() {
         scene().destroy(&m->node());
         m = nullptr;
     }
+    if (m) m->addObserver(run().ride);
     motoControl.reset(m);
     if (cameraFollow) cameraFollow->target.reset(m ? &m->node() : nullptr);
     GGear = 1;
@@ -336,7 +344,7 @@ void GameControl::dieGameStop(bool type) {
     if (State != GameState::IN_GAME) return;
     if (type && motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_DIE;
-    lastRunEnd = type ? RunEnd::Timeout : RunEnd::Crash;
+    run().ended(type ? RunEnd::Timeout : RunEnd::Crash);
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
         gameUIControl->setDieGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
@@ -350,7 +358,7 @@ void GameControl::LeverClearance() {
     if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
-    lastRunEnd = RunEnd::Finish;
+    run().ended(RunEnd::Finish);
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
@@ -383,7 +391,7 @@ void GameControl::LevelRestart() {
     if (State != GameState::IN_GAME_DIE) return;
     DieNumber += 1;
     State = GameState::IN_GAME;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     eng::Vec3 q = motoControl ? motoControl->node().position() : lastMotoPos_;
     RestMoto();
@@ -402,7 +410,7 @@ void GameControl::exitGameLever() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
-    lastRunEnd = RunEnd::Left;
+    run().ended(RunEnd::Left);
     payScore();
     DieNumber = 0;
     scoreNumber = 0;
@@ -413,7 +421,7 @@ void GameControl::EndLevel() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
-    lastRunEnd = RunEnd::Left;
+    run().ended(RunEnd::Left);
 }
 
 std::string GameControl::noBikeReason() const {
@@ -426,7 +434,7 @@ void GameControl::abandonRun(const std::string& headline, const std::string& why
     if (scenes) scenes->clearScene();
     StopCountdown();
     State = GameState::MAIN_INTERFACE;
-    leaveMessage = headline + "\n" + why;
+    run().leaveMessage = headline + "\n" + why;
     engine().reportFailure(headline + why);
     toMenu_ = true;  // in the next update: the callers (a button, a test) may still use this scene now
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "core/GatedFileSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -69,9 +69,12 @@ public:
 };
 DR_COMPONENT(PayOnDestroy);
 
+/// The game's class-wide values as at program start around each test (the save record above all).
+class MenuSceneChange : public test::GameTest {};
+
 }  // namespace
 
-TEST(MenuSceneChange, TheOldSceneIsGoneBeforeTheNewOneReads) {
+TEST_F(MenuSceneChange, TheOldSceneIsGoneBeforeTheNewOneReads) {
     test::TempDir dir;
     dir.write("assets/Scenes/Leaving.json", R"({"name": "Leaving", "objects": [
         {"name": "a", "components": [{"type": "NoteOnDestroy", "text": "from a", "nextScene": "Arriving"}]},
@@ -88,7 +91,7 @@ TEST(MenuSceneChange, TheOldSceneIsGoneBeforeTheNewOneReads) {
                                                 "create second reads from c"}));
 }
 
-TEST(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
+TEST_F(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
     test::TempDir dir;
     dir.write("data/playerData.json", R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
     dir.write(
@@ -107,10 +110,9 @@ TEST(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
     EXPECT_EQ(FileOperator::playData->goldCoin, 650);
     auto* gold = e->scene().find("Canvas/Menu/mainInterface/goldBalance/gold")->getComponent<eng::Text>();
     EXPECT_EQ(gold->text, "650");
-    FileOperator::playData.reset();
 }
 
-TEST(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave) {
+TEST_F(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave) {
     test::TempDir dir;
     const std::string before = R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})";
     dir.write("data/playerData.json", before);
@@ -140,5 +142,4 @@ TEST(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave)
     EXPECT_FALSE(disk.timedOut());
     ASSERT_TRUE(eng::files::readText(dir.path() / "data" / "playerData.json", file));
     EXPECT_EQ(file, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
-    FileOperator::playData.reset();
 }
