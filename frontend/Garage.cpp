@@ -233,7 +233,7 @@ void Garage::selectButtonFunction() {
     setSelectText(kSelected);
     FileOperator::playData->currectMoto = bikeName(i);
     showBalance();
-    FileOperator::SaveToFile();
+    FileOperator::SaveToFile(engine());
 }
 
 void Garage::buyMessageUIOkButton() {
@@ -251,7 +251,7 @@ void Garage::buyMessageUIOkButton() {
         setShown(buyOkMText, true);
         showPrice(i, false);
         showBalance();
-        FileOperator::SaveToFile();
+        FileOperator::SaveToFile(engine());
     }
     setShown(buyMText, false);
     setShown(ok2, true);

@@ -26,11 +26,11 @@ void MultiTouchButtonMonitor::onCreate() {
         controls.push_back(&(*b)->node());
     }
     layout_.capture(controls);
-    Settings::current().apply(engine());
+    Settings::current(engine()).apply(engine());
 }
 
 void MultiTouchButtonMonitor::followSettings() {
-    const Settings& s = Settings::current();
+    const Settings& s = Settings::current(engine());
     TouchLayout::Look look{s.touchPadSize, s.touchPadOpacity, s.leftHanded};
     auto* rt = getComponent<eng::RectTransform>();
     eng::Vec2 size = rt ? eng::Vec2{rt->rect().width, rt->rect().height} : eng::Vec2{};

@@ -33,10 +33,10 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
 }
 
 void UISceneControl::onCreate() {
-    FileOperator::initFunction();
+    FileOperator::initFunction(engine());
     node().addComponent<SaveNotice>();  // a save that fails says so to the player
-    Settings::load();
-    Settings::current().apply(engine());
+    Settings::load(engine());
+    Settings::current(engine()).apply(engine());
 }
 
 void UISceneControl::onStart() {

@@ -68,7 +68,7 @@ void GameControl::onCreate() {
                        ": no HUD below it; it only takes the reports of a run");
         return;
     }
-    FileOperator::initFunction();
+    FileOperator::initFunction(engine());
     node().addComponent<SaveNotice>();  // a save that fails says so to the player
     engine().time().setTargetFrameRate(120);
     motoControl.reset(getComponentInChildren<MotoControl>());
@@ -129,11 +129,11 @@ void GameControl::update() {
 
 void GameControl::onGui() {
     if (passive_) return;
-    eng::gui::label({20, 20, 500, 100}, platformText);
+    eng::gui::label(engine(), {20, 20, 500, 100}, platformText);
 }
 
 void GameControl::onDestroy() {
-    if (!passive_) FileOperator::SaveToFile();
+    if (!passive_) FileOperator::SaveToFile(engine());
 }
 
 void GameControl::reportSummary() {
@@ -414,7 +414,7 @@ void GameControl::exitGameLever() {
     payScore();
     DieNumber = 0;
     scoreNumber = 0;
-    FileOperator::SaveToFile();
+    FileOperator::SaveToFile(engine());
 }
 
 void GameControl::EndLevel() {

@@ -214,7 +214,7 @@ TEST_F(MenuScreensOnAPhone, SettingsPanelWithTheTouchPads) {
     ASSERT_TRUE(engine->scene().find("Canvas/Menu/settings/mobileRows")->activeInHierarchy());
     EXPECT_TRUE(near(at({960, 905}), kOrange)) << "the panel's headline band";
     tap({1180, 300});  // the hand switch
-    EXPECT_TRUE(Settings::current().leftHanded);
+    EXPECT_TRUE(Settings::current(*engine).leftHanded);
     tap({960, 145});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }

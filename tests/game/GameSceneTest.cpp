@@ -46,7 +46,6 @@ protected:
         config.platform = platform;
         config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
         engine = &GameTest::engine();
-        Settings::load();  // the menu reads them at its start; this run starts in the game scene
         engine->screen().setSize(w, h);
         eng::InputOptions io;
         input = &engine->addModule(std::make_unique<eng::Input>(*engine, io));

@@ -34,7 +34,7 @@ public:
     }
     void onDestroy() override {
         events.push_back("destroy " + node().name());
-        eng::files::writeTextAtomic(eng::Platform::persistentDataPath() / "note.txt", text);
+        eng::files::writeTextAtomic(engine().platform().dataDir() / "note.txt", text);
     }
     static void describe(eng::Fields<NoteOnDestroy>& f) {
         f("text", &NoteOnDestroy::text);
@@ -48,7 +48,7 @@ class NoteReader : public eng::Component {
 public:
     void onCreate() override {
         std::string s = "(none)";
-        eng::files::readText(eng::Platform::persistentDataPath() / "note.txt", s);
+        eng::files::readText(engine().platform().dataDir() / "note.txt", s);
         events.push_back("create " + node().name() + " reads " + s);
     }
     static void describe(eng::Fields<NoteReader>&) {}
@@ -59,11 +59,11 @@ DR_COMPONENT(NoteReader);
 class PayOnDestroy : public eng::Component {
 public:
     int gold = 0;
-    void onCreate() override { FileOperator::initFunction(); }
+    void onCreate() override { FileOperator::initFunction(engine()); }
     void update() override { engine().loadScene("UIScene"); }
     void onDestroy() override {
         FileOperator::playData->goldCoin += gold;
-        FileOperator::SaveToFile();
+        FileOperator::SaveToFile(engine());
     }
     static void describe(eng::Fields<PayOnDestroy>& f) { f("gold", &PayOnDestroy::gold); }
 };

@@ -43,7 +43,6 @@ protected:
         config.seed = 1;
         config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
         engine = &GameTest::engine();
-        Settings::load();
         engine->addModule(std::make_unique<eng::Input>(*engine));
         if (withWindow) {
             eng::WindowConfig wc;
