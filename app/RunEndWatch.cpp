@@ -1,9 +1,9 @@
 #include "app/RunEndWatch.h"
 
 #include "app/Interrupt.h"
-#include "bike/AutoPilot.h"
 #include "engine/core/Scene.h"
 #include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
 
 namespace app {
 

@@ -11,7 +11,6 @@
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
-#include "bike/AutoPilot.h"
 #include "editor/MapName.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -26,6 +25,7 @@
 #include "game/GameData.h"
 #include "game/InputBindings.h"
 #include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
 
 namespace {
 

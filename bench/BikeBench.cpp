@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "bike/AutoPilot.h"
-#include "bike/BikeTestControl.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,6 +14,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/GameControl.h"
 #include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
+#include "rigs/BikeTestControl.h"
 
 namespace {
 

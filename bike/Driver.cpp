@@ -7,8 +7,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "game/GameControl.h"  // the crash report (dieGameStop)
 
 DR_COMPONENT(Driver);
+
+void Driver::describe(eng::Fields<Driver>& f) {
+    f("control", &Driver::control);
+    f("powerX", &Driver::powerX);
+    f("powerY", &Driver::powerY);
+    f("recoverySpeed", &Driver::recoverySpeed);
+    f("lerpDuration", &Driver::lerpDuration);
+    f("maxSpeed", &Driver::maxSpeed);
+}
 
 void Driver::onCreate() {
     eng::Node* found = nullptr;

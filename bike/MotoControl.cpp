@@ -13,7 +13,7 @@
 #include "engine/fx/VisualEffect.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/GameControl.h"
+#include "game/GameControl.h"  // the game state (IN_GAME) and the rider's link to the controller
 
 DR_COMPONENT(MotoControl);
 

@@ -1,6 +1,5 @@
 #include "editor/EditorRide.h"
 
-#include "bike/BikeTestControl.h"
 #include "bike/MotoControl.h"
 #include "editor/MapDocument.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "game/GameControl.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
+#include "rigs/BikeTestControl.h"
 #include "view/CameraFollow.h"
 
 namespace {

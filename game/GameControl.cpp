@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -22,15 +23,6 @@
 #include "view/CameraFollow.h"
 
 DR_COMPONENT(GameControl);
-
-namespace {
-
-/// The platforms the keyboard and mouse drive (the phones take the touch panel; others pass nothing).
-bool desktopPlatform(const std::string& name) {
-    return name.starts_with("Windows") || name.starts_with("Linux") || name.starts_with("OSX");
-}
-
-}  // namespace
 
 void GameControl::describe(eng::Fields<GameControl>& f) {
     f("multiTouchButton", &GameControl::multiTouchButton);
@@ -284,32 +276,31 @@ void GameControl::GameUpdata() {
     if (!m) return;
     lastMotoPos_ = m->node().position();
     DriveCommand cmd;
-    DriveInput::Mode mode = DriveInput::modeFor(engine().platform());
-    if (mode == DriveInput::Mode::Desktop && !desktopPlatform(engine().platform().name()))
-        mode = DriveInput::Mode::None;
-    if (mode == DriveInput::Mode::Desktop) {
-        auto* input = engine().module<eng::Input>();
-        if (!input) return;
-        driveInput_.windowsBrakeSwitch = windowsBrakeSwitch;
-        driveInput_.windowsBrake = windowsBrake;
-        cmd = driveInput_.desktop(*input, engine().time().deltaTime(), MultiTouchButtonMonitor::FbrakeTime,
-                                  m->getInformation().Gear);
-        windowsBrakeSwitch = driveInput_.windowsBrakeSwitch;
-        windowsBrake = driveInput_.windowsBrake;
-    } else if (mode == DriveInput::Mode::Touch) {
-        if (!multiTouchButton) return;
-        TouchDrive panel;
-        panel.clutchMove = multiTouchButton->clutchMove;
-        panel.throttleMove = multiTouchButton->throttleMove;
-        panel.MoveLMove = multiTouchButton->MoveLMove;
-        panel.BbrakePower = MultiTouchButtonMonitor::BbrakePower;
-        panel.FbrakePower = MultiTouchButtonMonitor::FbrakePower;
-        panel.GGear = GGear;
-        cmd = DriveInput::touch(panel);
-    } else {
-        return;  // no controls on this platform: the bike keeps its last inputs
+    switch (DriveInput::modeFor(engine().platform())) {
+        case DriveInput::Mode::Desktop: {
+            auto* input = engine().module<eng::Input>();
+            if (!input) return;
+            cmd =
+                DriveInput::desktop(*input, engine().time().deltaTime(), MultiTouchButtonMonitor::FbrakeTime,
+                                    m->getInformation().Gear, windowsBrakeSwitch, windowsBrake);
+            break;
+        }
+        case DriveInput::Mode::Touch: {
+            if (!multiTouchButton) return;
+            TouchDrive panel;
+            panel.clutchDrag = multiTouchButton->clutchMove;
+            panel.throttleDrag = multiTouchButton->throttleMove;
+            panel.leanDrag = multiTouchButton->MoveLMove;
+            panel.rearBrake = MultiTouchButtonMonitor::BbrakePower;
+            panel.frontBrake = MultiTouchButtonMonitor::FbrakePower;
+            panel.gear = GGear;
+            cmd = DriveInput::touch(panel);
+            break;
+        }
+        case DriveInput::Mode::None:
+            return;  // no controls on this platform: the bike keeps its last inputs
     }
-    if (gameUIControl) gameUIControl->ControlFunction(cmd.clutchT, cmd.brakeT, cmd.throttleT);
+    if (gameUIControl) gameUIControl->ControlFunction(cmd.hudClutch, cmd.hudBrake, cmd.hudThrottle);
     DriveInput::drive(*m, cmd);
     MotoInformation info = m->getInformation();
     if (gameUIControl) gameUIControl->setPointerGear(info.rpmEngine, info.speedP, info.Gear);

@@ -16,7 +16,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/DriveInput.h"
 #include "game/GameState.h"
 
 class MotoControl;
@@ -47,7 +46,7 @@ public:
     bool isPaused = false;            ///< the countdown is paused
     bool isRunning = false;           ///< the countdown is running
     bool windowsBrakeSwitch = false;  ///< the desktop brake key is held
-    float windowsBrake = 0;           ///< desktop brake level, 0..1
+    float windowsBrake = 0;           ///< the desktop brake level, 0..1, ramped by DriveInput::desktop
     int GGear = 1;                    ///< gear chosen with the on-screen buttons, 1..5
 
     static GameState GetState() { return State; }
@@ -126,7 +125,6 @@ private:
     /// The run this controller plays (its engine's).
     RunContext& run() const;
 
-    DriveInput driveInput_;     ///< the desktop and touch mappings of the controls
     eng::Vec3 lastMotoPos_;     ///< where the last bike stood, for a revive whose bike is gone
     bool passive_ = false;      ///< no HUD below: only the reports of a run are taken
     std::string spawnProblem_;  ///< why the last RestMoto found no bike to ride

@@ -6,7 +6,6 @@
 
 #include "GameTest.h"
 #include "app/RunEndWatch.h"
-#include "bike/AutoPilot.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -14,6 +13,7 @@
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "rigs/AutoPilot.h"
 
 namespace {
 

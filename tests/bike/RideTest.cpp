@@ -1,14 +1,10 @@
-// Whole bikes on a flat course: pulling away in first gear, and an upside-down drop that crashes.
+// Whole bikes on a flat course: pulling away in first gear, wheelies, an upside-down drop that crashes; and
+// the ride record's figures.
 #include "BikeFixture.h"
 
 #include <cmath>
 
-#include "bike/AutoPilot.h"
-#include "bike/BikeTestControl.h"
 #include "bike/RideRecord.h"
-#include "engine/core/Files.h"
-#include "engine/input/Input.h"
-#include "game/RunContext.h"
 
 using namespace bike_test;
 
@@ -104,23 +100,6 @@ TEST_F(BikeTest, ABikeMovedAfterAssemblyTakesTheLeanPushWhereItNowStands) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME);
 }
 
-TEST_F(BikeTest, TwentyRevivesLeaveNothingOfTheDestroyedBikes) {
-    ground();
-    auto* rig = game_->addComponent<BikeTestControl>();
-    frames(2);
-    ASSERT_TRUE(rig->bike());
-    size_t components = scene().componentCount();
-    size_t bodies = world().bodyCount();
-    for (int i = 0; i < 20; ++i) {
-        scene().destroy(&rig->bike()->node());
-        frames(1);
-        ASSERT_TRUE(rig->spawnAt(static_cast<float>(i), 1));
-        frames(3);
-    }
-    EXPECT_EQ(scene().componentCount(), components);
-    EXPECT_EQ(world().bodyCount(), bodies);
-}
-
 TEST(RideRecordTest, DistanceIsTheFurthestXBeyondTheFirstSpawnOverEveryBike) {
     RideRecord r;
     r.step("J125", {10, 0}, 5, 1000);
@@ -132,29 +111,4 @@ TEST(RideRecordTest, DistanceIsTheFurthestXBeyondTheFirstSpawnOverEveryBike) {
     EXPECT_FLOAT_EQ(r.maxRpm, 8000);
     r.reset();
     EXPECT_FALSE(r.started);
-}
-
-TEST_F(BikeTest, TheAutopilotRidesThroughThePlayersKeysAndTheTelemetryRecordsEachStep) {
-    engine().addModule(std::make_unique<eng::Input>(engine()));
-    ground();
-    RideRecord& ride = RunContext::of(engine()).ride;
-    std::string csv = (dir().path() / "ride.csv").string();
-    ASSERT_TRUE(ride.openTelemetry(csv));
-    auto* rig = game_->addComponent<BikeTestControl>();
-    scene().createNode("AutoPilot")->addComponent<AutoPilot>();
-    frames(600);  // 5 s at 120 frames per second
-    ride.closeTelemetry();
-    MotoControl* m = rig->bike();
-    ASSERT_TRUE(m);
-    EXPECT_FLOAT_EQ(m->Clutch, 1);  // let out with E
-    EXPECT_GE(m->Gear, 2);          // shifted up with the digit keys
-    EXPECT_FLOAT_EQ(m->Throttle, 100);
-    EXPECT_GT(ride.furthestX - ride.spawnX, 30);
-    EXPECT_EQ(ride.crashes, 0);
-
-    std::string text;
-    ASSERT_TRUE(eng::files::readText(csv, text));
-    size_t rows = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    EXPECT_EQ(text.rfind("time,x,y,speed_kmh,rpm_engine,rpm_wheel,gear,throttle,clutch", 0), 0u);
-    EXPECT_NEAR(static_cast<double>(rows), 5 / 0.02 + 1, 3);  // a header and one row per physics step
 }

@@ -1,4 +1,4 @@
-#include "level/LevelPreview.h"
+#include "rigs/LevelPreview.h"
 
 #include <cmath>
 

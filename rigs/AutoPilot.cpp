@@ -1,4 +1,4 @@
-#include "bike/AutoPilot.h"
+#include "rigs/AutoPilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/DriveInput.h"
 
 class MotoControl;
 
@@ -39,7 +38,8 @@ public:
 
 private:
     eng::Ref<MotoControl> bike_;
-    DriveInput input_;
+    bool brakeHeld_ = false;  // the brake key is held (as the game controller's windowsBrakeSwitch)
+    float brakeLevel_ = 0;    // the brake key's level 0..1 (its windowsBrake)
     float dead_ = 0;
     float reviveX_ = 0;  // m, x of the crashed bike's body
 };

@@ -1,6 +1,6 @@
-#include "bike/BikeTestControl.h"
+#include "rigs/BikeTestControl.h"
 
-#include "bike/AutoPilot.h"
+#include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -47,8 +47,8 @@ void BikeTestControl::update() {
     if (GameControl::State == GameState::IN_GAME && m) {
         if (auto* in = engine().module<eng::Input>()) {
             if (DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Desktop) {
-                DriveCommand c =
-                    input_.desktop(*in, engine().time().deltaTime(), brakeRampTime, m->getInformation().Gear);
+                DriveCommand c = DriveInput::desktop(*in, engine().time().deltaTime(), brakeRampTime,
+                                                     m->getInformation().Gear, brakeHeld_, brakeLevel_);
                 DriveInput::drive(*m, c);
             }
         }
