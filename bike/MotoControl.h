@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bike/EngineModel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -144,8 +145,10 @@ public:
     void physicsStep() override;
     void update() override;
 
-    // Exposed for the tests of the engine model; the physics step calls them.
+    // The physics step's parts, public for the tests.
+    /// The engine step (EngineModel::step) on this bike's fields, over the fixed physics step.
     void UpdateRPM(float throttle, int gear);
+    /// The engine's torque at an engine speed in a gear (EngineModel::torqueAt); 0 TorqueMax becomes 100.
     float CalculateTorque(float rpm, int gear);
     void backWheelHit(float deltaAngle, float distance);
     void frontWheelHit(float deltaAngle, float distance);
@@ -178,12 +181,13 @@ public:
     }
 
 private:
-    float gearPosition(int gear) const;
-    float gearTorqueFactor(int gear) const;
+    /// The engine model with this bike's tuning and state (its fields) in it, for one step or evaluation.
+    EngineModel& loadModel();
     void stopGroundEffects();
     void splash(eng::Node* effect, eng::Vec2 at, float s);
     void stopSplash(eng::Node* effect);
     bool assembled_ = false;
     eng::Vec2 leanInput_;                   // the last lean input given, for the observers
     std::vector<MotoObserver*> observers_;  // told of each physics step of a run
+    EngineModel model_;                     // loadModel's; kept so that a step copies into its storage
 };
