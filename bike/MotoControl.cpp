@@ -209,7 +209,7 @@ bool MotoControl::InitFunction(eng::Node& father) {
 void MotoControl::ControlFunction(float mouseXT, float mouseYT, float throttle, float bbrake, float fbrake,
                                   float clutch, int gear) {
     if (gear != -1) {
-        // Our guard: the ratio tables have gears 0..5 only.
+        // The ratio tables hold gears 0..5 only: another gear is refused and the engaged one kept.
         if (gear >= 0 && gear <= 5) {
             Gear = gear;
         } else {

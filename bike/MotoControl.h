@@ -126,8 +126,8 @@ public:
     static eng::Vec4 Color(int R, int G, int B, int A);
     static eng::Vec3 EulerToDirection(eng::Vec3 eulerAngles);
 
-    /// Our check of the tuning the engine model divides by and indexes with: "" when usable, else the
-    /// field and what is wrong with it ("GearRatios: 4 entries, 5 needed").
+    /// Whether the tuning the engine model divides by and indexes with can be ridden: "" when it can, else
+    /// the field and what is wrong with it ("GearRatios: 4 entries, 5 needed").
     std::string templateProblem() const;
     /// The bike template "Prefabs/motoPrefabs/" + name + "moto" built under parent, not yet assembled. A
     /// missing or unusable template gives one error line naming it and the J125 is built instead; nullptr
@@ -153,8 +153,8 @@ public:
     void backWheelHit(float deltaAngle, float distance);
     void frontWheelHit(float deltaAngle, float distance);
     void bodyControl();
-    /// Our choice of how the bike root follows the bike body: the root moves to the body and its children
-    /// are moved back by the same amount, so no body changes its pose.
+    /// The bike root follows the bike body: the root moves to the body and its children are moved back by
+    /// the same amount, so no body changes its pose.
     void followBody();
 
     static void describe(eng::Fields<MotoControl>& f) {

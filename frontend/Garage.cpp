@@ -148,7 +148,7 @@ void Garage::initFunction() {
         if (n >= 2) {
             showNeighbour(next.get(), 1);
         } else {
-            setShown(next, false);  // our choice: a one-bike catalogue has no neighbour to show
+            setShown(next, false);  // a one-bike catalogue has no neighbour to show
         }
     } else if (i == n - 1) {
         setShown(next, false);

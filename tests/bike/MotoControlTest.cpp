@@ -1,4 +1,4 @@
-// The bike's assembly, control input and engine model against the game's documented numbers.
+// The bike's assembly, control input, engine model and observers, with the numbers they are worked out from.
 #include "BikeFixture.h"
 
 #include <cmath>

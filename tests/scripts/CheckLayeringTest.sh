@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-layering against a copy of the sources: the copy as it is passes; each planted fault (an
 # include up the folder order or between two folders side by side, the engine including the game, a
-# design's call moved into a header, a listed call no longer made, a platform or engine-internal header
+# listed upward call moved into a header, a listed call no longer made, a platform or engine-internal header
 # outside the engine) fails it and is named; a new include down the order passes.
 # Usage: CheckLayeringTest.sh REPO
 set -uo pipefail
@@ -49,7 +49,7 @@ expect FAIL "the engine including the game" "engine/core/Node.cpp"
 unplant engine/core/Node.cpp
 
 plant bike/Driver.h '#include "game/GameControl.h"'
-expect FAIL "a design's call in a header instead of its source" "bike/Driver.h"
+expect FAIL "a listed upward call in a header instead of its source" "bike/Driver.h"
 unplant bike/Driver.h
 
 plant frontend/Garage.cpp '#include "editor/MapName.h"'
