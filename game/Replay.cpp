@@ -1,5 +1,6 @@
 #include "game/Replay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -16,9 +17,11 @@
 //         32 push (s x, s y, s turn), 64 waist (s dx, s dy from the step before), in that order; a field
 //         left out keeps its value, the push is none.
 //         v events, each v steps after the event before and u8 kind; v checkpoints, each u32.
-//   POSE  v frames, each 11 s: the residuals of body x, y, angle, rear wheel x, y (from the body), angle,
-//         front wheel x, y (from the body), angle, waist x, y in pose units, against 2 × the frame before
-//         minus the one before that.
+//   POSE  v frames, then 11 columns of one s per frame: the residuals of body x, y, angle, rear wheel x, y
+//         (from the body), angle, front wheel x, y (from the body), angle, waist x, y in pose units, each
+//         against its prediction: the frame before for the wheels' offsets and the waist, 2 × the frame
+//         before minus the one before that for the rest (they move on at a speed). A column of one value
+//         packs far better than frames of mixed ones.
 
 namespace {
 
@@ -348,18 +351,24 @@ PoseFrame fromUnits(const PoseUnits& u) {
     return p;
 }
 
-constexpr int64_t kMaxPoseUnit = int64_t{1} << 40;  // far beyond any course (2^31 m)
+constexpr int64_t kMaxPoseUnit = int64_t{1} << 40;  // far beyond any course (2^32 m)
+/// Which values move on at a speed (predicted from the two frames before) and which stay about where they
+/// were (the wheels' offsets from the body, the waist: predicted from the frame before).
+constexpr bool kMoving[kPoseValues] = {true, true, true, false, false, true, false, false, true, false, false};
+
+int64_t predict(int i, const std::vector<PoseUnits>& f, size_t k) {
+    int64_t a = k >= 1 ? f[k - 1][static_cast<size_t>(i)] : 0;
+    int64_t b = k >= 2 ? f[k - 2][static_cast<size_t>(i)] : 0;
+    return kMoving[i] ? 2 * a - b : a;
+}
 
 std::string writePoses(const std::vector<PoseFrame>& poses) {
     eng::ByteWriter w;
     w.varint(poses.size());
-    PoseUnits a{}, b{};  // the frame before and the one before that
-    for (const PoseFrame& p : poses) {
-        PoseUnits u = toUnits(p);
-        for (int i = 0; i < kPoseValues; ++i) w.svarint(u[i] - (2 * a[i] - b[i]));
-        b = a;
-        a = u;
-    }
+    std::vector<PoseUnits> u;
+    for (const PoseFrame& p : poses) u.push_back(toUnits(p));
+    for (int i = 0; i < kPoseValues; ++i)
+        for (size_t k = 0; k < u.size(); ++k) w.svarint(u[k][static_cast<size_t>(i)] - predict(i, u, k));
     return w.take();
 }
 
@@ -367,23 +376,20 @@ std::string readPoses(std::string_view bytes, size_t steps, std::vector<PoseFram
     eng::ByteReader r(bytes);
     uint64_t n = r.varint();
     if (!r.ok() || n > steps / Replay::kStepsPerPose + 2) return "its frame count is out of range";
-    poses.reserve(static_cast<size_t>(n));
-    PoseUnits a{}, b{};
-    for (uint64_t k = 0; k < n && r.ok(); ++k) {
-        PoseUnits u{};
-        for (int i = 0; i < kPoseValues; ++i) {
+    std::vector<PoseUnits> u(static_cast<size_t>(n));
+    for (int i = 0; i < kPoseValues && r.ok(); ++i) {
+        for (size_t k = 0; k < u.size() && r.ok(); ++k) {
             int64_t residual = r.svarint();
             if (residual < -kMaxPoseUnit || residual > kMaxPoseUnit) return "a pose is out of range";
-            u[i] = 2 * a[i] - b[i] + residual;
-            if (u[i] < -kMaxPoseUnit || u[i] > kMaxPoseUnit) return "a pose is out of range";
+            int64_t v = predict(i, u, k) + residual;
+            if (v < -kMaxPoseUnit || v > kMaxPoseUnit) return "a pose is out of range";
+            u[k][static_cast<size_t>(i)] = v;
         }
-        if (!r.ok()) break;
-        poses.push_back(fromUnits(u));
-        b = a;
-        a = u;
     }
     if (!r.ok()) return "it ends too early";
     if (!r.atEnd()) return "it has bytes past its end";
+    poses.reserve(u.size());
+    for (const PoseUnits& f : u) poses.push_back(fromUnits(f));
     return "";
 }
 
@@ -489,6 +495,19 @@ std::vector<int> Replay::runStepsBefore() const {
         out[s + 1] = out[s] + (running ? 1 : 0);
     }
     return out;
+}
+
+int Replay::runStepsUpTo(int step) const {
+    int ran = 0, from = 0;
+    bool running = true;
+    for (const ReplayEvent& e : events) {
+        if (e.step >= step) break;
+        if (running) ran += e.step - from;
+        running = !stopsClock(e.kind);
+        from = e.step;
+    }
+    if (running) ran += std::max(0, step - from);
+    return ran;
 }
 
 std::string Replay::encode() const {

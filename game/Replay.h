@@ -62,8 +62,8 @@ struct ReplayEvent {
 
 /// The bike and rider at one moment: enough to draw them.
 struct PoseFrame {
-    static constexpr float kPerMetre = 512;  ///< pose units of a position, 1/m
-    static constexpr float kPerDegree = 32;  ///< pose units of an angle, 1/deg
+    static constexpr float kPerMetre = 256;  ///< pose units of a position, 1/m (4 mm: under a pixel)
+    static constexpr float kPerDegree = 16;  ///< pose units of an angle, 1/deg
 
     eng::Vec2 body;        ///< m, the bike body's world position
     float bodyAngle = 0;   ///< deg, counter-clockwise, accumulated over turns
@@ -118,6 +118,8 @@ public:
     /// For each step index s (0 .. steps.size()), the steps before s in which the run's clock ran: it runs
     /// from the start, stops at a Crash, ExitQuestion or Finish event and runs again at a Revive or Continue.
     std::vector<int> runStepsBefore() const;
+    /// The steps before step in which the run's clock ran (by the events alone).
+    int runStepsUpTo(int step) const;
     /// Whether the clock stops (Crash, ExitQuestion, Finish) or runs again (Revive, Continue) at an event.
     static bool stopsClock(ReplayEvent::Kind k);
 
