@@ -41,7 +41,8 @@ std::optional<int> setUpReplay(eng::Engine& engine, RunContext& run, RunOptions&
     opt.scene = "GameScene";
     // Enough frames for the map to load and the whole ride at the game's 120 frames a second, and then some.
     if (opt.frames == 0 && opt.seconds == 0)
-        opt.frames = 3000 + static_cast<int64_t>(std::ceil(static_cast<double>(replay->steps.size()) * h.stepSeconds * 120));
+        opt.frames = 3000 + static_cast<int64_t>(
+                                std::ceil(static_cast<double>(replay->steps.size()) * h.stepSeconds * 120));
     return std::nullopt;
 }
 

@@ -156,7 +156,8 @@ CourseCode GameControl::rallyCourse() {
     if (run().course) return *run().course;
     CourseCode c;
     const auto& seed = engine().config().seed;  // --seed names the course too
-    c.seed = seed ? *seed : static_cast<uint64_t>(engine().random().range(0, std::numeric_limits<int>::max()));
+    c.seed =
+        seed ? *seed : static_cast<uint64_t>(engine().random().range(0, std::numeric_limits<int>::max()));
     c.roughness = CourseCode::hundredths(scenes ? scenes->sceneFluctua : 0);
     return c;
 }

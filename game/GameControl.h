@@ -140,5 +140,5 @@ private:
     std::string spawnProblem_;  ///< why the last RestMoto found no bike to ride
     bool toMenu_ = false;       ///< a run was abandoned: the next update loads the menu
     GameReplays replays_{*this};
-    std::string courseCode_;    ///< the rally course being ridden, as its code
+    std::string courseCode_;  ///< the rally course being ridden, as its code
 };

@@ -85,9 +85,8 @@ void GameReplays::spawnGhost(MotoControl* bike) {
     if (!wanted || GameData::Type != GameType::Game_Steeplechase || !bike) return;
     const ReplayShelf::Entry* best = RunArchive::of(control_.engine()).shelf.best(course_, bikeName(bike));
     if (!best) return;
-    ReplayRead read =
-        ReplayFile::load(RunArchive::of(control_.engine()).shelf.pathOf(best->name), control_.engine().assets(),
-                         &control_.engine().writer());
+    ReplayRead read = ReplayFile::load(RunArchive::of(control_.engine()).shelf.pathOf(best->name),
+                                       control_.engine().assets(), &control_.engine().writer());
     if (!read.replay) {
         eng::log::warning("No ghost: the best run " + best->name + " is refused: " + read.why);
         return;
@@ -175,7 +174,7 @@ GameReplays::FinishLines GameReplays::keep(int score, int revives, float distanc
     Records::Best best{rp->header.timeMs(), rp->header.bike, name, rp->header.startedAt};
     Records& records = archive.book.records();
     Records::Verdict v = rp->header.mode == GameType::Game_Rally ? records.offerCourse(course_, best)
-                                                                   : records.offerMap(course_, best, score);
+                                                                 : records.offerMap(course_, best, score);
     archive.book.save();
     auto seconds = [](int64_t ms) {
         char out[32];
@@ -207,10 +206,11 @@ GameReplays::FinishLines GameReplays::checkRide(float distance) {
     out.seconds = tape().runSeconds();
     out.distance = distance;
     if (!out.reproduced) {
-        out.why = !c.sameFinish ? "it finished at another step"
+        out.why = !c.sameFinish   ? "it finished at another step"
                   : !c.sameEvents ? "its crashes came at other steps"
-                  : c.divergedAt >= 0 ? "it parted from the recorded ride at step " + std::to_string(c.divergedAt)
-                                      : "its bodies ended elsewhere";
+                  : c.divergedAt >= 0
+                      ? "it parted from the recorded ride at step " + std::to_string(c.divergedAt)
+                      : "its bodies ended elsewhere";
     }
     return {out.reproduced ? kReproduced : kNotReproduced, false};
 }

@@ -354,7 +354,8 @@ PoseFrame fromUnits(const PoseUnits& u) {
 constexpr int64_t kMaxPoseUnit = int64_t{1} << 40;  // far beyond any course (2^32 m)
 /// Which values move on at a speed (predicted from the two frames before) and which stay about where they
 /// were (the wheels' offsets from the body, the waist: predicted from the frame before).
-constexpr bool kMoving[kPoseValues] = {true, true, true, false, false, true, false, false, true, false, false};
+constexpr bool kMoving[kPoseValues] = {true,  true,  true, false, false, true,
+                                       false, false, true, false, false};
 
 int64_t predict(int i, const std::vector<PoseUnits>& f, size_t k) {
     int64_t a = k >= 1 ? f[k - 1][static_cast<size_t>(i)] : 0;

@@ -123,6 +123,14 @@ std::shared_ptr<Replay> ReplayTape::finishRecording(int score, int revives, floa
     return std::move(recorded_);
 }
 
+std::shared_ptr<Replay> ReplayTape::takeRecording() {
+    if (mode_ != Mode::Recording || !recorded_) return nullptr;
+    if (MotoControl* b = bike_.get()) recorded_->header.endDigest = digest(*b);
+    recorded_->header.runSteps = recorded_->runStepsBefore().back();
+    mode_ = Mode::Idle;
+    return std::move(recorded_);
+}
+
 void ReplayTape::applyEvents() {
     const auto& events = replay_->events;
     for (; nextEvent_ < events.size() && events[nextEvent_].step <= step_; ++nextEvent_) {
@@ -151,6 +159,7 @@ void ReplayTape::beforeFixedStep(eng::Scene&, float) {
     if (mode_ == Mode::Riding) {
         if (static_cast<size_t>(step_) >= replay_->steps.size()) {
             check_.outOfSteps = true;
+            check_.sameBodiesAtEnd = bike_ && digest(*bike_) == replay_->header.endDigest;
             mode_ = Mode::Idle;
             eng::log::warning("Replay: its steps ran out before the finish");
             return;
@@ -167,7 +176,8 @@ void ReplayTape::beforeFixedStep(eng::Scene&, float) {
         size_t i = static_cast<size_t>(step_ / Replay::kCheckpointSteps);
         if (i < replay_->checkpoints.size() && (!bike || digest(*bike) != replay_->checkpoints[i])) {
             check_.divergedAt = step_;
-            eng::log::warning("Replay: the ride parts from the recorded one at step " + std::to_string(step_));
+            eng::log::warning("Replay: the ride parts from the recorded one at step " +
+                              std::to_string(step_));
         }
     }
     ++step_;

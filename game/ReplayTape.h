@@ -50,16 +50,24 @@ public:
     /// which the run's clock ran, the bodies' digest now), the final pose added; recording stops.
     std::shared_ptr<Replay> finishRecording(int score, int revives, float distance);
 
+    /// The recording as far as it has got, its run not finished: the header's endDigest holds the bodies
+    /// now, before the next step; recording stops. For rides that are compared step for step.
+    std::shared_ptr<Replay> takeRecording();
+
     /// How riding a replay again went.
     struct RideCheck {
-        bool finished = false;      ///< the ride reached the finish
-        bool outOfSteps = false;    ///< the replay's steps ran out first
-        int finishStep = -1;        ///< the step before which the finish counted
-        bool sameFinish = false;    ///< at the step the replay finished at
-        bool sameBodies = false;    ///< with the bodies' digest the replay ended with
-        bool sameEvents = true;     ///< its crashes came at the replay's steps
-        int divergedAt = -1;        ///< the first checkpoint step whose digest differed; -1: none so far
-        bool reproduced() const { return finished && sameFinish && sameBodies && sameEvents && divergedAt < 0; }
+        bool finished = false;    ///< the ride reached the finish
+        bool outOfSteps = false;  ///< the replay's steps ran out first
+        int finishStep = -1;      ///< the step before which the finish counted
+        bool sameFinish = false;  ///< at the step the replay finished at
+        bool sameBodies = false;  ///< with the bodies' digest the replay ended with
+        bool sameEvents = true;   ///< its crashes came at the replay's steps
+        int divergedAt = -1;      ///< the first checkpoint step whose digest differed; -1: none so far
+        bool sameBodiesAtEnd =
+            false;  ///< when the steps ran out: the bodies' digest was the replay's end digest
+        bool reproduced() const {
+            return finished && sameFinish && sameBodies && sameEvents && divergedAt < 0;
+        }
     };
     const RideCheck& check() const { return check_; }
     /// The replay being ridden (none when not riding).

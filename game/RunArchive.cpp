@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 
 RunArchive::RunArchive(eng::Engine& engine)
-    : book(engine.platform().dataDir(), &engine.writer()), shelf(engine.platform().dataDir(), &engine.writer()) {}
+    : book(engine.platform().dataDir(), &engine.writer()),
+      shelf(engine.platform().dataDir(), &engine.writer()) {}
 
 RunArchive& RunArchive::of(eng::Engine& engine) {
     return engine.service<RunArchive>();
