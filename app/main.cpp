@@ -14,7 +14,7 @@
 #include "bike/AutoPilot.h"
 #include "bike/MotoControl.h"
 #include "bike/RideRecord.h"
-#include "editor/MapName.h"
+#include "level/MapName.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"

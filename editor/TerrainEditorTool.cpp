@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "editor/EditorRide.h"
-#include "editor/ItemPalette.h"
-#include "editor/MapName.h"
+#include "level/ItemPalette.h"
+#include "level/MapName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -41,8 +41,7 @@ void TerrainEditorTool::onStart() {
     }
     editor->editing = true;
     camera_ = eng::Camera::main(scene());
-    const auto& roots = engine().assets().roots();
-    doc_ = std::make_unique<MapDocument>(*editor, MapStore(roots.empty() ? "." : roots.front()));
+    doc_ = std::make_unique<MapDocument>(*editor, MapFolder::of(engine()));
     if (!doc_->open(mapToOpen)) eng::log::error("Terrain editor: " + doc_->message());
     opened_ = doc_->name();
     std::snprintf(saveAs_, sizeof saveAs_, "%s", mapToOpen.c_str());

@@ -8,7 +8,6 @@
 #include "TestSupport.h"
 #include "bike/MotoControl.h"
 #include "editor/EditorRide.h"
-#include "editor/ItemPalette.h"
 #include "editor/MapDocument.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "level/ItemPalette.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 #include "level/scene.h"
@@ -126,8 +126,8 @@ TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
     keys({"left ctrl", "s"});
     EXPECT_FALSE(tool->document()->dirty()) << tool->document()->message();
     engine->writer().finish();  // the save lands off the frame
-    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾.json"));
-    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾Item.json"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "data/Maps/试驾.json"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "data/Maps/试驾Item.json"));
 
     // The game scene loads the saved map, spawns the bike above the raised ground and the run begins.
     GameData::MapName = "试驾";
