@@ -7,14 +7,14 @@
 #include <cstdio>
 
 #include "editor/EditorRide.h"
-#include "level/ItemPalette.h"
-#include "level/MapName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ImGuiModule.h"
+#include "level/ItemPalette.h"
+#include "level/MapName.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 
