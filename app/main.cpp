@@ -14,7 +14,6 @@
 #include "bike/AutoPilot.h"
 #include "bike/MotoControl.h"
 #include "bike/RideRecord.h"
-#include "level/MapName.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -29,6 +28,7 @@
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/InputBindings.h"
+#include "level/MapName.h"
 #include "level/scene.h"
 
 namespace {
