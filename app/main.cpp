@@ -8,6 +8,7 @@
 #include "app/BenchmarkRun.h"
 #include "app/FailureWatch.h"
 #include "app/Interrupt.h"
+#include "app/MapCommands.h"
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
         opt.autopilot = true;
     }
 
+    const bool mapCommand = !opt.importFile.empty() || !opt.exportMap.empty();
+    if (mapCommand) opt.headless = true;  // a script's command: no window
     if (!opt.headless && !haveDisplay()) {
         std::cerr
             << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
     if (opt.headless) engine.addModule(std::make_unique<app::FailureWatch>());
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
+    if (!opt.importFile.empty()) return app::importMap(holder, opt.importFile);
+    if (!opt.exportMap.empty()) return app::exportMap(holder, opt.exportMap[0], opt.exportMap[1]);
 
     // Input always (it polls the platform's events; a phone run on a desktop takes the mouse as a finger);
     // the window, renderer and sound unless headless.

@@ -33,11 +33,13 @@ bool builtInText(eng::Engine& engine, const std::string& path, std::string& out,
     return false;
 }
 
-/// The first n bytes of s, not cutting a character in two.
-std::string cut(const std::string& s, size_t n) {
-    if (s.size() <= n) return s;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    return s.substr(0, n);
+/// name + " (n)", name cut short (never inside a character) so that the whole fits a map name.
+std::string suffixed(const std::string& name, int n) {
+    std::string suffix = " (" + std::to_string(n) + ")";
+    size_t keep = MapName::kMaxBytes - suffix.size();
+    if (name.size() > keep)
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, std::min(keep, name.size())) + suffix;
 }
 
 }  // namespace
@@ -68,7 +70,10 @@ MapCatalogue::Entry MapCatalogue::read(eng::Engine& engine, const std::string& n
         if (!builtInText(engine, path, terrainText, e.problem) ||
             !builtInText(engine, path + "Item", itemText, e.problem))
             return e;
-    } else if (!MapFolder::of(engine).read(name, terrainText, itemText, e.problem)) {
+    } else if (MapFolder maps = MapFolder::of(engine); !maps.has(name)) {
+        e.problem = "没有叫「" + name + "」的地图";
+        return e;
+    } else if (!maps.read(name, terrainText, itemText, e.problem)) {
         return e;
     }
     auto t = eng::Json::parse(terrainText), i = eng::Json::parse(itemText);
@@ -86,12 +91,9 @@ MapCatalogue::Entry MapCatalogue::read(eng::Engine& engine, const std::string& n
 
 std::string MapCatalogue::freeName(eng::Engine& engine, const std::string& name) {
     MapFolder maps = MapFolder::of(engine);
-    auto taken = [&](const std::string& n) { return isBuiltIn(n) || maps.has(n); };
-    if (MapName::ok(name) && !taken(name)) return name;
-    for (int n = 2; n <= kMostSuffixes; ++n) {
-        std::string suffix = " (" + std::to_string(n) + ")";
-        std::string candidate = cut(name, MapName::kMaxBytes - suffix.size()) + suffix;
-        if (MapName::ok(candidate) && !taken(candidate)) return candidate;
+    for (int n = 1; n <= kMostSuffixes; ++n) {
+        std::string candidate = n == 1 ? name : suffixed(name, n);
+        if (MapName::ok(candidate) && !isBuiltIn(candidate) && !maps.has(candidate)) return candidate;
     }
     return {};
 }
@@ -106,26 +108,35 @@ std::string MapCatalogue::importFile(eng::Engine& engine, const std::filesystem:
         eng::log::warning(why);
         return {};
     }
-    // The same map again under its own name is already there.
-    eng::Json terrain, items;
-    if (!isBuiltIn(c.name) && read(engine, c.name, &terrain, &items).problem.empty()) {
-        MapFile::rename(terrain, items, c.name);
+    // The map's own name when it is free, else the first free "name (n)"; a map that is here already under
+    // one of them (the same file imported again) stores nothing.
+    MapFolder maps = MapFolder::of(engine);
+    std::string name;
+    for (int n = 1; n <= kMostSuffixes && name.empty(); ++n) {
+        std::string candidate = n == 1 ? c.name : suffixed(c.name, n);
+        if (!MapName::ok(candidate) || isBuiltIn(candidate)) continue;
+        if (!maps.has(candidate)) {
+            name = candidate;
+            break;
+        }
+        eng::Json terrain, items;
+        if (!read(engine, candidate, &terrain, &items).problem.empty()) continue;
         eng::Json t = c.terrain, i = c.items;
-        MapFile::rename(t, i, c.name);
+        MapFile::rename(t, i, candidate);
+        MapFile::rename(terrain, items, candidate);
         if (MapFile::digest(terrain, items) == MapFile::digest(t, i)) {
-            eng::log::info("Map file \"" + shown + "\" holds the map \"" + c.name +
+            eng::log::info("Map file \"" + shown + "\" holds the map \"" + candidate +
                            "\", which is here already");
-            return c.name;
+            return candidate;
         }
     }
-    std::string name = freeName(engine, c.name);
     if (name.empty()) {
         why = "地图文件「" + shown + "」被拒绝：同名的地图太多了";
         eng::log::warning(why);
         return {};
     }
     MapFile::rename(c.terrain, c.items, name);
-    if (!MapFolder::of(engine).write(name, c.terrain, c.items, problem)) {
+    if (!maps.write(name, c.terrain, c.items, problem)) {
         why = "地图文件「" + shown + "」被拒绝：" + problem;
         return {};
     }
@@ -139,7 +150,7 @@ bool MapCatalogue::exportMap(eng::Engine& engine, const std::string& name, const
     eng::Json terrain, items;
     Entry e = read(engine, name, &terrain, &items);
     if (!e.problem.empty()) {
-        why = MapCheck::refusal(name, e.problem);
+        why = e.builtIn || MapFolder::of(engine).has(name) ? MapCheck::refusal(name, e.problem) : e.problem;
         return false;
     }
     std::error_code ec;
