@@ -1,63 +1,132 @@
 #!/bin/bash
-# Times builds of the game side by side: for each round, each scene and each build, one windowed run of
-# FRAMES frames on two cores (taskset -c 0,1, LP_NUM_THREADS=2, vsync off), timed at every presented frame by
-# tools/bench/swapprobe.c; prints, per scene and build, the median over the rounds of fps, frame time median
-# and 99th percentile, time to the first frame and peak resident memory, plus the renderer's figures for
-# builds that have --benchmark.
-#   tools/bench/compare.sh FRAMES ROUNDS "SCENE SCENE ..." NAME=path/to/dirtridge [NAME=...]
-# A scene may name another scene per build: "menu:GalleryMenu/UIScene" runs GalleryMenu in the first build
-# and UIScene in the others. Needs a display (DISPLAY, e.g. Xvfb :77 -screen 0 1920x1080x24).
+# Times builds of the game side by side with the limits of the same machine: for each round, each window
+# size, each scene and each build, one windowed run of FRAMES frames on two cores (taskset -c 0,1,
+# LP_NUM_THREADS=2, vsync off), timed at every presented frame by tools/bench/swapprobe.c; in the same round
+# and at the same size the two limit programs run too (dr_limit_quad: one full-screen opaque textured quad a
+# frame; dr_limit_clear: clear and swap). Prints, per size, scene and build, the median over the rounds of
+# fps, frame time median and 99th percentile, the median CPU time of all the program's threads per frame (the
+# work a frame costs, less sensitive than wall time to whatever else the machine runs), time from the
+# process's start to its first presented frame, peak resident memory, the fps as a share of the one-quad
+# limit of the same round, and the renderer's figures for builds that have --benchmark.
+#   tools/bench/compare.sh [--sizes "1280x720 1920x1080"] [--limits DIR] FRAMES ROUNDS "SCENE ..." \
+#       NAME=path/to/dirtridge [NAME=...]
+# Scenes: rally (the --benchmark time demo: a rally of the game scene, seed 1, autopilot), steeplechase
+# (the game scene on the map 田园 with the autopilot), menu (UIScene), or any scene by name (GameScene is
+# the rally for builds with --benchmark). A scene may name another scene per build: "menu:GalleryMenu/UIScene"
+# runs GalleryMenu in the first build and UIScene in the others. --limits is the folder of dr_limit_quad and
+# dr_limit_clear (default: tools/bench beside the first build's binary, as CMake builds them); --sizes the
+# window sizes (default 1280x720; the display must be as large). Needs a display (DISPLAY, e.g.
+# Xvfb :77 -screen 0 1920x1080x24).
 set -euo pipefail
+sizes=1280x720 limits=
+while [[ $# -gt 0 && $1 == --* ]]; do
+    case $1 in
+        --sizes) sizes=$2 ;;
+        --limits) limits=$2 ;;
+        *) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+if [[ $# -lt 4 ]]; then
+    sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+fi
 frames=$1 rounds=$2 scenes=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
+first=${1#*=}
+[[ -n $limits ]] || limits=$(dirname "$first")/tools/bench
+for l in quad clear; do
+    if [[ ! -x $limits/dr_limit_$l ]]; then
+        echo "compare.sh: no $limits/dr_limit_$l (cmake --build --preset release --target dr_limit_$l," \
+            "or give --limits DIR)" >&2
+        exit 2
+    fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -shared -fPIC -o "$work/libswapprobe.so" "$here/swapprobe.c" -ldl
 names=()
 for b in "$@"; do names+=("${b%%=*}"); done
+
+# One timed run: output files $work/<tag>.probe (the probe's line) and .summary (the program's JSON line).
+timed() {
+    local tag=$1
+    shift
+    SWAPPROBE_OUT="$work/$tag.probe" LD_PRELOAD="$work/libswapprobe.so" vblank_mode=0 LP_NUM_THREADS=2 \
+        SWAPPROBE_LAUNCH=$EPOCHREALTIME taskset -c 0,1 "$@" 2>"$work/$tag.err" | tail -1 >"$work/$tag.out" || true
+    if [[ $(head -c1 "$work/$tag.out") == "{" ]]; then cp "$work/$tag.out" "$work/$tag.summary"; fi
+}
+
+# The arguments that run a scene in a build.
+sceneArgs() {
+    local bin=$1 scene=$2 size=$3 help
+    help=$("$bin" --help 2>/dev/null || true)
+    args=(--frames "$frames")
+    [[ $help == *--window* ]] && args+=(--window "$size")
+    if [[ $help == *--benchmark* ]]; then
+        args+=(--benchmark)
+    fi
+    case $scene in
+        rally | GameScene)
+            [[ $help == *--benchmark* ]] ||
+                args+=(--scene GameScene --mode rally --seed 1 --roughness 0.5 --autopilot)
+            ;;
+        steeplechase) args+=(--scene GameScene --mode steeplechase --map 田园 --seed 1 --autopilot) ;;
+        menu) args+=(--scene UIScene) ;;
+        *) args+=(--scene "$scene") ;;
+    esac
+}
+
 for ((r = 0; r < rounds; ++r)); do
-    for s in $scenes; do
-        label=${s%%:*}
-        for b in "$@"; do
-            name=${b%%=*} bin=${b#*=}
-            scene=${s#*:}
-            if [[ $s == *:* && $scene == */* ]]; then
-                [[ $name == "${names[0]}" ]] && scene=${scene%%/*} || scene=${scene#*/}
-            fi
-            args=(--frames "$frames" --data-dir "$work/data-$name")
-            # --benchmark alone times the game scene's rally; builds without it are asked for the scene by name.
-            if "$bin" --help 2>/dev/null | grep -q -- --benchmark; then
-                args+=(--benchmark)
-                [[ $scene != GameScene ]] && args+=(--scene "$scene")
-            else
-                args+=(--scene "$scene")
-            fi
-            summary=$(SWAPPROBE_OUT="$work/$label.$name.probe" LD_PRELOAD="$work/libswapprobe.so" vblank_mode=0 \
-                taskset -c 0,1 env LP_NUM_THREADS=2 "$bin" "${args[@]}" 2>/dev/null | tail -1 || true)
-            [[ $summary == \{* ]] && echo "$summary" >> "$work/$label.$name.summary"
+    for size in $sizes; do
+        for l in quad clear; do
+            timed "r$r.$size.limit.$l" "$limits/dr_limit_$l" --window "$size" --frames "$frames"
+        done
+        for s in $scenes; do
+            label=${s%%:*}
+            for b in "$@"; do
+                name=${b%%=*} bin=${b#*=}
+                scene=${s#*:}
+                if [[ $s == *:* && $scene == */* ]]; then
+                    [[ $name == "${names[0]}" ]] && scene=${scene%%/*} || scene=${scene#*/}
+                fi
+                sceneArgs "$bin" "$scene" "$size"
+                timed "r$r.$size.$label.$name" "$bin" "${args[@]}" --data-dir "$work/data-$name"
+            done
         done
     done
 done
-python3 - "$work" "$scenes" "${names[@]}" <<'PY'
+python3 - "$work" "$rounds" "$sizes" "$scenes" "${names[@]}" <<'PY'
 import json, os, statistics, sys
-work, scenes, names = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
-def lines(path):
-    return [json.loads(l) for l in open(path)] if os.path.exists(path) else []
-print(f"{'scene':10} {'build':10} {'fps':>6} {'median ms':>9} {'p99 ms':>7} {'first s':>7} {'peak MB':>7} "
-      f"{'overdraw':>8} {'tex MB':>6} {'blended':>7} {'calls':>5}")
-for s in scenes:
-    label = s.split(':')[0]
-    for n in names:
-        probes = lines(f"{work}/{label}.{n}.probe")
-        if not probes:
-            print(f"{label:10} {n:10} (no run)")
+work, rounds, sizes, scenes, names = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(), sys.argv[4].split(), sys.argv[5:]
+def line(tag, kind):
+    path = f"{work}/{tag}.{kind}"
+    return json.loads(open(path).read()) if os.path.exists(path) else None
+def runs(size, label, name):
+    return [(r, line(f"r{r}.{size}.{label}.{name}", "probe"), line(f"r{r}.{size}.{label}.{name}", "summary"))
+            for r in range(rounds)]
+quad = {size: {r: p["fps"] for r, p, _ in runs(size, "limit", "quad") if p} for size in sizes}
+print(f"{'size':9} {'scene':12} {'build':10} {'fps':>7} {'median ms':>9} {'p99 ms':>7} {'p99/med':>7} {'cpu ms':>6} "
+      f"{'first s':>7} {'peak MB':>7} {'x quad':>6} {'overdraw':>8} {'tex MB':>6} {'blended':>7} {'calls':>5}")
+for size in sizes:
+    rows = [("limit", "quad"), ("limit", "clear")] + [(s.split(':')[0], n) for s in scenes for n in names]
+    for label, n in rows:
+        got = [(r, p, s) for r, p, s in runs(size, label, n) if p]
+        if not got:
+            err = f"{work}/r0.{size}.{label}.{n}.err"
+            why = open(err).read().strip().splitlines()[-1:] if os.path.exists(err) else []
+            print(f"{size:9} {label:12} {n:10} (no run{': ' + why[0] if why else ''})")
             continue
-        med = lambda k: statistics.median(p[k] for p in probes)
-        sums = lines(f"{work}/{label}.{n}.summary")
+        med = lambda k: statistics.median(p[k] for _, p, _ in got)
+        ratios = [p["fps"] / quad[size][r] for r, p, _ in got if r in quad[size]]
+        ratio = f"{statistics.median(ratios):6.2f}" if ratios else f"{'-':>6}"
+        sums = [s for _, _, s in got if s]
         fig = lambda k, f: f.format(statistics.median(x[k] for x in sums)) if sums and k in sums[0] else '-'
-        print(f"{label:10} {n:10} {med('fps'):6.1f} {med('frame_ms_median'):9.2f} {med('frame_ms_p99'):7.2f} "
-              f"{med('first_frame_s'):7.3f} {med('peak_rss_mb'):7.1f} {fig('overdraw', '{:.2f}'):>8} "
+        print(f"{size:9} {label:12} {n:10} {med('fps'):7.1f} {med('frame_ms_median'):9.2f} "
+              f"{med('frame_ms_p99'):7.2f} {med('frame_ms_p99') / med('frame_ms_median'):7.2f} "
+              f"{med('cpu_ms_median') if 'cpu_ms_median' in got[0][1] else 0:6.2f} "
+              f"{med('first_frame_s'):7.3f} {med('peak_rss_mb'):7.1f} {ratio} {fig('overdraw', '{:.2f}'):>8} "
               f"{fig('texture_mb', '{:.1f}'):>6} {fig('blended_fullscreen_layers', '{:.0f}'):>7} "
               f"{fig('draw_calls', '{:.0f}'):>5}")
 PY
