@@ -13,6 +13,8 @@
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
+#include "editor/MapWorkshop.h"
+#include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameData.h"
 #include "game/InputBindings.h"
+#include "game/MapCatalogue.h"
 #include "game/RunContext.h"
 #include "level/MapName.h"
 #include "rigs/AutoPilot.h"
@@ -134,10 +137,13 @@ bool addModules(eng::Engine& engine, const app::RunOptions& opt, eng::Window*& w
     } else {
         engine.addModule(std::make_unique<eng::UiModule>());
     }
-    if (!opt.edit.empty()) {  // the editor's panels, over everything
+    // The editor's panels, over everything: on a desktop the menu leads to the editor, so they are there
+    // from the start (headless only for --edit).
+    if ((window && !engine.platform().isMobile()) || !opt.edit.empty()) {
         eng::ImGuiOptions gui;
-        gui.glyphText = "地图编辑器" + opt.edit;
-        for (const auto& m : GameData::mapList) gui.glyphText += m;
+        gui.glyphText = TerrainEditorTool::texts() + MapWorkshop::texts() + opt.edit;
+        for (const auto& m : MapCatalogue::names(engine)) gui.glyphText += m;
+        gui.commonChinese = true;  // the names the player types
         engine.addModule(std::make_unique<eng::ImGuiModule>(engine, window, gui));
     }
     return true;

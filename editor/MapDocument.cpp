@@ -96,6 +96,13 @@ bool MapDocument::open(const std::string& name) {
     return true;
 }
 
+void MapDocument::close() {
+    closeMap();
+    name_.clear();
+    saved_ = snapshot();
+    saveFailed_ = false;
+}
+
 void MapDocument::closeMap() {
     SceneEditor& e = *editor_;
     if (strokeBefore_) e.burshTerrainEditor({0, 0}, 0, 0, 2);

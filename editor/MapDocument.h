@@ -51,8 +51,12 @@ public:
     /// Another map than the open one has name (the game's own or the player's).
     bool taken(const std::string& name) const;
     const std::string& name() const { return name_; }
+    /// Closes the map: its trees go, nothing is saved; name() is empty until another opens.
+    void close();
     /// The last line for the panel: what was saved, or why something was refused.
     const std::string& message() const { return message_; }
+    /// Puts a line of the tool's on the panel.
+    void say(std::string line) { message_ = std::move(line); }
     /// Changes since the last open or save (or the last save failed).
     bool dirty() const { return saveFailed_ || !(saved_ == snapshot()); }
     const MapFolder& store() const { return store_; }

@@ -27,7 +27,7 @@ public:
     std::string bike;      ///< the bike ridden instead of the saved one (--bike); empty: the saved one
     float roughness = -1;  ///< rally course roughness 0..1 instead of a random one (--roughness); < 0: random
     bool autopilot = false;        ///< a rider plays the bike through the player's keys (--autopilot)
-    std::string editMap = "田园";  ///< the map the terrain editor opens (--edit NAME)
+    std::string editMap;           ///< the map the terrain editor opens (--edit NAME); empty: its workshop
     bool editDemo = false;         ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
 
     // --- what the run reports ---------------------------------------------------------------------------

@@ -39,6 +39,7 @@ ImGuiModule::ImGuiModule(Engine& engine, Window* window, ImGuiOptions options)
 
     ImFontGlyphRangesBuilder ranges;
     ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    if (options_.commonChinese) ranges.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
     ranges.AddText(options_.glyphText.c_str());
     ranges.BuildRanges(&impl_->ranges);
     for (const char* f : kFontFiles)

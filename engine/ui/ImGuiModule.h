@@ -7,7 +7,8 @@
 // Headless (no window) the frames still run, with a fixed display size and the mouse taken from the input
 // module, so a panel can be driven by injected input in tests; nothing is drawn.
 //
-// The font is the CJK font the game's texts use, with the Latin glyphs and those of glyphText.
+// The font is the CJK font the game's texts use, with the Latin glyphs and those of glyphText (and, when
+// asked for, the commonly used Chinese characters).
 #include <memory>
 #include <string>
 
@@ -19,8 +20,9 @@ namespace eng {
 class Window;
 
 struct ImGuiOptions {
-    float fontSize = 18;    ///< px
-    std::string glyphText;  ///< every non-Latin character the panels will show
+    float fontSize = 18;         ///< px
+    std::string glyphText;       ///< every non-Latin character the panels will show
+    bool commonChinese = false;  ///< the commonly used Chinese characters too (names the player types)
 };
 
 class ImGuiModule : public EngineModule {
