@@ -26,9 +26,9 @@ public:
     bool startRally = false;
     std::string bike;      ///< the bike ridden instead of the saved one (--bike); empty: the saved one
     float roughness = -1;  ///< rally course roughness 0..1 instead of a random one (--roughness); < 0: random
-    bool autopilot = false;        ///< a rider plays the bike through the player's keys (--autopilot)
-    std::string editMap;           ///< the map the terrain editor opens (--edit NAME); empty: its workshop
-    bool editDemo = false;         ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
+    bool autopilot = false;  ///< a rider plays the bike through the player's keys (--autopilot)
+    std::string editMap;     ///< the map the terrain editor opens (--edit NAME); empty: its workshop
+    bool editDemo = false;   ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
 
     // --- what the run reports ---------------------------------------------------------------------------
     /// The ride's figures over every bike of it, and the telemetry file (--telemetry); the game scene's

@@ -326,8 +326,9 @@ TEST_F(EditorTool, ThePanelsButtonsWorkAndHoldThePointerFromTheBrush) {
     tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
     ASSERT_TRUE(tool && tool->document());
     auto screenH = static_cast<float>(engine->screen().height());
-    // "清除地形" (clear the row) is the third of the panel's first row of buttons, 130 px wide each: its middle
-    // is at about (359, 76) px from the top left (the window 10 px in, its padding 8 px, 8 px between).
+    // "清除地形" (clear the row) is the third of the panel's first row of buttons, 130 px wide each: its
+    // middle is at about (359, 76) px from the top left (the window 10 px in, its padding 8 px, 8 px
+    // between).
     input->injectMousePosition({10 + 8 + 2 * (130 + 8) + 65, screenH - 76});
     frames(2);
     ASSERT_TRUE(engine->module<eng::ImGuiModule>()->wantsMouse()) << "the pointer is over the panel";
