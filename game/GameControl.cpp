@@ -323,9 +323,11 @@ void GameControl::payScore() {
     if (!FileOperator::playData) return;
     double score = std::floor(std::max(scoreNumber, 0.0f));
     // A player's map pays its gold once a day (MapGold); the game's own maps and rallies pay the score.
-    if (GameData::Type == GameType::Game_Steeplechase && !MapCatalogue::isBuiltIn(GameData::MapName))
+    if (GameData::Type == GameType::Game_Steeplechase && !MapCatalogue::isBuiltIn(GameData::MapName)) {
+        const std::string& day = RunContext::of(engine()).mapGoldDay;
         score = MapGold::pay(engine(), GameData::MapName, static_cast<int>(std::min(score, 1e9)),
-                             MapGold::today());
+                             day.empty() ? MapGold::today() : day);
+    }
     // The balance stays inside 0 ... 2^31 - 1 however large it was.
     double sum = static_cast<double>(FileOperator::playData->goldCoin) + score;
     FileOperator::playData->goldCoin =

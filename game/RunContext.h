@@ -29,6 +29,8 @@ public:
     bool autopilot = false;  ///< a rider plays the bike through the player's keys (--autopilot)
     std::string editMap;     ///< the map the terrain editor opens (--edit NAME); empty: its workshop
     bool editDemo = false;   ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
+    /// The day a player's map's gold is counted on (MapGold: "2026-12-26"); empty: today, local time.
+    std::string mapGoldDay;
 
     // --- what the run reports ---------------------------------------------------------------------------
     /// The ride's figures over every bike of it, and the telemetry file (--telemetry); the game scene's
