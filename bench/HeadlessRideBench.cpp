@@ -28,7 +28,7 @@ namespace {
 constexpr int kFramesPerGameSecond = 120;  // what the game scene and the bike test course ask for
 constexpr double kRideSeconds = 60;        // game s
 
-/// The class-wide mode a rally run sets (as the app's --mode rally does), put back afterwards.
+/// The game's class-wide choices a rally run makes (as the app's --mode rally does), put back afterwards.
 class RideSettings {
 public:
     explicit RideSettings(bool rally) {
@@ -63,7 +63,7 @@ void BM_HeadlessRide(benchmark::State& state, const std::string& sceneName, bool
         state.PauseTiming();
         RideSettings settings(rally);
         auto engine = rideEngine(dataDir);
-        RunContext& run = RunContext::of(*engine);  // --mode rally --roughness 0.5 --autopilot
+        RunContext& run = RunContext::of(*engine);
         run.startRally = rally;
         run.roughness = rally ? 0.5f : -1;
         run.autopilot = true;

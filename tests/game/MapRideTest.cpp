@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GameTest.h"
+#include "bike/MotoControl.h"
+#include "bike/RideRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -27,25 +29,24 @@ protected:
 
 TEST_F(MapRide, TheY250RidesTheJumpParkToItsFinishWithoutAFall) {
     GameData::MapName = "麦场";
-    eng::Engine& e = engine();
-    RunContext& run = RunContext::of(e);
-    run.bike = "Y250";
-    e.addModule(std::make_unique<eng::Input>(e, eng::InputOptions{}));
-    e.addModule(std::make_unique<eng::UiModule>());
-    ASSERT_TRUE(e.loadScene("GameScene"));
-    e.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
+    RunContext::of(engine()).bike = "Y250";
+    engine().addModule(std::make_unique<eng::Input>(engine(), eng::InputOptions{}));
+    engine().addModule(std::make_unique<eng::UiModule>());
+    ASSERT_TRUE(engine().loadScene("GameScene"));
+    engine().scene().createNode("AutoPilot")->addComponent<AutoPilot>();
 
     constexpr int kFrames =
         120 * 120;  // two minutes at the game's 120 frames per second: it needs about 70 s
     int frame = 0;
-    while (GameControl::State != GameState::IN_GAME_CLEARANCE && frame++ < kFrames) e.frame(0);
-    EXPECT_EQ(GameControl::State, GameState::IN_GAME_CLEARANCE) << "reached x = " << run.ride.furthestX;
-    EXPECT_EQ(run.ride.crashes, 0);
-    EXPECT_EQ(run.ride.bike, "Y250");
-    EXPECT_GT(run.ride.furthestX, 1150);
+    while (GameControl::State != GameState::IN_GAME_CLEARANCE && frame++ < kFrames) engine().frame(0);
+    const RideRecord& ride = RunContext::of(engine()).ride;
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_CLEARANCE) << "reached x = " << ride.furthestX;
+    EXPECT_EQ(ride.crashes, 0);
+    EXPECT_EQ(ride.bike, "Y250");
+    EXPECT_GT(ride.furthestX, 1150);
 
     // The backdrop wears the map's golden afternoon: the menu's sky, tinted.
-    BackGround* backdrop = e.scene().find("Game")->getComponentInChildren<BackGround>(true);
+    BackGround* backdrop = engine().scene().find("Game")->getComponentInChildren<BackGround>(true);
     ASSERT_TRUE(backdrop && backdrop->sky);
     EXPECT_EQ(backdrop->sky->resourcePath(), "Background/menu/Sky");
 }
