@@ -159,3 +159,23 @@ TEST(MapFile, ReadingAFileChecksWhatItIsBeforeReadingIt) {
         }
     }
 }
+
+TEST(MapFile, TheLargestMapTheEditorMakesFitsInAFile) {
+    // 300 pieces of heights with every digit a float has, and 3000 of the largest item: a pond.
+    test::SampleMap m = test::sampleMap("大");
+    auto h = [](int i, int k) { return -39.123456f + static_cast<float>(4 * i + k) * 0.0823457f; };
+    for (int i = 0; i < 300; ++i)
+        m.piece(static_cast<size_t>(i)) =
+            MapPiece::entry(i, {h(i, 0), h(i, 1), h(i, 2), h(i, 3), h(i, 4)}, true, {-2, 1});
+    auto& list = m.itemList().items();
+    list.clear();
+    for (int k = 0; k < 3000; ++k)
+        list.push_back(ItemPalette::pond("water_" + ItemPalette::serial(static_cast<size_t>(k)),
+                                         1000.123 - k * 0.31, -12.34567, 39.987654, 4.98765));
+    std::string text = MapFile::pack("大", m.terrain, m.items);
+    EXPECT_LT(text.size(), MapFile::kMaxBytes / 2) << "room to spare";
+    MapFile::Contents c;
+    std::string why;
+    EXPECT_TRUE(MapFile::unpack(text, c, why)) << why;
+    RecordProperty("bytes", static_cast<int>(text.size()));
+}
