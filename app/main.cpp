@@ -144,6 +144,7 @@ bool addModules(eng::Engine& engine, const app::RunOptions& opt, eng::Window*& w
         gui.glyphText = TerrainEditorTool::texts() + MapWorkshop::texts() + opt.edit;
         for (const auto& m : MapCatalogue::names(engine)) gui.glyphText += m;
         gui.commonChinese = true;  // the names the player types
+        gui.dormant = true;        // built once the editor's scene opens
         engine.addModule(std::make_unique<eng::ImGuiModule>(engine, window, gui));
     }
     return true;

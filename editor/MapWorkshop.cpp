@@ -22,6 +22,7 @@ constexpr const char* kProfiles[] = {"平地", "起伏", "随机"};
 
 void MapWorkshop::onStart() {
     tool_.reset(getComponent<TerrainEditorTool>());
+    if (auto* gui = engine().module<eng::ImGuiModule>()) gui->activate();  // the panels are wanted now
     if (!tool_) eng::log::error("MapWorkshop: no TerrainEditorTool on \"" + node().path() + "\"");
     std::snprintf(newName_, sizeof newName_, "%s", "新地图");
 }

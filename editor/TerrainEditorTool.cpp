@@ -45,6 +45,7 @@ void TerrainEditorTool::onStart() {
     }
     editor->editing = true;
     camera_ = eng::Camera::main(scene());
+    if (auto* gui = engine().module<eng::ImGuiModule>()) gui->activate();  // the panels are wanted now
     doc_ = std::make_unique<MapDocument>(*editor, MapFolder::of(engine()));
     // No map named: the workshop (MapWorkshop) lets the player pick or make one.
     const std::string& name = RunContext::of(engine()).editMap;

@@ -69,7 +69,8 @@ std::vector<uint8_t> MapPicture::draw(const MapShape& shape) {
     c.background();
     const float left = static_cast<float>(kFrame + 6), right = static_cast<float>(kWidth - kFrame - 6);
     const float top = static_cast<float>(kFrame + 40), bottom = static_cast<float>(kHeight - kFrame - 24);
-    auto [lo, hi] = shape.heightRange();
+    const std::pair<float, float> range = shape.heightRange();
+    float lo = range.first, hi = range.second;
     float span = std::max(8.0f, hi - lo);
     float mid = (lo + hi) / 2;
     lo = mid - span / 2;
@@ -87,7 +88,7 @@ std::vector<uint8_t> MapPicture::draw(const MapShape& shape) {
         bool mud = piece >= 0 && static_cast<size_t>(piece) < shape.pieces.size() &&
                    shape.pieces[static_cast<size_t>(piece)].mud;
         c.fill(x, static_cast<int>(std::ceil(gy)), x + 1, kHeight - kFrame, mud ? kMud : kEarth);
-        if (mud) c.fill(x, static_cast<int>(top) - 30, x + 1, static_cast<int>(gy), kMud, 0.35f);
+        if (mud) c.fill(x, static_cast<int>(top) - 30, x + 1, static_cast<int>(gy), kMud, 0.25f);
     }
     // The profile line, two px thick, through the control points.
     for (size_t i = 0; i < shape.pieces.size(); ++i)

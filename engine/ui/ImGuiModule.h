@@ -23,6 +23,9 @@ struct ImGuiOptions {
     float fontSize = 18;         ///< px
     std::string glyphText;       ///< every non-Latin character the panels will show
     bool commonChinese = false;  ///< the commonly used Chinese characters too (names the player types)
+    /// Build the font and start the back end only when activate() is first called (a tool that may never
+    /// open costs nothing until then); no frames run before.
+    bool dormant = false;
 };
 
 class ImGuiModule : public EngineModule {
@@ -32,6 +35,11 @@ public:
     ~ImGuiModule() override;
     ImGuiModule(const ImGuiModule&) = delete;
     ImGuiModule& operator=(const ImGuiModule&) = delete;
+
+    /// Builds the font and starts the back end of a dormant module (nothing for one that runs); frames run
+    /// from the next beginFrame on. Needs the window's GL context current (main thread, as every hook is).
+    void activate();
+    bool active() const { return started_; }
 
     void beginFrame(Engine& engine) override;
     void render(Engine& engine) override;
@@ -50,11 +58,13 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    Engine* engine_ = nullptr;
     Window* window_ = nullptr;
     ImGuiOptions options_;
     std::string fontFile_;
     bool drawing_ = false;
     bool inFrame_ = false;
+    bool started_ = false;
 };
 
 }  // namespace eng
