@@ -25,10 +25,11 @@ void MapWorkshop::onStart() {
     if (auto* gui = engine().module<eng::ImGuiModule>()) gui->activate();  // the panels are wanted now
     if (!tool_) eng::log::error("MapWorkshop: no TerrainEditorTool on \"" + node().path() + "\"");
     std::snprintf(newName_, sizeof newName_, "%s", "新地图");
+    refresh();
 }
 
-std::vector<std::string> MapWorkshop::maps() {
-    return MapCatalogue::names(engine());
+void MapWorkshop::refresh() {
+    names_ = MapCatalogue::names(engine());
 }
 
 bool MapWorkshop::editMap(const std::string& name) {
@@ -42,6 +43,7 @@ bool MapWorkshop::newMap(const std::string& name, MapProfile::Kind profile, uint
     if (!tool_) return false;
     bool ok = tool_->create(name, profile, seed);
     message_ = tool_->document()->message();
+    refresh();
     return ok;
 }
 
@@ -61,6 +63,7 @@ bool MapWorkshop::renameMap(const std::string& from, const std::string& to) {
     }
     message_ = "「" + from + "」改名为「" + to + "」。";
     selected_ = to;
+    refresh();
     return true;
 }
 
@@ -76,6 +79,7 @@ bool MapWorkshop::deleteMap(const std::string& name) {
     }
     message_ = "已删除「" + name + "」。";
     selected_.clear();
+    refresh();
     return true;
 }
 
@@ -105,7 +109,10 @@ std::string MapWorkshop::texts() {
 
 void MapWorkshop::onGui() {
     auto* gui = engine().module<eng::ImGuiModule>();
-    if (!gui || !gui->frameActive() || !tool_ || tool_->editing()) return;
+    bool showing = tool_ && !tool_->editing();
+    if (showing && !shownLast_) refresh();  // back from the editor: a map may have been saved as another
+    shownLast_ = showing;
+    if (!gui || !gui->frameActive() || !showing) return;
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always,
                             {0.5f, 0.5f});
@@ -123,9 +130,8 @@ void MapWorkshop::onGui() {
 }
 
 void MapWorkshop::list() {
-    std::vector<std::string> names = maps();
     ImGui::BeginChild("maps", {0, 220}, true);
-    for (const std::string& name : names) {
+    for (const std::string& name : names_) {
         std::string row = name + (MapCatalogue::isBuiltIn(name) ? "（游戏自带）" : "");
         if (ImGui::Selectable(row.c_str(), selected_ == name, ImGuiSelectableFlags_AllowDoubleClick)) {
             selected_ = name;

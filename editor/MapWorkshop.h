@@ -34,8 +34,8 @@ public:
     /// Back to the menu scene.
     void backToMenu();
 
-    /// The maps in the list, the game's first.
-    std::vector<std::string> maps();
+    /// The maps in the list, the game's first (read when the workshop opens, shows again or changes a map).
+    const std::vector<std::string>& maps() const { return names_; }
     /// The last line for the panel: what was done, or why not.
     const std::string& message() const { return message_; }
     /// Every text the panel shows (for the GUI's font).
@@ -44,11 +44,14 @@ public:
     static void describe(eng::Fields<MapWorkshop>&) {}
 
 private:
+    void refresh();
     void list();
     void newMapForm();
     void questions();
 
     eng::Ref<TerrainEditorTool> tool_;
+    std::vector<std::string> names_;
+    bool shownLast_ = false;  // the workshop was shown in the last frame (not the editor)
     std::string selected_;
     std::string message_;
     char newName_[128] = {};
