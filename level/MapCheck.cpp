@@ -299,6 +299,7 @@ bool Checker::item(const Json& e, size_t n) {
         z = finite(&pos->items()[2]);
     }
     if (!x || !y || !z) return fail("物品「" + name + "」的位置不是三个有限的数");
+    if (*z != 0) return fail("物品「" + name + "」不在赛道的平面上（z = " + num(*z) + "）");
     if (*x < MapLimits::kCourseLeft - 1 || *x > MapLimits::kCourseRight + 1)
         return fail("物品「" + name + "」不在赛道上（x = " + num(*x) + "）");
     if (*y < MapLimits::kMinHeight - kItemReach || *y > MapLimits::kMaxHeight + kItemReach)
