@@ -286,11 +286,13 @@ TEST_F(MenuScreens, APlayersMapShowsThePictureOfItsGroundAndTheMenuLeadsToTheWor
     eng::ImGuiOptions gui;
     gui.glyphText = TerrainEditorTool::texts() + MapWorkshop::texts() + "我的山路";
     for (const std::string& n : GameData::mapList) gui.glyphText += n;
+    gui.dormant = true;  // as the game has it: built when the editor's scene opens
     engine->addModule(std::make_unique<eng::ImGuiModule>(*engine, window, gui));
     tap(kBack);
     tap({1730, 260});
     ASSERT_EQ(engine->sceneName(), "Editor");
     engine->frame(0);
+    EXPECT_TRUE(engine->module<eng::ImGuiModule>()->active()) << "the editor's scene woke the GUI";
     shot("workshop");
     auto* shop = engine->scene().find("Editor")->getComponent<MapWorkshop>();
     ASSERT_TRUE(shop);
