@@ -130,11 +130,11 @@ def main_menu():
                          on_click(C, "UISceneControl", "grageButtonFunction")),
             plate_button("quitButton", M + "backButton", (190, 100), "退出", 214, 118,
                          on_click(C, "UISceneControl", "exitMainButtonFunction"), font=56),
-            flat_button("settingsButton", (1730, 100), [300, 140], "设置",
-                        on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
+            plate_button("settingsButton", M + "settingsButton", (1720, 100), "设置", 237, 200,
+                         on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
             # The way to the map editor's workshop; the controller hides it on a phone.
-            flat_button("editorButton", (1730, 260), [300, 140], "地图编辑",
-                        on_click(C, "UISceneControl", "editorButtonFunction"), font=56),
+            plate_button("editorButton", M + "editorButton", (1720, 260), "地图编辑", 237, 200,
+                         on_click(C, "UISceneControl", "editorButtonFunction"), font=46),
             gold_balance("gold")]
     return full("mainInterface", children=kids)
 
