@@ -52,7 +52,7 @@ void ReplayShelf::scan() {
     for (const auto& item : std::filesystem::directory_iterator(folder_, ec)) {
         const std::filesystem::path& p = item.path();
         if (p.extension() != ReplayFile::kExtension || !item.is_regular_file(ec)) continue;
-        if (writer_ && writer_->removalPending(p)) continue;
+        if (writer_ && writer_->pendingRemoval(p)) continue;
         Entry e;
         e.name = p.filename().string();
         ReplayRead r = ReplayFile::read(p, writer_, true);
@@ -116,7 +116,7 @@ std::string ReplayShelf::keep(const Replay& replay) {
 
 void ReplayShelf::removeFile(const std::string& name) {
     eng::WriteRequest w;
-    w.files = {{pathOf(name), "", true}};
+    w.removals = {pathOf(name)};
     w.label = "the replay's removal";
     send(writer_, std::move(w));
 }

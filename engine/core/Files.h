@@ -28,7 +28,6 @@ namespace eng::files {
 struct FileText {
     std::filesystem::path file;  ///< where
     std::string text;            ///< the whole new content
-    bool remove = false;         ///< the write removes the file instead (a write of one file only)
 };
 
 /// The journal of a group write in progress, in the group's folder.
