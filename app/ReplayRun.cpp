@@ -23,21 +23,11 @@ std::optional<int> setUpReplay(eng::Engine& engine, RunContext& run, RunOptions&
     }
     auto replay = std::make_shared<Replay>(std::move(*read.replay));
     const ReplayHeader& h = replay->header;
-    run.replay = replay;
-    run.replayFromPoses = h.buildTag != BuildTag::current();
-    if (run.replayFromPoses)
+    const bool fromPoses = h.buildTag != BuildTag::current();
+    if (fromPoses)
         eng::log::warning("The replay " + opt.replay + " was recorded by another build (" + h.buildTag +
                           "): it is drawn from its poses and cannot be verified");
-    run.bike = h.bike;
-    run.autopilot = false;
-    GameData::Type = h.mode;
-    if (h.mode == GameType::Game_Rally) {
-        run.course = CourseCode{h.seed, h.roughness};
-        run.startRally = true;
-    } else {
-        GameData::MapName = h.map;
-        run.startRally = false;
-    }
+    run.watch(replay, fromPoses);
     opt.scene = "GameScene";
     // Enough frames for the map to load and the whole ride at the game's 120 frames a second, and then some.
     if (opt.frames == 0 && opt.seconds == 0)

@@ -137,7 +137,8 @@ const ReplayShelf::Entry* ReplayShelf::best(const std::string& course, const std
     return nullptr;
 }
 
-bool ReplayShelf::exportTo(const std::string& name, const std::filesystem::path& to, std::string& why) {
+bool ReplayShelf::exportTo(const std::string& name, const std::filesystem::path& to, std::string& why,
+                           std::function<void(const eng::WriteOutcome&)> done) {
     std::string bytes;
     std::filesystem::path from = pathOf(name);
     if (!(writer_ && writer_->pendingText(from, bytes)) && !eng::files::readText(from, bytes)) {
@@ -153,6 +154,7 @@ bool ReplayShelf::exportTo(const std::string& name, const std::filesystem::path&
     w.files = {{to, std::move(bytes)}};
     w.label = "the exported replay";
     w.notice = kSaveFailedNotice;
+    w.done = std::move(done);
     send(writer_, std::move(w));
     return true;
 }

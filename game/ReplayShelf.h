@@ -5,6 +5,7 @@
 // writer, so the shelf never waits for the disk; it reads the folder's headers once, on first use.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 
 namespace eng {
 class FileWriter;
-}
+struct WriteOutcome;
+}  // namespace eng
 
 class ReplayShelf {
 public:
@@ -41,8 +43,10 @@ public:
     const Entry* best(const std::string& course, const std::string& bike);
     /// The file of a replay on the shelf.
     std::filesystem::path pathOf(const std::string& name) const { return folder_ / name; }
-    /// Writes a copy of a replay to a file of the player's choice; false with the reason.
-    bool exportTo(const std::string& name, const std::filesystem::path& to, std::string& why);
+    /// Writes a copy of a replay to a file of the player's choice (done hears how the write went); false
+    /// with the reason when it cannot be asked for.
+    bool exportTo(const std::string& name, const std::filesystem::path& to, std::string& why,
+                  std::function<void(const eng::WriteOutcome&)> done = {});
 
     /// The course a run was ridden on: its map's name, or its rally course's code.
     static std::string courseOf(const ReplayHeader& h);

@@ -78,4 +78,12 @@ public:
     static RunContext& of(eng::Engine& engine);
     /// The run has ended so: lastRunEnd, and a crash counted in the ride's figures.
     void ended(RunEnd how);
+    /// The next game scene shows a replay (--replay FILE, the menu's replay list): its map or rally course
+    /// with its bike, ridden again from its steps, or drawn from its poses when fromPoses (another build's).
+    void watch(std::shared_ptr<const Replay> r, bool fromPoses);
+    /// Back to the player's own runs (the menu comes up after a replay): the bike ridden before it.
+    void stopWatching();
+
+private:
+    std::string bikeBeforeWatch_;  // the bike option as it was before a replay named its own
 };

@@ -132,6 +132,9 @@ def main_menu():
                          on_click(C, "UISceneControl", "exitMainButtonFunction"), font=56),
             plate_button("settingsButton", M + "settingsButton", (1720, 100), "设置", 237, 200,
                          on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
+            # The replays kept of finished runs: watch, delete, export.
+            flat_button("replaysButton", (1720, 420), [280, 110], "录像",
+                        on_click(C, "UISceneControl", "replaysButtonFunction"), font=52),
             # The way to the map editor's workshop; the controller hides it on a phone.
             plate_button("editorButton", M + "editorButton", (1720, 260), "地图编辑", 237, 200,
                          on_click(C, "UISceneControl", "editorButtonFunction"), font=46),
@@ -300,12 +303,51 @@ def settings():
     return full("settings", children=kids, active=False), comp
 
 
+def replays():
+    """The replay list over the main menu: a page of rows (map, bike, time, date), the page turners, the watch,
+    delete and (desktop) export buttons with the export's path field, and a line saying what was done."""
+    me = C + "/replays"
+    bind = lambda m: on_click(C, "ReplayListUI", m)  # noqa: E731
+    rows = []
+    for i in range(6):
+        r = g.node("row%d" % i, (0, 0), [g.rect((960, 850 - i * 88), [1500, 76]),
+                                         {"type": "Image", "color": [0.18, 0.22, 0.30, 0.95]}, {"type": "Button"}],
+                   [label("label", "", (0, 0), 38, [1460, 70], amin=(0.5, 0.5))])
+        rows.append(r)
+    face = g.node("face", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-10, -10]},
+                                   {"type": "Image", "color": NAVY}])
+    field = g.node("exportPath", (0, 0), [g.rect((790, 215), [1160, 80]), {"type": "Image", "color": OUTLINE}],
+                   [face, label("label", "", (0, 0), 30, [1130, 70], amin=(0.5, 0.5))])
+    field["components"] += [{"type": "Button"},
+                            {"type": "InputField", "text": me + "/exportPath/label", "placeholder": "导出到的文件",
+                             "maxLength": 400}]
+    kids = [clickable(g.cover()),
+            g.node("frame", (0, 0), [g.rect((960, 560), [1640, 1000]),
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 0.97]}]),
+            g.text("headline", "录像", (960, 1000), 64, [400, 90])] + rows + [
+            label("pageText", "1 / 1", (960, 330), 40, [300, 60]),
+            flat_button("backPage", (700, 330), [220, 76], "上一页", bind("backPageButtonFunction"), font=40),
+            flat_button("nextPage", (1220, 330), [220, 76], "下一页", bind("nextPageButtonFunction"), font=40),
+            field,
+            flat_button("exportButton", (1580, 215), [260, 80], "导出", bind("exportButtonFunction"), font=44),
+            flat_button("watch", (560, 110), [300, 96], "观看", bind("watchButtonFunction"), font=52),
+            flat_button("delete", (960, 110), [300, 96], "删除", bind("deleteButtonFunction"), font=52),
+            flat_button("close", (1360, 110), [300, 96], "返回", bind("closeButtonFunction"), font=52),
+            label("message", "", (960, 275), 32, [1500, 50], color=ORANGE)]
+    comp = {"type": "ReplayListUI", "panel": me, "rows": [me + "/row%d" % i for i in range(6)],
+            "pageText": me + "/pageText", "message": me + "/message", "exportPath": me + "/exportPath",
+            "desktopOnly": [me + "/exportPath", me + "/exportButton"]}
+    return full("replays", children=kids, active=False), comp
+
+
 def menu_scene():
     panel, settings_comp = settings()
+    replay_panel, replays_comp = replays()
     control = {"type": "UISceneControl", "mainInterface": C + "/mainInterface", "garageInterface": C + "/garage",
                "garage": C + "/garage", "mapListUI": C + "/mapList", "gold": C + "/mainInterface/goldBalance/gold",
-               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton"}
-    menu = full("Menu", [control, settings_comp], [main_menu(), map_list(), garage(), panel])
+               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton", "replayList": C}
+    menu = full("Menu", [control, settings_comp, replays_comp], [main_menu(), map_list(), garage(), panel, replay_panel])
     back_cam = g.node("Backdrop Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 5.4, "depth": -1,
                                                           "backgroundColor": [0.81, 0.91, 0.97, 1],
                                                           "cullingMask": 2}])
