@@ -318,7 +318,7 @@ def replays():
                                     "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-10, -10]},
                                    {"type": "Image", "color": NAVY}])
     field = g.node("exportPath", (0, 0), [g.rect((790, 215), [1160, 80]), {"type": "Image", "color": OUTLINE}],
-                   [face, label("label", "", (0, 0), 30, [1130, 70], amin=(0.5, 0.5))])
+                   [face, label("label", "", (0, 0), 24, [1130, 70], amin=(0.5, 0.5))])
     field["components"] += [{"type": "Button"},
                             {"type": "InputField", "text": me + "/exportPath/label", "placeholder": "导出到的文件",
                              "maxLength": 400}]
