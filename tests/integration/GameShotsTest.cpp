@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GameShots,
                          [](const auto& p) { return std::string(p.param.platform); });
 
 // The ghost of the best run of 田园 (the committed ride) riding ahead of a bike that stands still, the finish
-// panel's record line, and the menu's replay list with that run picked.
+// panel's record line, the menu's replay list with that run picked, and the map list's best time.
 TEST_P(GameShots, TheGhostTheRecordLineAndTheReplayList) {
     GameData::Type = GameType::Game_Steeplechase;
     GameData::MapName = "田园";
@@ -192,4 +192,13 @@ TEST_P(GameShots, TheGhostTheRecordLineAndTheReplayList) {
     for (int i = 0; i < 5; ++i) engine->frame(0);
     shoot("replay-list");
     EXPECT_TRUE(engine->scene().find("Canvas/Menu/replays/row1")->activeInHierarchy());
+
+    // The map list under it: 田园's best time, the new one, under its picture.
+    engine->scene().find("Canvas/Menu")->getComponent<ReplayListUI>()->closeButtonFunction();
+    menu->steeplechaseButtonFunction();
+    for (int i = 0; i < 5; ++i) engine->frame(0);
+    shoot("map-list");
+    EXPECT_NE(
+        engine->scene().find("Canvas/Menu/mapList/details")->getComponent<eng::Text>()->text.find("0:01.68"),
+        std::string::npos);
 }

@@ -160,7 +160,7 @@ def map_list():
             g.image("map", T + "田园Tex", (960, 560), 1.25),
             label("mapName", "田园", (960, 305), 60, [700, 76]),
             # The map's length (and the player's best time on it), and whose map it is.
-            label("details", "全长 1140 米", (960, 254), 30, [900, 40]),
+            label("details", "全长 1140 米", (960, 254), 30, [1400, 40]),
             neighbour("back", T + "田园Tex", (280, 560), 0.5, GA + "arrowLeft", (w / 2, h / 2),
                       on_click(me, "MapListUI", "backButtonFunction")),
             neighbour("next", T + "荒村Tex", (1640, 560), 0.5, GA + "arrowRight", (w / 2, h / 2),
