@@ -21,6 +21,20 @@ void addTextures(const ShaderParams* p, std::vector<Texture*>& out) {
         if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param.value); t && *t) out.push_back(t->get());
 }
 
+/// The coverage offset of a quad's state, whole turns of a repeating texture taken off (the same picture,
+/// and coordinates that keep their precision however far a layer has scrolled).
+Vec2 uvOffset(const DrawState& s, const std::string& name) {
+    const ShaderParams::Value* v = s.param(name);
+    if (!v || !std::holds_alternative<Vec4>(*v)) return {};
+    const Vec4 o = std::get<Vec4>(*v);
+    Vec2 out{o.x, o.y};
+    Texture* t = s.texture(s.shader && s.shader->coverage() ? s.shader->coverage()->texture : "_MainTex");
+    const WrapMode wrap = t ? t->wrapMode() : WrapMode::Clamp;
+    if (wrap != WrapMode::Clamp && std::isfinite(out.x)) out.x -= std::floor(out.x);
+    if (wrap == WrapMode::Repeat && std::isfinite(out.y)) out.y -= std::floor(out.y);
+    return out;
+}
+
 void clearTo(Color c) {
     glClearColor(c.x, c.y, c.z, c.w);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -208,8 +222,10 @@ void Renderer::drawScaled(Target screen, Target world, float time) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Twice the size each way is a copy of every pixel into a 2 x 2 block: nearest, no filtering to pay for.
+    const bool doubled = screen.width == 2 * world.width && screen.height == 2 * world.height;
     glBlitFramebuffer(0, 0, world.width, world.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      doubled ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++drawCalls_;
     drawnPx_ += static_cast<double>(screen.width) * screen.height;
@@ -258,21 +274,41 @@ void Renderer::makeResident(DrawList& list, size_t first, size_t last) {
 }
 
 void Renderer::upload(DrawList& list, size_t first, size_t last) {
+    // Only the quads that are drawn go to the GPU, packed: the quads of a batch that others between them
+    // left out of the picture still draw in one call.
+    using Plan = render_detail::DrawPlanner::Plan;
     const auto& items = list.items();
     const size_t count = last - first;
+    slots_.resize(count);
     staging_.resize(count * 4);
     const Vertex* src = list.vertices().data();
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(&staging_[i * 4], src + items[first + i].firstVertex, 4 * sizeof(Vertex));
+    size_t packed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        slots_[i] = static_cast<uint32_t>(packed);
+        if ((*planner_)[i].kind == Plan::Kind::Skip) continue;
+        Vertex* v = &staging_[packed * 4];
+        std::memcpy(v, src + items[first + i].firstVertex, 4 * sizeof(Vertex));
+        ++packed;
+        // A shader's coverage offset moves the quad's texture coordinates (the fragment samples v_uv).
+        const DrawState& st = items[first + i].state;
+        const Shader* shader = st.shader ? st.shader : defaultShader_.get();
+        const Shader::Coverage* cov = shader ? shader->coverage() : nullptr;
+        if (!cov || cov->offset.empty()) continue;
+        const Vec2 o = uvOffset(st, cov->offset);
+        for (int k = 0; k < 4; ++k) {
+            v[k].u += o.x;
+            v[k].v += o.y;
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    size_t bytes = staging_.size() * sizeof(Vertex);
+    size_t bytes = packed * 4 * sizeof(Vertex);
     if (bytes > vboBytes_) {
         vboBytes_ = std::max(bytes, vboBytes_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
-    if (count > indexQuads_) {
-        indexQuads_ = std::max(count, indexQuads_ * 2);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+    if (packed > indexQuads_) {
+        indexQuads_ = std::max(packed, indexQuads_ * 2);
         std::vector<uint32_t> idx(indexQuads_ * 6);
         for (uint32_t q = 0; q < indexQuads_; ++q) {
             const uint32_t b = q * 4, o = q * 6;
@@ -311,26 +347,31 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
             ++i;
             continue;
         }
-        size_t j = i + 1;
+        // A batch: the quads drawn whole with the same state and blending, over any left out between them.
+        size_t j = i + 1, drawn = 1;
         if (plan.kind == Plan::Kind::Whole)
-            while (j < count && plans[j].kind == Plan::Kind::Whole && plans[j].blend == plan.blend &&
-                   render_detail::DrawPlanner::sameState(items[first + j].state, items[first + i].state))
-                ++j;
+            for (; j < count; ++j) {
+                if (plans[j].kind == Plan::Kind::Skip) continue;
+                if (plans[j].kind != Plan::Kind::Whole || plans[j].blend != plan.blend ||
+                    !render_detail::DrawPlanner::sameState(items[first + j].state, items[first + i].state))
+                    break;
+                ++drawn;
+            }
         const DrawState& s = items[first + i].state;
         Shader* shader = s.shader ? s.shader : defaultShader_.get();
         if (shader && shader->use()) {
             applyUniforms(*shader, s, viewProj, time);
-            quads_ += static_cast<int>(j - i);
+            quads_ += static_cast<int>(drawn);
             if (plan.kind == Plan::Kind::Whole) {
                 setBlend(plan.blend);
-                drawRange(i, j - i);
+                drawRange(slots_[i], drawn);
             } else {
                 glEnable(GL_SCISSOR_TEST);
                 for (uint32_t k = 0; k < plan.spanCount; ++k) {
                     const auto& sp = plans.spans()[plan.firstSpan + k];
                     setBlend(sp.blend);
                     glScissor(sp.x0, sp.y0, sp.x1 - sp.x0, sp.y1 - sp.y0);
-                    drawRange(i, 1);
+                    drawRange(slots_[i], 1);
                 }
                 glDisable(GL_SCISSOR_TEST);
             }

@@ -84,7 +84,8 @@ private:
                    Target target);
     /// Decodes and uploads the pictures that items [first, last) draw.
     void makeResident(DrawList& list, size_t first, size_t last);
-    /// Puts the vertices of items [first, last) into the vertex buffer, and enough quads' indices.
+    /// Puts the vertices of the items of [first, last) that are drawn into the vertex buffer, packed, and
+    /// enough quads' indices.
     void upload(DrawList& list, size_t first, size_t last);
     /// The GL calls of items [first, last) as planned: batches, and the scissored spans of cut quads.
     void issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time);
@@ -95,6 +96,7 @@ private:
     std::vector<Camera*> cameras_;  ///< this frame's, in increasing depth
     std::vector<DrawList> lists_;   ///< one per camera
     std::vector<Vertex> staging_;
+    std::vector<uint32_t> slots_;  ///< each planned quad's place among the quads uploaded
     std::unique_ptr<render_detail::DrawPlanner> planner_;  ///< how each quad of a list is drawn
     std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -50,17 +50,21 @@ DrawPlanner::Px DrawPlanner::toTarget(const Mat4& vp, const Vertex& v, float w, 
 }
 
 double DrawPlanner::clippedArea(const Px (&quad)[4], float w, float h) {
-    // Sutherland–Hodgman against the four sides, then the shoelace formula.
-    std::vector<Px> poly(std::begin(quad), std::end(quad)), next;
+    // Sutherland–Hodgman against the four sides (a quad clipped by four sides keeps at most eight corners),
+    // then the shoelace formula.
+    Px poly[8], next[8];
+    int n = 4;
+    std::copy(std::begin(quad), std::end(quad), poly);
     auto clip = [&](auto inside, auto cross) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            Px a = poly[i], b = poly[(i + 1) % poly.size()];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            Px a = poly[i], b = poly[(i + 1) % n];
             bool ia = inside(a), ib = inside(b);
-            if (ia) next.push_back(a);
-            if (ia != ib) next.push_back(cross(a, b));
+            if (ia) next[m++] = a;
+            if (ia != ib) next[m++] = cross(a, b);
         }
-        poly.swap(next);
+        std::copy(next, next + m, poly);
+        n = m;
     };
     auto atX = [](Px a, Px b, float x) { return Px{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
     auto atY = [](Px a, Px b, float y) { return Px{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
@@ -69,11 +73,27 @@ double DrawPlanner::clippedArea(const Px (&quad)[4], float w, float h) {
     clip([](Px p) { return p.y >= 0; }, [&](Px a, Px b) { return atY(a, b, 0); });
     clip([&](Px p) { return p.y <= h; }, [&](Px a, Px b) { return atY(a, b, h); });
     double twice = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        Px a = poly[i], b = poly[(i + 1) % poly.size()];
+    for (int i = 0; i < n; ++i) {
+        Px a = poly[i], b = poly[(i + 1) % n];
         twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
     }
     return std::abs(twice) / 2;
+}
+
+bool DrawPlanner::outside(const Px (&p)[4], float reach) const {
+    // A vertex moved by up to reach world units along x and y moves by at most this many px.
+    const float* m = viewProj_.m;
+    const float mx = (std::abs(m[0]) + std::abs(m[4])) * reach * static_cast<float>(width_) / 2;
+    const float my = (std::abs(m[1]) + std::abs(m[5])) * reach * static_cast<float>(height_) / 2;
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Px& c : p) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return x0 - mx >= static_cast<float>(width_) || x1 + mx <= 0 || y0 - my >= static_cast<float>(height_) ||
+           y1 + my <= 0;
 }
 
 void DrawPlanner::plan(const DrawList& list, size_t first, size_t last, const Mat4& viewProj, int width,
@@ -84,6 +104,7 @@ void DrawPlanner::plan(const DrawList& list, size_t first, size_t last, const Ma
     height_ = height;
     defaultShader_ = defaultShader;
     cropping_ = cropping;
+    viewProj_ = viewProj;
     plans_.assign(last - first, Plan{});
     spans_.clear();
     covered_.assign(static_cast<size_t>(height), 0);
@@ -109,6 +130,13 @@ void DrawPlanner::planItem(const DrawList& list, size_t n, const Px (&p)[4], Fig
     const double targetPx = static_cast<double>(tw) * th;
     const Shader* shader = item.state.shader ? item.state.shader : defaultShader_;
     const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
+    // Quads that lie wholly outside the picture, even with the vertex shader's reach, are left out. A shader
+    // that declares its coverage draws its quads where they are put.
+    const float reach = shader ? std::max(shader->reach(), cov ? 0.0f : -1.0f) : -1.0f;
+    if (cropping_ && reach >= 0 && outside(p, reach)) {
+        plan.kind = Plan::Kind::Skip;
+        return;
+    }
     const float eps = 1e-3f;
     const bool aligned = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
                          std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps;
@@ -132,10 +160,6 @@ void DrawPlanner::planItem(const DrawList& list, size_t n, const Px (&p)[4], Fig
     const bool worth = area >= targetPx / 8 || (area >= targetPx / 256 && !batched);
     const Texture* tex = cov && square && worth ? coverageTexture(*cov, item.state) : nullptr;
     if (!tex || tex->rowCover().empty()) {
-        if (cov && area <= 0 && !batched) {
-            plan.kind = Plan::Kind::Skip;  // off the picture (its vertices are where they were put)
-            return;
-        }
         figures.drawnPx += area;
         if (area >= 0.5 * targetPx) ++figures.blendedFullscreen;
         return;

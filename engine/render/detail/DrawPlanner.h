@@ -8,7 +8,8 @@
 // that stands square on the target is cut into row spans (scissor rectangles): rows whose texels are all
 // transparent are left out, rows whose texels are all opaque (under an opaque colour) are drawn without
 // blending, hidden rows are skipped, and with a clamped texture the columns beside its visible ones go too.
-// Every other quad is drawn whole, batched with its neighbours. The picture is the same as drawing every
+// Every other quad is drawn whole, batched with its neighbours; quads that show nothing of the target (its
+// shader's reach included, Shader::reach) are left out. The picture is the same as drawing every
 // quad whole; the px each plan fills are added to the renderer's figures.
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,9 @@ private:
     /// Adds an occluder and marks the rows that the occluders together now hide across the whole width.
     void addOccluder(Occluder o);
 
+    /// Whether a quad with corners p on the target shows no pixel of it, its corners moved by up to reach
+    /// world units either way.
+    bool outside(const Px (&p)[4], float reach) const;
     /// The corners' position in px of the target.
     static Px toTarget(const Mat4& vp, const Vertex& v, float w, float h);
     /// The area of a convex quad clipped to [0, w] × [0, h].
@@ -97,6 +101,7 @@ private:
     int width_ = 1, height_ = 1;
     const Shader* defaultShader_ = nullptr;
     bool cropping_ = true;
+    Mat4 viewProj_;
 };
 
 }  // namespace render_detail
