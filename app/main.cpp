@@ -116,7 +116,11 @@ int main(int argc, char** argv) {
         wc.height = opt.windowHeight;
         window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
         if (!window->ok()) return 2;
-        engine.addModule(std::make_unique<eng::Renderer>()).setRenderScale(opt.renderScale);
+        auto& renderer = engine.addModule(std::make_unique<eng::Renderer>());
+        renderer.setRenderScale(opt.renderScale);
+        // A window shows its first frame at once and its pictures as they decode; a screenshot waits for
+        // them.
+        renderer.setProgressiveStart(opt.screenshot.empty());
         engine.addModule(std::make_unique<eng::UiModule>(window));
         engine.addModule(std::make_unique<eng::Audio>());
         if (opt.physicsDebug) engine.addModule(std::make_unique<eng::PhysicsDebugView>());  // draws last

@@ -35,6 +35,20 @@ Vec2 uvOffset(const DrawState& s, const std::string& name) {
     return out;
 }
 
+bool residentParams(const ShaderParams* p) {
+    if (!p) return true;
+    for (const auto& param : p->params())
+        if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param.value); t && *t && !(*t)->resident())
+            return false;
+    return true;
+}
+
+/// Whether every picture a quad samples is on the GPU.
+bool resident(const DrawState& s) {
+    return (!s.mainTexture || s.mainTexture->resident()) && residentParams(s.material) &&
+           residentParams(s.block);
+}
+
 void clearTo(Color c) {
     glClearColor(c.x, c.y, c.z, c.w);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -154,6 +168,7 @@ void Renderer::render(Engine& engine) {
     glBindVertexArray(vao_);
     const float time = static_cast<float>(engine.time().time());
     collectLists(engine);
+    missing_ = false;
 
     bool anyWorld = false;
     for (size_t k = 0; k < cameras_.size(); ++k) anyWorld |= worldEnd(lists_[k]) > 0;
@@ -164,6 +179,7 @@ void Renderer::render(Engine& engine) {
         drawScaled({w, h}, {sw, sh}, time);
     else
         drawWhole({w, h}, time);
+    if (!missing_) settled_ = true;
 }
 
 void Renderer::releaseIdleTextures() {
@@ -250,14 +266,20 @@ void Renderer::sortList(DrawList& list) {
 void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                          Target target) {
     if (last <= first) return;
-    makeResident(list, first, last);
+    const bool ready = makeResident(list, first, last);
     planner_->plan(list, first, last, viewProj, target.width, target.height, defaultShader_.get(), cropping_,
                    {drawnPx_, blendedFullscreen_});
+    if (!ready) {
+        missing_ = true;
+        const auto& items = list.items();
+        for (size_t i = first; i < last; ++i)
+            if (!resident(items[i].state)) planner_->leaveOut(i - first);
+    }
     upload(list, first, last);
     issueDraws(list, first, last, viewProj, time);
 }
 
-void Renderer::makeResident(DrawList& list, size_t first, size_t last) {
+bool Renderer::makeResident(DrawList& list, size_t first, size_t last) {
     // Every picture this list draws is decoded (in parallel) and uploaded before the first draw.
     const auto& items = list.items();
     needed_.clear();
@@ -270,7 +292,9 @@ void Renderer::makeResident(DrawList& list, size_t first, size_t last) {
         addTextures(s.material, needed_);
         addTextures(s.block, needed_);
     }
+    if (progressive_ && !settled_) return Texture::residentWithoutWaiting(needed_);
     Texture::makeResident(needed_);
+    return true;
 }
 
 void Renderer::upload(DrawList& list, size_t first, size_t last) {

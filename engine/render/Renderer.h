@@ -48,6 +48,11 @@ public:
     /// visible columns (on by default).
     void setCropping(bool on) { cropping_ = on; }
     bool cropping() const { return cropping_; }
+    /// Until the first frame that has every picture it draws, draw without waiting for pictures to decode:
+    /// quads whose pictures are not on the GPU yet are left out (the first frame is the cameras' clear
+    /// colour and what is ready), and the pictures decode on workers meanwhile. Off by default: every frame
+    /// then waits for its pictures, so the first one is whole.
+    void setProgressiveStart(bool on) { progressive_ = on; }
     /// The world's resolution as a fraction of the screen's, 0.5 to 1 (values outside are clamped).
     void setRenderScale(float scale);
     float renderScale() const { return renderScale_; }
@@ -82,8 +87,9 @@ private:
     /// Draws items [first, last) of a sorted list to a target of the given size.
     void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                    Target target);
-    /// Decodes and uploads the pictures that items [first, last) draw.
-    void makeResident(DrawList& list, size_t first, size_t last);
+    /// Decodes and uploads the pictures that items [first, last) draw; false when, starting progressively,
+    /// some are not ready (their quads are then left out).
+    bool makeResident(DrawList& list, size_t first, size_t last);
     /// Puts the vertices of the items of [first, last) that are drawn into the vertex buffer, packed, and
     /// enough quads' indices.
     void upload(DrawList& list, size_t first, size_t last);
@@ -107,6 +113,9 @@ private:
     static constexpr double kTextureIdleSeconds = 10;
     std::chrono::steady_clock::time_point lastRelease_{};
     bool cropping_ = true;
+    bool progressive_ = false;  ///< the start does not wait for pictures
+    bool settled_ = false;      ///< a frame has had every picture it draws
+    bool missing_ = false;      ///< this frame left out quads whose pictures were not ready
     float renderScale_ = 1;
     unsigned fbo_ = 0, fboTexture_ = 0;
     int fboW_ = 0, fboH_ = 0;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,6 +64,10 @@ public:
     /// Decodes (in parallel, on worker threads) and uploads every texture of the list that is not resident,
     /// and marks them all as in use now. Needs a current GL context; duplicates and nullptr are fine.
     static void makeResident(const std::vector<Texture*>& textures);
+    /// The same without waiting for a decode: pictures whose decode has finished are uploaded, the others
+    /// are decoded on a worker while the caller goes on. True when every texture of the list is resident.
+    /// Needs a current GL context.
+    static bool residentWithoutWaiting(const std::vector<Texture*>& textures);
     /// Gives back the GPU copy of every picture loaded from a file that no draw has asked for in the last
     /// `idleSeconds` (a panel shown once, the props of a stretch of course left behind); it decodes its file
     /// again when next drawn. Needs the current GL context. Returns how many were given back.
@@ -89,15 +94,22 @@ private:
     struct Decoded;
     /// Decodes the file into decoded_ (any thread; touches only this texture). False with an error line.
     bool decode();
+    /// Decodes a file of the given size (any thread; touches no texture); nullptr with an error line.
+    static std::unique_ptr<Decoded> decodeFile(const std::filesystem::path& file, int width, int height);
+    /// Takes a decode's result (nullptr: the file did not decode).
+    bool adopt(std::unique_ptr<Decoded> d);
+    /// Takes the result of a decode that runs on a worker, waiting for it if needed.
+    void settleDecoding();
     void upload();
     /// Sets wrap, filter and the single level on the bound texture.
     void applyParams();
 
     int width_ = 0;
     int height_ = 0;
-    std::filesystem::path file_;        ///< the PNG, for pictures loaded from a file
-    std::vector<uint8_t> pixels_;       ///< pictures made in code: rows from the top
-    std::unique_ptr<Decoded> decoded_;  ///< a decoded file awaiting upload
+    std::filesystem::path file_;                      ///< the PNG, for pictures loaded from a file
+    std::vector<uint8_t> pixels_;                     ///< pictures made in code: rows from the top
+    std::unique_ptr<Decoded> decoded_;                ///< a decoded file awaiting upload
+    std::future<std::unique_ptr<Decoded>> decoding_;  ///< a decode running on a worker
     std::vector<RowCover> rows_;
     std::vector<std::pair<int, int>> rowCols_;
     std::pair<int, int> cols_{0, -1};

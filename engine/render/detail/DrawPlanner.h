@@ -52,6 +52,8 @@ public:
     /// The plan of item first + i of the last plan() call.
     const Plan& operator[](size_t i) const { return plans_[i]; }
     const std::vector<Span>& spans() const { return spans_; }
+    /// Makes item first + i of the last plan() call one that is not drawn.
+    void leaveOut(size_t i) { plans_[i].kind = Plan::Kind::Skip; }
 
     /// Whether two quads can share a draw call.
     static bool sameState(const DrawState& a, const DrawState& b);
