@@ -61,6 +61,7 @@ public:
     }
     /// Whether addTrimmed cuts quads (the renderer's cutting; off, every quad is drawn whole).
     void setTrimming(bool on) { trimming_ = on; }
+    bool trimming() const { return trimming_; }
     std::vector<Item>& items() { return items_; }
     const std::vector<Item>& items() const { return items_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }

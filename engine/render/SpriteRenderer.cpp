@@ -87,7 +87,7 @@ void SpriteRenderer::draw(DrawList& list, const Camera& camera) {
     }
     // A sprite the camera does not see, however far its shader moves it, costs the renderer nothing.
     const float reach = st.shader ? st.shader->reach() : 0;  // the default sprite shader moves nothing
-    if (reach >= 0 && outsideView(camera, m, localBounds(), reach)) return;
+    if (list.trimming() && reach >= 0 && outsideView(camera, m, localBounds(), reach)) return;
     // Sprites whose shader keeps the transparent texels of a texture transparent leave out what shows
     // nothing.
     const Texture* trim = nullptr;
