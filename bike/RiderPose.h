@@ -1,5 +1,5 @@
 #pragma once
-// Our rider rig's limbs: each frame the arms reach from the shoulders (which move with the waist) to the
+// The rider rig's limbs: each frame the arms reach from the shoulders (which move with the waist) to the
 // handlebar grips and the legs from the hips to the footpegs, each limb a two-bone chain bending at the elbow
 // or knee. Everything is in the rider's frame (the waist's parent); limb pictures hang straight down from
 // their pivot joint, so a limb's z angle is its direction + 90 degrees.

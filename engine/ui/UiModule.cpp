@@ -18,8 +18,6 @@ namespace eng {
 
 namespace {
 
-thread_local UiModule* framing_ = nullptr;
-
 std::vector<Canvas*> canvasesTopFirst(Scene& scene) {
     std::vector<Canvas*> out;
     scene.forEachActive([&](Component& c) {
@@ -49,13 +47,7 @@ UiModule::UiModule(Window* window) {
     if (window) window->addPointerListener([this](const PointerEvent& e) { push(e); });
 }
 
-UiModule::~UiModule() {
-    if (framing_ == this) framing_ = outerFrame_;
-}
-
-UiModule* UiModule::framing() {
-    return framing_;
-}
+UiModule::~UiModule() = default;
 
 void UiModule::label(Rect rect, const std::string& text, const gui::LabelStyle& style) {
     if (labels_.size() < kMaxLabels) labels_.push_back({rect, text, style});
@@ -157,8 +149,6 @@ static PointerEvent::Phase pointerPhase(TouchPhase phase) {
 }
 
 void UiModule::beginFrame(Engine& engine) {
-    outerFrame_ = framing_;
-    framing_ = this;
     // Every canvas stands where its camera is at the frame's start, drawn or not (headless runs too).
     for (Canvas* cv : canvasesTopFirst(engine.scene())) cv->layout();
     std::vector<PointerEvent> events;
@@ -198,8 +188,6 @@ void UiModule::render(Engine& engine) {
 void UiModule::endFrame(Engine&) {
     labels_.clear();
     fonts_.endFrame();
-    if (framing_ == this) framing_ = outerFrame_;
-    outerFrame_ = nullptr;
 }
 
 }  // namespace eng

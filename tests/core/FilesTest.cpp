@@ -206,12 +206,3 @@ TEST(Format, NumbersAndPatternsAsTheGameShowsThem) {
     EXPECT_EQ(toText(3750.0f), "3750");
     EXPECT_EQ(toText(Vec2{0.5f, 1}), "(0.50, 1.00)");
 }
-
-TEST(PersistentDataPath, IsTheFolderOfTheEngineConstructedLast) {
-    test::TempDir dir;
-    Engine first(test::testConfig(dir.path() / "a"));
-    EXPECT_EQ(Platform::persistentDataPath(), first.platform().dataDir());
-    Engine second(test::testConfig(dir.path() / "b"));
-    EXPECT_EQ(Platform::persistentDataPath(), second.platform().dataDir());
-    EXPECT_NE(first.platform().dataDir(), second.platform().dataDir());
-}

@@ -1,4 +1,4 @@
-#include "bike/AutoPilot.h"
+#include "rigs/AutoPilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,89 +83,100 @@ void AutoPilot::update() {
             if (std::string(k) != "space") hold(k, false);
         return;
     }
-    MotoInformation info = m->getInformation();
-    float maxRpm = static_cast<float>(std::max(m->MaxRPM, 7500));
-    float dt = engine().time().deltaTime();
+    Attitude a = look(*m);
+    shift(*m, a);
+    bool airBrake = throttle(a);
+    lean(*m, a);
+    // Brake when the bike rolls backwards down a slope it cannot climb.
+    hold("space", airBrake || (!a.airborne && m->phy2D->velocity().x < -1.5f));
+}
 
+AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
     auto& world = scene().extension<eng::PhysicsWorld>();
     uint32_t ground = engine().layers().mask({"地形", "场景物体"});
-    eng::Vec2 body = m->carBody->position().xy();
-    float reach = m->WheelSize + 0.25f;
-    bool rearDown = m->wheelHJ && world.raycast(m->wheelHJ->node().position().xy(), {0, -1}, reach, ground);
-    bool frontDown =
-        m->FwheelHJ && world.raycast(m->FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
-    bool airborne = !rearDown && !frontDown;
-    float pitch = std::remainder(m->carBody->eulerAngles().z, 360.0f);
-    float rate = m->phy2D->angularVelocity();
-    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
-    eng::Vec2 rearAt = m->wheelHJ ? m->wheelHJ->node().position().xy() : body;
-    float under = groundSlope(world, ground, rearAt.x, rearAt.y);
-    float rel = pitch - under;  // nose-up relative to the ground the rear wheel stands on
+    eng::Vec2 body = m.carBody->position().xy();
+    float reach = m.WheelSize + 0.25f;
+    Attitude a;
+    a.rearDown = m.wheelHJ && world.raycast(m.wheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    a.frontDown = m.FwheelHJ && world.raycast(m.FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    a.airborne = !a.rearDown && !a.frontDown;
+    a.pitch = std::remainder(m.carBody->eulerAngles().z, 360.0f);
+    a.rate = m.phy2D->angularVelocity();
+    a.slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
+    eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
+    a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);
+    return a;
+}
 
+void AutoPilot::shift(const MotoControl& m, const Attitude& a) {
     // Clutch: let it out and keep it in (E), as a rider does after pulling away.
-    hold("e", m->Clutch < 1);
+    hold("e", m.Clutch < 1);
     hold("q", false);
 
     // Gears: first to pull away; up when the wheel's speed would race the engine past the shift point,
     // down when it would bog it below the lower one (and the lower gear would not over-rev).
-    float wheelRpm = info.speedP / 3.6f / (2 * eng::kPi * m->WheelSize) * 60;
-    auto engineAt = [&](int gear) { return wheelRpm / m->gearRatios[static_cast<size_t>(gear - 1)]; };
-    if (m->Gear == 0) {
+    MotoInformation info = m.getInformation();
+    float maxRpm = static_cast<float>(std::max(m.MaxRPM, 7500));
+    float wheelRpm = info.speedP / 3.6f / (2 * eng::kPi * m.WheelSize) * 60;
+    auto engineAt = [&](int gear) { return wheelRpm / m.gearRatios[static_cast<size_t>(gear - 1)]; };
+    if (m.Gear == 0) {
         tap("1");
-    } else if (tapped_.empty() && m->Clutch >= 1 && m->Gear >= 1 && m->Gear <= 5) {
-        if (m->Gear < 5 && engineAt(m->Gear) > shiftUpAt * maxRpm && !airborne && rel < wheelieLimit) {
-            tap(std::to_string(m->Gear + 1));
-        } else if (m->Gear > 1 && engineAt(m->Gear) < shiftDownAt * maxRpm &&
-                   engineAt(m->Gear - 1) < shiftUpAt * 0.9f * maxRpm) {
-            tap(std::to_string(m->Gear - 1));
+    } else if (tapped_.empty() && m.Clutch >= 1 && m.Gear >= 1 && m.Gear <= 5) {
+        if (m.Gear < 5 && engineAt(m.Gear) > shiftUpAt * maxRpm && !a.airborne && a.rel < wheelieLimit) {
+            tap(std::to_string(m.Gear + 1));
+        } else if (m.Gear > 1 && engineAt(m.Gear) < shiftDownAt * maxRpm &&
+                   engineAt(m.Gear - 1) < shiftUpAt * 0.9f * maxRpm) {
+            tap(std::to_string(m.Gear - 1));
         }
     }
-    stuck_ = info.speedP < 2 ? stuck_ + dt : 0;
-    if (stuck_ > 1.5f && m->Gear > 1 && tapped_.empty()) tap("1");
+    stuck_ = info.speedP < 2 ? stuck_ + engine().time().deltaTime() : 0;
+    if (stuck_ > 1.5f && m.Gear > 1 && tapped_.empty()) tap("1");
+}
 
-    // Throttle: open, but ease off when the front climbs too high or the bike tips over backwards. In the air
-    // the rear wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
-    float airErr = pitch - slope;
+bool AutoPilot::throttle(const Attitude& a) {
+    // Open, but ease off when the front climbs too high or the bike tips over backwards. In the air the rear
+    // wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
+    float airErr = a.pitch - a.slope;
     // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
     // throttle lifts the nose instead.
-    bool crest = rearDown && (rel < -10 || (rel < -4 && rate < -40));
-    bool wheelie = rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40);
-    bool easeOff = airborne ? airErr > 8 : (wheelie || crest);
+    bool crest = a.rearDown && (a.rel < -10 || (a.rel < -4 && a.rate < -40));
+    bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40);
+    bool easeOff = a.airborne ? airErr > 8 : (wheelie || crest);
     hold("w", !easeOff);
     hold("s", easeOff);
-    bool airBrake = airborne && airErr > 18;
-    // Lean: in the air the waist moves toward a target that counters the pitch error against the ground
-    // below (and its rate); on the ground only a wheelie or a nose-dive is leaned against. Each move of the
-    // waist pushes the bike, as the rider's weight does.
-    Driver* d = m->driver.get();
-    if (d && d->waist) {
-        float err = pitch - slope;
-        float u = 0;
-        bool act = true;
-        if (airborne) {
-            u = std::clamp(0.025f * err + 0.003f * rate, -1.0f, 1.0f);
-        } else if (rel > wheelieLimit * 0.7f) {
-            u = 1;
-        } else if (rel < -12) {
-            u = -1;
-        } else {
-            act = false;
-        }
-        float cx = d->center.x;
-        float want = u >= 0 ? cx + u * d->moveR : cx + u * d->moveL;
-        float at = d->waist->localPosition().x;
-        float tol = 0.05f;
-        // The lean keys push in world axes: turn the rider's forward or backward into them.
-        float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
-        float theta = d->node().eulerAngles().z;
-        eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
-        hold("right", w.x > 0.3f);
-        hold("left", w.x < -0.3f);
-        hold("up", w.y > 0.3f);
-        hold("down", w.y < -0.3f);
+    return a.airborne && airErr > 18;
+}
+
+void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
+    // In the air the waist moves toward a target that counters the pitch error against the ground below (and
+    // its rate); on the ground only a wheelie or a nose-dive is leaned against. Each move of the waist pushes
+    // the bike, as the rider's weight does.
+    Driver* d = m.driver.get();
+    if (!d || !d->waist) return;
+    float err = a.pitch - a.slope;
+    float u = 0;
+    bool act = true;
+    if (a.airborne) {
+        u = std::clamp(0.025f * err + 0.003f * a.rate, -1.0f, 1.0f);
+    } else if (a.rel > wheelieLimit * 0.7f) {
+        u = 1;
+    } else if (a.rel < -12) {
+        u = -1;
+    } else {
+        act = false;
     }
-    // Brake when the bike rolls backwards down a slope it cannot climb.
-    hold("space", airBrake || (!airborne && m->phy2D->velocity().x < -1.5f));
+    float cx = d->center.x;
+    float want = u >= 0 ? cx + u * d->moveR : cx + u * d->moveL;
+    float at = d->waist->localPosition().x;
+    float tol = 0.05f;
+    // The lean keys push in world axes: turn the rider's forward or backward into them.
+    float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
+    float theta = d->node().eulerAngles().z;
+    eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
+    hold("right", w.x > 0.3f);
+    hold("left", w.x < -0.3f);
+    hold("up", w.y > 0.3f);
+    hold("down", w.y < -0.3f);
 }
 
 void AutoPilot::reviveAfterCrash() {
