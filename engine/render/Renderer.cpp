@@ -111,6 +111,43 @@ void Renderer::drawScreen(Engine& engine, DrawList& list) {
     drawItems(list, 0, list.items().size(), px, static_cast<float>(engine.time().time()), {w, h});
 }
 
+std::vector<uint8_t> Renderer::drawToTexture(Engine& engine, DrawList& list, const Mat4& viewProj,
+                                             Texture& target) {
+    ensureGl(engine);
+    GLint previousFbo = 0, previousTexture = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Texture::makeResident({&target});
+    target.bind();
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), 0);
+    std::vector<uint8_t> pixels;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, target.width(), target.height());
+        clearTo({0, 0, 0, 0});
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(vao_);
+        sortList(list);
+        drawItems(list, 0, list.items().size(), viewProj, static_cast<float>(engine.time().time()),
+                  {target.width(), target.height()});
+        pixels.resize(static_cast<size_t>(target.width()) * static_cast<size_t>(target.height()) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        target.setCover(pixels);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+    glDeleteFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return pixels;
+}
+
 void Renderer::ensureGl(Engine& engine) {
     if (!defaultShader_) defaultShader_ = engine.assets().load<Shader>("Shaders/Sprite");
     if (vao_ && generation_ == gl::contextGeneration()) return;
@@ -359,11 +396,17 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
                        reinterpret_cast<const void*>(from * 6 * sizeof(uint32_t)));
         ++drawCalls_;
     };
-    bool blending = true;
+    bool blending = true, premultiplied = false;
     auto setBlend = [&](bool on) {
         if (on == blending) return;
         on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         blending = on;
+    };
+    auto setPremultiplied = [&](bool on) {
+        if (on == premultiplied) return;
+        glBlendFuncSeparate(on ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                            GL_ONE_MINUS_SRC_ALPHA);
+        premultiplied = on;
     };
     size_t i = 0;
     while (i < count) {
@@ -386,6 +429,7 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
         Shader* shader = s.shader ? s.shader : defaultShader_.get();
         if (shader && shader->use()) {
             applyUniforms(*shader, s, viewProj, time);
+            setPremultiplied(s.premultiplied);
             quads_ += static_cast<int>(drawn);
             if (plan.kind == Plan::Kind::Whole) {
                 setBlend(plan.blend);
@@ -404,6 +448,7 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
         i = j;
     }
     setBlend(true);
+    setPremultiplied(false);
 }
 
 void Renderer::applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time) {

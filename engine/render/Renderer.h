@@ -41,6 +41,13 @@ public:
     /// module's render, after this one's). The list is sorted and drawn, then left as is.
     void drawScreen(Engine& engine, DrawList& list);
 
+    /// Draws a list into a picture made by Texture::target (cleared to transparent first), through viewProj
+    /// as if the picture were the screen, and learns the picture's cover from its pixels, which it returns
+    /// (RGBA, rows from the bottom; empty if the picture could not be drawn into). The colours it holds are
+    /// premultiplied by alpha: draw it with DrawState::premultiplied. Call from a module's or a drawable's
+    /// work during a frame, with the window's context current.
+    std::vector<uint8_t> drawToTexture(Engine& engine, DrawList& list, const Mat4& viewProj, Texture& target);
+
     /// The shader used when a renderer has no material ("Shaders/Sprite").
     const std::shared_ptr<Shader>& defaultShader() const { return defaultShader_; }
 

@@ -149,6 +149,19 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     return t;
 }
 
+std::shared_ptr<Texture> Texture::target(int width, int height) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = std::max(width, 1);
+    t->height_ = std::max(height, 1);
+    t->target_ = true;
+    return t;
+}
+
+void Texture::setCover(const std::vector<uint8_t>& rgbaFromBottom) {
+    if (rgbaFromBottom.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return;
+    rows_ = coverOf(rgbaFromBottom.data(), width_, height_, cols_, rowCols_);  // stored bottom row first
+}
+
 std::shared_ptr<Texture> Texture::solid(int width, int height, Color c) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255)); };
     std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -309,6 +322,9 @@ void Texture::upload() {
             cols_ = {0, 0};
             rowCols_.assign(1, {0, 0});
         }
+    } else if (target_) {
+        // Drawn into on the GPU: storage only (cleared by whoever draws into it).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     } else {
         // Pictures made in code keep their rows from the top: flip while uploading.
         std::vector<uint8_t> flipped(pixels_.size());

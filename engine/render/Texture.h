@@ -39,6 +39,13 @@ public:
 
     /// A texture from pixels in code: rgba holds width × height × 4 bytes, rows from the top.
     static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// A width × height picture that the renderer draws into (Renderer::drawToTexture); its storage is made
+    /// when first made resident, its cover is known once it has been drawn (setCover).
+    static std::shared_ptr<Texture> target(int width, int height);
+    /// Sets the cover of a picture from its pixels (width × height × 4 bytes, rows from the bottom).
+    void setCover(const std::vector<uint8_t>& rgbaFromBottom);
+    /// Whether the renderer draws into this picture.
+    bool isTarget() const { return target_; }
     /// A width × height texture of one colour.
     static std::shared_ptr<Texture> solid(int width, int height, Color c);
     /// The shared 1 × 1 white texture drawn when a shader asks for a texture nobody set.
@@ -114,6 +121,7 @@ private:
     std::vector<std::pair<int, int>> rowCols_;
     std::pair<int, int> cols_{0, -1};
     bool failed_ = false;  ///< the file did not decode: drawn as white, not retried
+    bool target_ = false;  ///< drawn into by the renderer
     WrapMode wrap_ = WrapMode::Clamp;
     bool filter_ = true;
     unsigned glName_ = 0;

@@ -80,7 +80,8 @@ class DrawProbe(unittest.TestCase):
         self.assertTrue(lines[0].startswith("drawprobe: 15 frames"), lines[0])
         groups = [line.split()[0] for line in lines[2:]]
         self.assertIn("_MainTex/blend", groups)  # the menu's buttons and text
-        self.assertTrue(any(g.startswith("_Texture2D,_Vector2/") for g in groups), groups)  # its backdrops
+        # its backdrops (their scroll is in the texture coordinates: the shader samples _Texture2D alone)
+        self.assertTrue(any(g.startswith("_Texture2D/") for g in groups), groups)
         self.assertFalse(any("(left out)" in line for line in lines))
 
     def test_a_group_named_in_the_skip_list_is_left_out_and_only_that(self):

@@ -37,7 +37,7 @@ void texels(float c, int size, bool smooth, int& lo, int& hi) {
 
 bool DrawPlanner::sameState(const DrawState& a, const DrawState& b) {
     return a.shader == b.shader && a.material == b.material && a.block == b.block &&
-           a.mainTexture == b.mainTexture;
+           a.mainTexture == b.mainTexture && a.premultiplied == b.premultiplied;
 }
 
 DrawPlanner::Px DrawPlanner::toTarget(const Mat4& vp, const Vertex& v, float w, float h) {
