@@ -133,7 +133,9 @@ def main_menu():
             flat_button("settingsButton", (1730, 100), [300, 140], "设置",
                         on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
             gold_balance("gold")]
-    return full("mainInterface", children=kids)
+    # The title and the buttons are still over the scrolling backdrop: drawn once into a picture, and again
+    # only when one of them changes (a pressed button, the gold balance).
+    return full("mainInterface", [{"type": "StaticGroup", "live": []}], children=kids)
 
 
 def neighbour(name, path, pos, s, arrow, arrow_at, binding, with_name=None):
