@@ -268,11 +268,20 @@ bool Texture::residentWithoutWaiting(const std::vector<Texture*>& textures) {
     bool all = true;
     GLint previous = 0;
     bool bound = false;
+    // Decodes in flight at once: as many as the cores, so that few decoded pictures wait at a time.
+    size_t running = 0;
+    for (Texture* t : textures)
+        if (t && t->decoding_.valid()) ++running;
     for (Texture* t : textures) {
         if (!t || t->resident()) continue;
         t->lastUsed_ = now;
         if (!t->file_.empty() && !t->decoded_ && !t->failed_) {
+            if (!t->decoding_.valid() && running >= usableCores()) {
+                all = false;
+                continue;
+            }
             if (!t->decoding_.valid()) {
+                ++running;
                 // Only this file's own path and size go to the worker; the texture takes the result here.
                 t->decoding_ =
                     std::async(std::launch::async, &Texture::decodeFile, t->file_, t->width_, t->height_);
