@@ -39,6 +39,9 @@ DriveCommand DriveInput::desktop(const eng::Input& in, float frameTime, float ra
         if (in.getKeyDown("gamepad x")) brakeHeld = true;
         if (in.getKeyUp("gamepad x")) brakeHeld = false;
     }
+    // A brake key that is up lets the brake go too: its release may have come while a result panel held
+    // the run (no desktop frame sees it then), and the revived bike would ride on with its brakes full on.
+    if (!in.getKey("space") && !(in.gamepadCount() > 0 && in.getKey("gamepad x"))) brakeHeld = false;
     brakeLevel = ramp(brakeLevel, brakeHeld, rampTime, frameTime);
 
     float clutch = in.getAxis("clutch") * 3;

@@ -76,11 +76,7 @@ void AutoPilot::update() {
     reviveAfterCrash();
     MotoControl* m = findBike();
     if (!m || GameControl::State != GameState::IN_GAME || !m->carBody || !m->phy2D) {
-        // The game reads the brake key by its press and release, and only during a ride: let go here (on the
-        // crash panel), the release would go unseen and the revived bike would ride with its brakes on. It is
-        // let go in the ride instead.
-        for (const char* k : kKeys)
-            if (std::string(k) != "space") hold(k, false);
+        for (const char* k : kKeys) hold(k, false);
         return;
     }
     Attitude a = look(*m);

@@ -70,6 +70,18 @@ TEST_F(Desktop, TheBrakeKeyRampsBothBrakesUpAndDown) {
     EXPECT_EQ(brakeLevel, 0);
 }
 
+TEST_F(Desktop, ABrakeKeyLetGoWhileThePanelHeldTheRunReleasesTheBrake) {
+    key("space", true);
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(brakeHeld);
+    key("space", false);
+    for (int i = 0; i < 3; ++i) engine->frame(0);  // frames of the result panel: no mapping runs
+    frame();                                       // the revived run's first frame
+    EXPECT_FALSE(brakeHeld);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(brakeLevel, 0);
+}
+
 TEST_F(Desktop, KeyboardAloneWorksThrottleLeanAndClutch) {
     key("w", true);
     key("right", true);
