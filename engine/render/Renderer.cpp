@@ -259,9 +259,20 @@ void Renderer::drawWhole(Target screen, float time) {
     }
     glViewport(0, 0, screen.width, screen.height);
     if (cameras_.empty()) clearTo({0, 0, 0, 1});
-    for (size_t k = 0; k < cameras_.size(); ++k) {
+    // Planned back to front across the cameras as within a list: what a later camera's opaque quads hide,
+    // an earlier camera need not draw, and a later camera that clears hides all of it.
+    while (planners_.size() < cameras_.size())
+        planners_.push_back(std::make_unique<render_detail::DrawPlanner>());
+    size_t first = 0;
+    for (size_t k = 0; k < cameras_.size(); ++k)
+        if (cameras_[k]->clearColor) first = k;
+    for (size_t k = cameras_.size(); k-- > first;)
+        planItems(*planners_[k], lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(),
+                  screen, k + 1 < cameras_.size() ? planners_[k + 1].get() : nullptr);
+    for (size_t k = first; k < cameras_.size(); ++k) {
         if (cameras_[k]->clearColor) clearTo(cameras_[k]->backgroundColor);
-        drawItems(lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(), time, screen);
+        drawPlanned(*planners_[k], lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(),
+                    time);
     }
 }
 
@@ -303,18 +314,29 @@ void Renderer::sortList(DrawList& list) {
 
 void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                          Target target) {
+    planItems(*planner_, list, first, last, viewProj, target, nullptr);
+    drawPlanned(*planner_, list, first, last, viewProj, time);
+}
+
+void Renderer::planItems(render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                         const Mat4& viewProj, Target target, const render_detail::DrawPlanner* later) {
     if (last <= first) return;
     const bool ready = makeResident(list, first, last);
-    planner_->plan(list, first, last, viewProj, target.width, target.height, defaultShader_.get(), cropping_,
-                   {drawnPx_, blendedFullscreen_});
+    planner.plan(list, first, last, viewProj, target.width, target.height, defaultShader_.get(), cropping_,
+                 {drawnPx_, blendedFullscreen_}, later);
     if (!ready) {
         missing_ = true;
         const auto& items = list.items();
         for (size_t i = first; i < last; ++i)
-            if (!resident(items[i].state)) planner_->leaveOut(i - first);
+            if (!resident(items[i].state)) planner.leaveOut(i - first);
     }
-    upload(list, first, last);
-    issueDraws(list, first, last, viewProj, time);
+}
+
+void Renderer::drawPlanned(const render_detail::DrawPlanner& planner, DrawList& list, size_t first,
+                           size_t last, const Mat4& viewProj, float time) {
+    if (last <= first) return;
+    upload(planner, list, first, last);
+    issueDraws(planner, list, first, last, viewProj, time);
 }
 
 bool Renderer::makeResident(DrawList& list, size_t first, size_t last) {
@@ -335,7 +357,7 @@ bool Renderer::makeResident(DrawList& list, size_t first, size_t last) {
     return true;
 }
 
-void Renderer::upload(DrawList& list, size_t first, size_t last) {
+void Renderer::upload(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last) {
     // Only the quads that are drawn go to the GPU, packed: the quads of a batch that others between them
     // left out of the picture still draw in one call.
     using Plan = render_detail::DrawPlanner::Plan;
@@ -347,7 +369,7 @@ void Renderer::upload(DrawList& list, size_t first, size_t last) {
     size_t packed = 0;
     for (size_t i = 0; i < count; ++i) {
         slots_[i] = static_cast<uint32_t>(packed);
-        if ((*planner_)[i].kind == Plan::Kind::Skip) continue;
+        if (planner[i].kind == Plan::Kind::Skip) continue;
         Vertex* v = &staging_[packed * 4];
         std::memcpy(v, src + items[first + i].firstVertex, 4 * sizeof(Vertex));
         ++packed;
@@ -386,9 +408,9 @@ void Renderer::upload(DrawList& list, size_t first, size_t last) {
     }
 }
 
-void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time) {
+void Renderer::issueDraws(const render_detail::DrawPlanner& plans, DrawList& list, size_t first, size_t last,
+                          const Mat4& viewProj, float time) {
     using Plan = render_detail::DrawPlanner::Plan;
-    const render_detail::DrawPlanner& plans = *planner_;
     const auto& items = list.items();
     const size_t count = last - first;
     auto drawRange = [&](size_t from, size_t n) {

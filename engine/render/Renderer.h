@@ -94,14 +94,22 @@ private:
     /// Draws items [first, last) of a sorted list to a target of the given size.
     void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                    Target target);
+    /// Makes the pictures of items [first, last) resident and plans them; later: the planner of what is drawn
+    /// over them afterwards on the same target (its opaque quads hide theirs), or nullptr.
+    void planItems(render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                   const Mat4& viewProj, Target target, const render_detail::DrawPlanner* later);
+    /// Uploads and draws items [first, last) as planned.
+    void drawPlanned(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                     const Mat4& viewProj, float time);
     /// Decodes and uploads the pictures that items [first, last) draw; false when, starting progressively,
     /// some are not ready (their quads are then left out).
     bool makeResident(DrawList& list, size_t first, size_t last);
     /// Puts the vertices of the items of [first, last) that are drawn into the vertex buffer, packed, and
     /// enough quads' indices.
-    void upload(DrawList& list, size_t first, size_t last);
+    void upload(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last);
     /// The GL calls of items [first, last) as planned: batches, and the scissored spans of cut quads.
-    void issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time);
+    void issueDraws(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                    const Mat4& viewProj, float time);
     void applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time);
     void resetFigures(const Engine& engine);
 
@@ -110,7 +118,8 @@ private:
     std::vector<DrawList> lists_;   ///< one per camera
     std::vector<Vertex> staging_;
     std::vector<uint32_t> slots_;  ///< each planned quad's place among the quads uploaded
-    std::unique_ptr<render_detail::DrawPlanner> planner_;  ///< how each quad of a list is drawn
+    std::unique_ptr<render_detail::DrawPlanner> planner_;                ///< how each quad of a list is drawn
+    std::vector<std::unique_ptr<render_detail::DrawPlanner>> planners_;  ///< each camera's, at full scale
     std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned generation_ = 0;

@@ -127,8 +127,11 @@ void StaticGroup::bakeIfChanged(const Camera& camera) {
             ((m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13]) / cw * 0.5f + 0.5f) * static_cast<float>(sh);
         x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
     }
-    box_ = {std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, sw),
-            std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, sh),
+    // Its corner on the screen's grid of kTile px, so its opaque blocks are whole blocks of the screen too
+    // (which hide what is drawn under them).
+    auto down = [](int v) { return v - v % kTile; };
+    box_ = {std::clamp(down(std::max(static_cast<int>(std::floor(x0)) - 1, 0)), 0, sw),
+            std::clamp(down(std::max(static_cast<int>(std::floor(y0)) - 1, 0)), 0, sh),
             std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, sw),
             std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, sh)};
     tiles_.clear();

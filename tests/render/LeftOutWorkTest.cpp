@@ -239,3 +239,62 @@ TEST_F(Shot, AProgressiveStartShowsItsFirstFrameBeforeThePicturesDecode) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A square world quad of one colour, opaque or not, size units wide at pos.
+eng::SpriteRenderer* square(eng::Scene& s, const char* name, Vec3 pos, float units, Color c, int layer) {
+    auto* n = s.createNode(name);
+    n->setPosition(pos);
+    auto* r = n->addComponent<eng::SpriteRenderer>();
+    r->sprite = eng::Sprite::create(eng::Texture::solid(8, 8, c), {0.5f, 0.5f}, 8 / units);
+    r->sortingLayer = layer;
+    return r;
+}
+
+TEST_F(Shot, OpaqueQuadsHideTheTilesOfWhatIsUnderThem) {
+    // A striped translucent layer over the whole screen, and over it an opaque square of 2 units (180 px)
+    // at the middle: the layer's tiles under the square are not drawn, and the picture is the same.
+    auto stripes =
+        eng::Texture::fromPixels(4, 1, {255, 0, 0, 128, 0, 255, 0, 128, 0, 0, 255, 128, 9, 9, 9, 128});
+    auto* back = e.scene().createNode("stripes")->addComponent<eng::SpriteRenderer>();
+    back->sprite = eng::Sprite::create(stripes, {0.5f, 0.5f}, 4 / 8.0f);
+    square(e.scene(), "square", {0.1f, -0.2f, 0}, 2, {1, 1, 0, 1}, 1);
+    renderer->setCropping(false);
+    const std::vector<uint8_t> whole = (render(), window->captured());
+    renderer->setCropping(true);
+    const std::vector<uint8_t> cut = (render(), window->captured());
+    EXPECT_EQ(cut, whole);
+    // The layer, less the whole tiles of 16 px under the square (about 10 x 10 of them), and the square.
+    const double layer = 1.0, squarePx = 180.0 * 180 / (640 * 360);
+    EXPECT_LT(renderer->overdraw(), layer + squarePx - 80 * 256.0 / (640 * 360));
+}
+
+TEST_F(Shot, ALaterCameraHidesWhatItCoversFromAnEarlierOne) {
+    // The main camera draws a full-screen layer; a second camera drawn after it, over it without clearing,
+    // draws an opaque square: the first camera's pixels under the square are not drawn.
+    square(e.scene(), "layer", {0, 0, 0}, 10, {0, 0, 1, 0.5f}, 0)->node().setLayer(1);
+    cam->cullingMask = 1u << 1;
+    auto* n = e.scene().createNode("Overlay Camera");
+    n->setPosition({0, 0, -10});
+    auto* over = n->addComponent<eng::Camera>();
+    over->orthographicSize = 2;
+    over->depth = 1;
+    over->clearColor = false;
+    over->cullingMask = 1u << 2;
+    square(e.scene(), "square", {0, 0, 0}, 2, {1, 0, 0, 1}, 0)->node().setLayer(2);
+    renderer->setCropping(false);
+    const std::vector<uint8_t> whole = (render(), window->captured());
+    const double wholeOverdraw = renderer->overdraw();
+    renderer->setCropping(true);
+    const std::vector<uint8_t> cut = (render(), window->captured());
+    EXPECT_EQ(cut, whole);
+    EXPECT_LT(renderer->overdraw(), wholeOverdraw - 0.1);
+    // A later camera that clears hides everything before it: the first camera draws nothing at all.
+    over->clearColor = true;
+    render();
+    EXPECT_EQ(renderer->drawCalls(), 1);
+    EXPECT_EQ(at({0, 0, 0}), (test::Px{255, 0, 0, 255}));
+}
+
+}  // namespace

@@ -100,18 +100,18 @@ TEST_F(StaticGroupShot, ThePictureIsTheElementsDrawnOneByOne) {
     r->sprite = eng::Sprite::create(eng::Texture::fromPixels(16, 16, std::move(px)), {0.5f, 0.5f}, 2);
     shot();  // this frame draws the picture, and the picture to the screen
     const std::vector<uint8_t> baked = shot();
-    const int calls = renderer->drawCalls();
+    const double overdraw = renderer->overdraw();
     EXPECT_EQ(group->bakes(), 1);
     group->setEnabled(false);
     const std::vector<uint8_t> oneByOne = shot();
     size_t differ = 0;
     EXPECT_LE(worst(baked, oneByOne, &differ), 1);  // the picture's colours are rounded once more
     EXPECT_LT(differ, baked.size() / 500);
-    // Two dials, a label with its outline and the needle: the picture is two batches (its opaque and its
-    // blended rectangles), the needle one, the world one.
-    EXPECT_EQ(calls, 4);
-    EXPECT_EQ(renderer->drawCalls(), 6);
-    EXPECT_TRUE(group->picture());
+    // The picture's clear blocks are left out and its opaque blocks hide the world under them: less than
+    // the world and the whole picture drawn over it.
+    ASSERT_TRUE(group->picture());
+    const double box = static_cast<double>(group->picture()->width()) * group->picture()->height();
+    EXPECT_LT(overdraw, 1 + box / (640.0 * 360) - 0.15);
     EXPECT_LT(group->picture()->width(), 640);  // only the part of the screen the still elements touch
 }
 
