@@ -60,6 +60,12 @@ def stretch(name, components=(), children=(), active=True):
     return n
 
 
+def static_group(*live):
+    """Draws the element's subtree once into a picture, redrawn only when something in it changes; the live
+    elements (the moving parts) are drawn over it every frame."""
+    return {"type": "StaticGroup", "live": list(live)}
+
+
 # --- the HUD's play widgets -----------------------------------------------------------------------------
 def play_widgets():
     Hp = art.HUD
@@ -84,11 +90,15 @@ def play_widgets():
     holder = g.node("throttleHolder", (0, 0), [g.rect(at(1648 - fill_w / 2, 760, TOP), [fill_w, fill_h], (0, 0.5), TOP)],
                     [fill], rot=25)
     exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 900, TOP_LEFT), "exitGameButtonFunction")
-    # How far ahead of or behind the ghost, under the gear box; a rally's course code at the bottom.
+    # How far ahead of or behind the ghost, under the gear box (drawn every frame: it changes each second); a
+    # rally's course code at the bottom.
     mark = label("ghostMark", "", at(960, 735, TOP), 46, [420, 64], amin=TOP, outline=2.5)
     code = label("courseCode", "", at(960, 110, (0.5, 0)), 40, [640, 56], amin=(0.5, 0))
     code["active"] = False
-    return stretch("playGameUI", children=[
+    play = "Game/Canvas/playGameUI/"
+    still = static_group(*(play + p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
+                                               "rpmDial/RPMPointer", "brake", "throttleHolder", "ghostMark")))
+    return stretch("playGameUI", [still], children=[
         exit_button, mark, code,
         placed("clutch", Hp + "clutchLever", 510, 905, TOP, rot=20),
         speed, gear, rpm,
@@ -138,7 +148,9 @@ def touch_panel():
         comp[field] = MT + field
     comp["TextMesh"] = MT + "TextMesh"
     comp["timeTextMesh"] = MT + "time"
-    return stretch("MultiTouch", [comp], kids)
+    still = static_group(MT + "time", MT + "TextMesh",
+                         *(MT + b + "/knob" for b in ("clutchButton", "MoveLButton", "throttleButton")))
+    return stretch("MultiTouch", [comp, still], kids)
 
 
 # --- the main interface panel ---------------------------------------------------------------------------
@@ -215,7 +227,7 @@ def result_panel():
     comp = {"type": "DieGame", "mask": "Game/Canvas/dieMask"}
     for f in ("messageUI", "TimeUI", "DieNumberUI", "ScareUI", "revive", "excit", "excit2", "continueUI"):
         comp[f] = DIE + f
-    panel["components"].append(comp)
+    panel["components"] += [comp, static_group()]
     panel["active"] = False
     return panel
 
@@ -247,7 +259,7 @@ def finish_panel():
     comp = {"type": "EndGame", "m_ParticleSystem": "Game/Main Camera/confetti", "mask": "Game/Canvas/endMask"}
     for f in ("TimeUI", "DieNumberUI", "ScareUI", "recordUI", "raceButton"):
         comp[f] = END + f
-    panel["components"].append(comp)
+    panel["components"] += [comp, static_group()]
     panel["active"] = False
     return panel
 
