@@ -97,7 +97,9 @@ AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
     a.frontDown = m.FwheelHJ && world.raycast(m.FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
     a.airborne = !a.rearDown && !a.frontDown;
     a.pitch = std::remainder(m.carBody->eulerAngles().z, 360.0f);
-    a.rate = m.phy2D->angularVelocity();
+    // The lean's push reaches the body at the next step: read its turn as if it were there already.
+    float inertia = m.phy2D->inertia();
+    a.rate = m.phy2D->angularVelocity() + (inertia > 0 ? m.pendingTurn() / inertia * eng::kRad2Deg : 0);
     a.slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
     eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
     a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);

@@ -110,6 +110,7 @@ void Scene::runStarts() {
 // --- walks -------------------------------------------------------------------------------------------
 
 void Scene::physicsStep(float dt) {
+    for (size_t i = 0; i < extensionOrder_.size(); ++i) extensionOrder_[i]->beforeFixedStep(*this, dt);
     WalkGuard g(*this);
     runStarts();
     size_t n = walk_.size();
