@@ -133,8 +133,8 @@ def main_menu():
             plate_button("settingsButton", M + "settingsButton", (1720, 100), "设置", 237, 200,
                          on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
             # The replays kept of finished runs: watch, delete, export.
-            flat_button("replaysButton", (1720, 420), [280, 110], "录像",
-                        on_click(C, "UISceneControl", "replaysButtonFunction"), font=52),
+            plate_button("replaysButton", M + "replaysButton", (1720, 420), "录像", 237, 200,
+                         on_click(C, "UISceneControl", "replaysButtonFunction"), font=56),
             # The way to the map editor's workshop; the controller hides it on a phone.
             plate_button("editorButton", M + "editorButton", (1720, 260), "地图编辑", 237, 200,
                          on_click(C, "UISceneControl", "editorButtonFunction"), font=46),

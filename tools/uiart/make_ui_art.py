@@ -135,6 +135,16 @@ def icon_brush(doc, x, y, s):
     icon(doc, 'M40 50 L58 62 L46 82 Q34 84 30 78 Q28 70 40 50 Z', x, y, s, fill=TONES['chrome'][0])
 
 
+def icon_film(doc, x, y, s):
+    """A strip of film with a play mark: the kept runs."""
+    icon(doc, 'M8 20 L92 20 L92 80 L8 80 Z', x, y, s, fill=TONES['slate'][2])
+    k = s / 100
+    holes = ''.join(f'<rect x="{14 + i * 15}" y="{yy}" width="8" height="7" rx="1.5"/>'
+                    for i in range(6) for yy in (25, 68))
+    doc.add(f'<g transform="translate({x},{y}) scale({k:.4f})"><g fill="#f4f4f4">{holes}</g></g>')
+    icon(doc, 'M40 37 L64 50 L40 63 Z', x, y, s, fill=TONES['orange'][0], outline=4)
+
+
 # ---------------------------------------------------------------- plates
 def plate_pivot(w, h, m=4, pad=16):
     """Pivot at the centre of a plate drawn at (m, m) in a picture of (w + pad) x (h + pad)."""
@@ -672,6 +682,8 @@ text_plate('menu', 'backButton', 300, 160, 'slate', icon_left,
            'also the quit button of the main menu (`exitMainButtonFunction`).')
 text_plate('menu', 'settingsButton', 360, 140, 'slate', icon_cog,
            'Main menu settings button (`settingsButtonFunction`).')
+text_plate('menu', 'replaysButton', 360, 140, 'slate', icon_film,
+           'Main menu replay list button (`replaysButtonFunction`).')
 text_plate('menu', 'editorButton', 360, 140, 'slate', icon_brush,
            'Main menu map workshop button (`editorButtonFunction`, desktop only).')
 text_plate('menu', 'playButton', 440, 180, 'green', icon_play,
