@@ -138,6 +138,10 @@ size_t Scene::componentCount() const {
     return walk_.size() - holes_;
 }
 
+bool Scene::addedBefore(const Component& a, const Component& b) const {
+    return a.walkIndex_ < b.walkIndex_;
+}
+
 // --- coroutines -------------------------------------------------------------------------------------
 
 // A Seconds wait ends at a game time; a NextFrame wait ends with resume pass `until` (the pass of the frame

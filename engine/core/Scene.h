@@ -83,6 +83,8 @@ public:
     void endOfFrame(double now);        ///< deferred and due delayed destruction
     bool walking() const { return walkDepth_ > 0; }
     size_t componentCount() const;
+    /// True when a was added to the scene before b (the order of every walk); both belong to this scene.
+    bool addedBefore(const Component& a, const Component& b) const;
 
     /// Calls fn for every live, active and enabled component, in creation order (a guarded walk).
     template <class Fn>

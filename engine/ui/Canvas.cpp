@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -29,6 +30,14 @@ void walkActive(Node& n, Fn&& fn) {
 
 void Canvas::onCreate() {
     if (!getComponent<RectTransform>()) node().addComponent<RectTransform>();
+}
+
+void Canvas::onEnable() {
+    scene().extension<CanvasList>().add(*this);
+}
+
+void Canvas::onDisable() {
+    scene().extension<CanvasList>().remove(*this);
 }
 
 Camera* Canvas::camera() const {
@@ -64,8 +73,7 @@ void Canvas::layoutIfStale() {
     layout();
 }
 
-void Canvas::layout() {
-    placed_ = placementNow();
+void Canvas::fitToView() {
     Camera* cam = camera();
     if (!cam) return;
     float sf = scaleFactor();
@@ -74,6 +82,15 @@ void Canvas::layout() {
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
         rt->sizeDelta = {w / sf, h / sf};
     }
+}
+
+void Canvas::layout() {
+    placed_ = placementNow();
+    Camera* cam = camera();
+    if (!cam) return;
+    fitToView();
+    float sf = scaleFactor();
+    float h = static_cast<float>(cam->pixelHeight());
     Quat rot = cam->node().rotation();
     node().setPosition(cam->node().position() + rot.rotate({0, 0, planeDistance}));
     node().setRotation(rot);
