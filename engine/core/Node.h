@@ -77,9 +77,10 @@ public:
     uint64_t transformVersion() const;
 
     // --- components -----------------------------------------------------------------------------
+    /// A new T on this object (Component::make: it joins only the walks whose hook T overrides).
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
-        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T*>(addComponent(T::template make<T>(std::forward<Args>(args)...)));
     }
     /// Takes ownership; its creation calls run now when this object is active (deferred otherwise).
     Component* addComponent(std::unique_ptr<Component> c);

@@ -4,6 +4,10 @@
 //
 // Call-time limits: while the engine walks the components (physicsStep, update, onGui, event delivery)
 // components added act from the next walk on, and destruction is always deferred to the end of the frame.
+//
+// Each per-frame walk runs over a list of its own: the components that take part in it (Component::walks),
+// in creation order, as the flat list of all of them would visit them. The start pass (onStart where due)
+// looks at the components only when one may be due: after a component went live and had no start yet.
 #include <map>
 #include <memory>
 #include <string>
@@ -135,6 +139,12 @@ private:
 
     bool isLive(const Component& c) const;
     void reportFailure(const Component& owner, const Task& task);
+    /// A list of the components of one per-frame walk, in creation order; removed ones leave holes.
+    struct WalkList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+
     void componentAdded(Component& c);
     void activationChanged(Node& n);
     void activate(Component& c);
@@ -152,6 +162,8 @@ private:
     std::unique_ptr<Node> root_;
     std::vector<Component*> walk_;  // creation order; nullptr for removed slots
     size_t holes_ = 0;
+    WalkList hookLists_[3];   // physicsStep, update, onGui
+    bool startsDue_ = false;  // a component went live without a start since the start pass last looked
     std::vector<Ref<Node>> pendingNodes_;
     std::vector<Ref<Component>> pendingComponents_;
     std::vector<Delayed> delayed_;
