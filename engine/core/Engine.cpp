@@ -167,8 +167,9 @@ void Engine::run(int64_t maxFrames, double maxSeconds) {
     }
 }
 
-void Engine::report(const std::string& key, Json value) {
-    report_[key] = std::move(value);
+void Engine::report(std::string_view key, Json value) {
+    Json& slot = report_[key];
+    if (slot != value) slot = std::move(value);
 }
 
 void Engine::reportFailure(const std::string& why) {

@@ -133,8 +133,9 @@ public:
     void reportFailure(const std::string& why);
     const std::vector<std::string>& failures() const { return failures_; }
 
-    /// Figures that the last line of a headless run reports ("distance": 41.2, ...).
-    void report(const std::string& key, Json value);
+    /// Figures that the last line of a headless run reports ("distance": 41.2, ...). Cheap to call every
+    /// frame with the same value: an unchanged one is left as it is.
+    void report(std::string_view key, Json value);
     const Json& reportValues() const { return report_; }
 
 private:

@@ -60,23 +60,22 @@ std::string toText(const Rect& r) {
 
 std::string formatList(std::string_view pattern, const std::vector<std::string>& args) {
     std::string out;
-    out.reserve(pattern.size() + 16);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{') {
-            size_t close = pattern.find('}', i);
-            if (close != std::string_view::npos && close > i + 1) {
-                std::string_view digits = pattern.substr(i + 1, close - i - 1);
-                size_t index = 0;
-                auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-                if (ec == std::errc{} && ptr == digits.data() + digits.size() && index < args.size()) {
-                    out += args[index];
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += pattern[i];
+    size_t length = pattern.size();
+    for (const std::string& a : args) length += a.size();
+    out.reserve(length);
+    size_t from = 0;  // the start of the text not copied yet
+    for (size_t i = pattern.find('{'); i != std::string_view::npos; i = pattern.find('{', i + 1)) {
+        size_t close = pattern.find('}', i);
+        if (close == std::string_view::npos || close == i + 1) continue;
+        std::string_view digits = pattern.substr(i + 1, close - i - 1);
+        size_t index = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec != std::errc{} || ptr != digits.data() + digits.size() || index >= args.size()) continue;
+        out.append(pattern.substr(from, i - from)).append(args[index]);
+        from = close + 1;
+        i = close;
     }
+    out.append(pattern.substr(from));
     return out;
 }
 

@@ -207,6 +207,26 @@ TEST(Format, NumbersAndPatternsAsTheGameShowsThem) {
     EXPECT_EQ(toText(Vec2{0.5f, 1}), "(0.50, 1.00)");
 }
 
+TEST(Format, OnlyWholePlaceholdersOfArgumentsThatExistAreReplaced) {
+    const struct {
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {"{1}{0}{1}",
+         "ba"
+         "b"},
+        {"{2}", "{2}"},
+        {"{}", "{}"},
+        {"{a{0}}", "{aa}"},
+        {"x{0", "x{0"},
+        {"{-1}", "{-1}"},
+        {"{0}}{", "a}{"},
+        {"", ""},
+        {"rpm:{0},load:{1}.", "rpm:a,load:b."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatList(c.pattern, {"a", "b"}), c.out) << c.pattern;
+}
+
 TEST(PersistentDataPath, IsTheFolderOfTheEngineConstructedLast) {
     test::TempDir dir;
     Engine first(test::testConfig(dir.path() / "a"));
