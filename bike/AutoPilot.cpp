@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bike/Driver.h"
 #include "bike/MotoControl.h"
@@ -25,7 +26,7 @@ const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "spac
 
 int keyIndex(const char* key) {
     for (int i = 0; i < kKeyCount; ++i)
-        if (std::string(kKeys[i]) == key) return i;
+        if (std::strcmp(kKeys[i], key) == 0) return i;
     return -1;
 }
 
@@ -51,12 +52,11 @@ MotoControl* AutoPilot::findBike() {
     return best;
 }
 
-void AutoPilot::hold(const char* key, bool down) {
+void AutoPilot::hold(eng::Input& in, const char* key, bool down) {
     int i = keyIndex(key);
-    auto* in = engine().module<eng::Input>();
-    if (i < 0 || !in || held_[i] == down) return;
+    if (i < 0 || held_[i] == down) return;
     held_[i] = down;
-    in->injectKey(key, down);
+    in.injectKey(key, down);
 }
 
 void AutoPilot::tap(const std::string& key) {
@@ -80,31 +80,34 @@ void AutoPilot::update() {
         // crash panel), the release would go unseen and the revived bike would ride with its brakes on. It is
         // let go in the ride instead.
         for (const char* k : kKeys)
-            if (std::string(k) != "space") hold(k, false);
+            if (std::strcmp(k, "space") != 0) hold(*in, k, false);
         return;
     }
     MotoInformation info = m->getInformation();
     float maxRpm = static_cast<float>(std::max(m->MaxRPM, 7500));
     float dt = engine().time().deltaTime();
 
+    // Rays cost most of its frame: each is cast only when its answer is used (rays change nothing).
     auto& world = scene().extension<eng::PhysicsWorld>();
-    uint32_t ground = engine().layers().mask({"地形", "场景物体"});
+    if (!groundMask_) groundMask_ = engine().layers().mask({"地形", "场景物体"});
+    const uint32_t ground = *groundMask_;
     eng::Vec2 body = m->carBody->position().xy();
     float reach = m->WheelSize + 0.25f;
     bool rearDown = m->wheelHJ && world.raycast(m->wheelHJ->node().position().xy(), {0, -1}, reach, ground);
-    bool frontDown =
-        m->FwheelHJ && world.raycast(m->FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    bool frontDown = !rearDown && m->FwheelHJ &&
+                     world.raycast(m->FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
     bool airborne = !rearDown && !frontDown;
     float pitch = std::remainder(m->carBody->eulerAngles().z, 360.0f);
     float rate = m->phy2D->angularVelocity();
-    float slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
     eng::Vec2 rearAt = m->wheelHJ ? m->wheelHJ->node().position().xy() : body;
     float under = groundSlope(world, ground, rearAt.x, rearAt.y);
     float rel = pitch - under;  // nose-up relative to the ground the rear wheel stands on
+    // Where it will land: read only in the air.
+    float slope = airborne ? groundSlope(world, ground, body.x + 0.8f, body.y) : 0;
 
     // Clutch: let it out and keep it in (E), as a rider does after pulling away.
-    hold("e", m->Clutch < 1);
-    hold("q", false);
+    hold(*in, "e", m->Clutch < 1);
+    hold(*in, "q", false);
 
     // Gears: first to pull away; up when the wheel's speed would race the engine past the shift point,
     // down when it would bog it below the lower one (and the lower gear would not over-rev).
@@ -131,8 +134,8 @@ void AutoPilot::update() {
     bool crest = rearDown && (rel < -10 || (rel < -4 && rate < -40));
     bool wheelie = rel > wheelieLimit || (rel > wheelieLimit * 0.6f && rate > 40);
     bool easeOff = airborne ? airErr > 8 : (wheelie || crest);
-    hold("w", !easeOff);
-    hold("s", easeOff);
+    hold(*in, "w", !easeOff);
+    hold(*in, "s", easeOff);
     bool airBrake = airborne && airErr > 18;
     // Lean: in the air the waist moves toward a target that counters the pitch error against the ground
     // below (and its rate); on the ground only a wheelie or a nose-dive is leaned against. Each move of the
@@ -159,13 +162,13 @@ void AutoPilot::update() {
         float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
         float theta = d->node().eulerAngles().z;
         eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
-        hold("right", w.x > 0.3f);
-        hold("left", w.x < -0.3f);
-        hold("up", w.y > 0.3f);
-        hold("down", w.y < -0.3f);
+        hold(*in, "right", w.x > 0.3f);
+        hold(*in, "left", w.x < -0.3f);
+        hold(*in, "up", w.y > 0.3f);
+        hold(*in, "down", w.y < -0.3f);
     }
     // Brake when the bike rolls backwards down a slope it cannot climb.
-    hold("space", airBrake || (!airborne && m->phy2D->velocity().x < -1.5f));
+    hold(*in, "space", airBrake || (!airborne && m->phy2D->velocity().x < -1.5f));
 }
 
 void AutoPilot::reviveAfterCrash() {

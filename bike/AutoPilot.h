@@ -4,6 +4,8 @@
 // throttle to pull away, digit keys to shift, the arrow keys to lean against wheelies and to level the bike
 // in the air, space to brake when it tips over. It never writes into the bike. After a crash it taps the
 // result panel's revive button a second later, as a player would, up to maxRevives times in a scene.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -11,6 +13,9 @@
 #include "engine/core/Ref.h"
 
 class MotoControl;
+namespace eng {
+class Input;
+}
 
 class AutoPilot : public eng::Component {
 public:
@@ -35,14 +40,15 @@ public:
 
 private:
     MotoControl* findBike();
-    void hold(const char* key, bool down);
+    void hold(eng::Input& in, const char* key, bool down);
     void tap(const std::string& key);
     void reviveAfterCrash();
 
     eng::Ref<MotoControl> bike_;
-    std::string tapped_;  // key pressed last frame, released this frame
-    bool held_[9] = {};   // keys held: w s e q right left space up down
-    float stuck_ = 0;     // s with almost no speed
-    float crashed_ = 0;   // s on the crash panel
-    int revives_ = 0;     // revive taps so far
+    std::string tapped_;                  // key pressed last frame, released this frame
+    bool held_[9] = {};                   // keys held: w s e q right left space up down
+    float stuck_ = 0;                     // s with almost no speed
+    float crashed_ = 0;                   // s on the crash panel
+    int revives_ = 0;                     // revive taps so far
+    std::optional<uint32_t> groundMask_;  // the layers its rays look for, from the engine's layer table
 };
