@@ -141,9 +141,10 @@ void GameControl::reportSummary() {
     e.report("score", static_cast<int64_t>(scoreNumber));
     e.report("revives", DieNumber);
     e.report("gold", FileOperator::playData ? FileOperator::playData->goldCoin : 0);
-    std::string left = ConvertSecondsToMinutes(static_cast<int>(currTime));
-    if (multiTouchButton && multiTouchButton->timeTextMesh) left = multiTouchButton->timeTextMesh->text;
-    e.report("time_left", left);
+    if (multiTouchButton && multiTouchButton->timeTextMesh)
+        e.report("time_left", multiTouchButton->timeTextMesh->text);
+    else
+        e.report("time_left", ConvertSecondsToMinutes(static_cast<int>(currTime)));
 }
 
 // --- modes and spawns -----------------------------------------------------------------------------------
@@ -266,8 +267,15 @@ void GameControl::countdownStep() {
         isRunning = false;
         dieGameStop(true);
     }
-    if (multiTouchButton)
-        multiTouchButton->setTimeUIText(ConvertSecondsToMinutes(static_cast<int>(currTime)));
+    // The label shows whole seconds: its text is made again only when they change (or the label does).
+    const int seconds = static_cast<int>(currTime);
+    MultiTouchButtonMonitor* panel = multiTouchButton.get();
+    if (!panel) return;
+    eng::Text* label = panel->timeTextMesh.get();
+    if (seconds == shownSeconds_ && label == shownOn_.get() && label) return;
+    panel->setTimeUIText(ConvertSecondsToMinutes(seconds));
+    shownSeconds_ = seconds;
+    shownOn_.reset(label);
 }
 
 void GameControl::GameUpdata() {

@@ -26,6 +26,9 @@ class CameraFollow;
 class BackGround;
 class scene;
 class MultiTouchButtonMonitor;
+namespace eng {
+class Text;
+}
 
 class GameControl : public eng::Component {
 public:
@@ -132,9 +135,11 @@ private:
     /// The bike of this run: the --bike choice, else the saved one; "J125" for a name not in the catalogue.
     static std::string motoToRide();
 
-    DriveInput driveInput_;     ///< the desktop and touch mappings of the controls
-    eng::Vec3 lastMotoPos_;     ///< where the last bike stood, for a revive whose bike is gone
-    bool passive_ = false;      ///< no HUD below: only the reports of a run are taken
-    std::string spawnProblem_;  ///< why the last RestMoto found no bike to ride
-    bool toMenu_ = false;       ///< a run was abandoned: the next update loads the menu
+    DriveInput driveInput_;        ///< the desktop and touch mappings of the controls
+    eng::Vec3 lastMotoPos_;        ///< where the last bike stood, for a revive whose bike is gone
+    bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
+    std::string spawnProblem_;     ///< why the last RestMoto found no bike to ride
+    bool toMenu_ = false;          ///< a run was abandoned: the next update loads the menu
+    int shownSeconds_ = -1;        ///< the countdown's whole seconds on the panel's time label
+    eng::Ref<eng::Text> shownOn_;  ///< the time label they were shown on
 };
