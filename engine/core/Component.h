@@ -9,6 +9,9 @@
 //   physicsStep  each fixed physics step (0.02 s by default), before the physics world steps
 //   update       each frame
 //   onGui        each frame, in the GUI pass (immediate-mode drawing only)
+//   beforeDraw   each frame that is drawn, after the GUI pass and just before the scene is drawn: work
+//                that only the picture needs (a rig posing its limb pictures). A frame that nothing draws
+//                (headless) skips it, so nothing else may depend on what it does.
 //   onCollisionEnter / onTriggerEnter  after the physics step in which a contact began
 //   onDisable  when the component or its object becomes inactive, and before onDestroy
 //   onDestroy  once, when the component or its object is destroyed (only after onCreate ran). A destroyed
@@ -18,11 +21,11 @@
 // Components created while the engine walks the components act from the next walk on.
 // A component must not delete itself or its object directly: use Scene::destroy.
 //
-// The per-frame walks (physicsStep, update, onGui) visit only the components whose class overrides the hook
-// (anywhere below Component): a class's walks are read off its type when the component is made with it
-// (Node::addComponent<T>, templates and scenes through the registry), so a scene of many quiet components
-// (trees, UI elements, colliders) costs nothing per frame for them. A component handed over ready-made
-// (Node::addComponent(std::unique_ptr)) takes part in every walk.
+// The per-frame walks (physicsStep, update, onGui, beforeDraw) visit only the components whose class
+// overrides the hook (anywhere below Component): a class's walks are read off its type when the component is
+// made with it (Node::addComponent<T>, templates and scenes through the registry), so a scene of many quiet
+// components (trees, UI elements, colliders) costs nothing per frame for them. A component handed over
+// ready-made (Node::addComponent(std::unique_ptr)) takes part in every walk.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,13 +66,20 @@ public:
     virtual void physicsStep() {}
     virtual void update() {}
     virtual void onGui() {}
+    virtual void beforeDraw() {}
     virtual void onCollisionEnter(const Collision2D&) {}
     virtual void onTriggerEnter(const Trigger2D&) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
     /// The per-frame walks a component can take part in (bits of walks()).
-    enum Walk : uint8_t { kPhysicsStepWalk = 1, kUpdateWalk = 2, kGuiWalk = 4, kEveryWalk = 7 };
+    enum Walk : uint8_t {
+        kPhysicsStepWalk = 1,
+        kUpdateWalk = 2,
+        kGuiWalk = 4,
+        kDrawWalk = 8,
+        kEveryWalk = 15
+    };
     /// The walks this component takes part in.
     uint8_t walks() const { return walks_; }
     /// A new T that takes part only in the walks whose hook T overrides.
@@ -101,8 +111,8 @@ private:
     bool started_ = false;        // onStart ran
     bool destroying_ = false;
     uint8_t walks_ = kEveryWalk;
-    size_t walkIndex_ = 0;             // slot in the scene's walk list
-    size_t hookIndex_[3] = {0, 0, 0};  // slots in the scene's lists of the three walks
+    size_t walkIndex_ = 0;                // slot in the scene's walk list
+    size_t hookIndex_[4] = {0, 0, 0, 0};  // slots in the scene's lists of the four walks
 };
 
 namespace component_detail {
@@ -120,6 +130,10 @@ template <class T>
 concept InheritsGui = requires {
     requires std::is_same_v<decltype(&T::onGui), void (Component::*)()>;
 };
+template <class T>
+concept InheritsBeforeDraw = requires {
+    requires std::is_same_v<decltype(&T::beforeDraw), void (Component::*)()>;
+};
 }  // namespace component_detail
 
 /// The walks a component class takes part in: those whose hook it overrides.
@@ -129,6 +143,7 @@ constexpr uint8_t walksOf() {
     if constexpr (!component_detail::InheritsPhysicsStep<T>) w |= Component::kPhysicsStepWalk;
     if constexpr (!component_detail::InheritsUpdate<T>) w |= Component::kUpdateWalk;
     if constexpr (!component_detail::InheritsGui<T>) w |= Component::kGuiWalk;
+    if constexpr (!component_detail::InheritsBeforeDraw<T>) w |= Component::kDrawWalk;
     return w;
 }
 

@@ -136,6 +136,7 @@ void Engine::frame(float dt) {
         assets_->poll();
     writer_->poll();  // only what has landed: a frame never waits for the disk
     scene_->gui();
+    if (drawsScene_) scene_->beforeDraw();
     for (auto& m : modules_) m->render(*this);
     for (auto& m : modules_) m->endFrame(*this);
     scene_->endOfFrame(time_.time());

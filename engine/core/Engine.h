@@ -52,6 +52,9 @@ class EngineModule {
 public:
     virtual ~EngineModule() = default;
     virtual void beginFrame(Engine&) {}
+    /// True for a module that draws the scene (the renderer): frames with one run the scene's beforeDraw
+    /// walk (Component::beforeDraw) just before the modules render.
+    virtual bool drawsScene() const { return false; }
     virtual void render(Engine&) {}
     virtual void endFrame(Engine&) {}
     /// The old scene's objects are all destroyed; the new scene is about to be filled.
@@ -85,6 +88,7 @@ public:
     M& addModule(std::unique_ptr<M> m) {
         M& ref = *m;
         moduleIndex_[typeid(M)] = m.get();
+        drawsScene_ = drawsScene_ || m->drawsScene();
         modules_.push_back(std::move(m));
         return ref;
     }
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::map<std::type_index, EngineModule*> moduleIndex_;
+    bool drawsScene_ = false;  // a module draws the scene: frames run the beforeDraw walk
     std::optional<PendingScene> pendingScene_;
     bool sceneLoaded_ = true;
     bool inFrame_ = false;

@@ -10,8 +10,10 @@ namespace eng {
 
 namespace {
 
-/// The walk of each of the scene's hook lists: physicsStep, update, onGui.
-constexpr uint8_t kHookWalks[3] = {Component::kPhysicsStepWalk, Component::kUpdateWalk, Component::kGuiWalk};
+/// The walk of each of the scene's hook lists: physicsStep, update, onGui, beforeDraw.
+constexpr uint8_t kHookWalks[4] = {Component::kPhysicsStepWalk, Component::kUpdateWalk, Component::kGuiWalk,
+                                   Component::kDrawWalk};
+constexpr int kHookLists = 4;
 
 }  // namespace
 
@@ -58,7 +60,7 @@ bool Scene::isLive(const Component& c) const {
 void Scene::componentAdded(Component& c) {
     c.walkIndex_ = walk_.size();
     walk_.push_back(&c);
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kHookLists; ++k)
         if (c.walks_ & kHookWalks[k]) {
             c.hookIndex_[k] = hookLists_[k].items.size();
             hookLists_[k].items.push_back(&c);
@@ -152,6 +154,14 @@ void Scene::gui() {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = list[i]; c && isLive(*c) && c->started_) c->onGui();
+}
+
+void Scene::beforeDraw() {
+    WalkGuard g(*this);
+    const std::vector<Component*>& list = hookLists_[3].items;
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = list[i]; c && isLive(*c) && c->started_) c->beforeDraw();
 }
 
 size_t Scene::componentCount() const {
@@ -305,7 +315,7 @@ void Scene::forget(Component& c) {
         walk_[c.walkIndex_] = nullptr;
         ++holes_;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kHookLists; ++k) {
         std::vector<Component*>& list = hookLists_[k].items;
         if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c) {
             list[c.hookIndex_[k]] = nullptr;
@@ -401,7 +411,7 @@ void Scene::compact() {
         for (size_t i = 0; i < walk_.size(); ++i) walk_[i]->walkIndex_ = i;
         holes_ = 0;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kHookLists; ++k) {
         WalkList& l = hookLists_[k];
         if (l.holes == 0 || l.holes * 2 < l.items.size()) continue;
         std::erase(l.items, nullptr);

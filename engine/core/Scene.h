@@ -83,6 +83,7 @@ public:
     void physicsStep(float dt);         ///< onStart where due, every physicsStep, then extensions' fixedStep
     void update();                      ///< onStart where due, every update, then extensions' afterUpdate
     void gui();                         ///< every onGui
+    void beforeDraw();                  ///< every beforeDraw (frames that are drawn)
     void resumeCoroutines(double now);  ///< now: game time in s
     void endOfFrame(double now);        ///< deferred and due delayed destruction
     bool walking() const { return walkDepth_ > 0; }
@@ -162,7 +163,7 @@ private:
     std::unique_ptr<Node> root_;
     std::vector<Component*> walk_;  // creation order; nullptr for removed slots
     size_t holes_ = 0;
-    WalkList hookLists_[3];   // physicsStep, update, onGui
+    WalkList hookLists_[4];   // physicsStep, update, onGui, beforeDraw
     bool startsDue_ = false;  // a component went live without a start since the start pass last looked
     std::vector<Ref<Node>> pendingNodes_;
     std::vector<Ref<Component>> pendingComponents_;

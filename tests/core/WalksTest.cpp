@@ -53,7 +53,8 @@ static_assert(walksOf<Quiet>() == 0);
 static_assert(walksOf<Updater>() == Component::kUpdateWalk);
 static_assert(walksOf<LateStepper>() == Component::kPhysicsStepWalk);
 static_assert(walksOf<Painter>() == Component::kGuiWalk, "a hook it cannot name counts as overridden");
-static_assert(walksOf<Probe>() == Component::kEveryWalk);
+static_assert(walksOf<Probe>() ==
+              (Component::kPhysicsStepWalk | Component::kUpdateWalk | Component::kGuiWalk));
 
 struct Walks : ::testing::Test {
     std::vector<std::string> seen;
@@ -127,6 +128,30 @@ TEST_F(Walks, ComponentsThatGoLiveTogetherStartInCreationOrder) {
     engine->frame(0);
     EXPECT_EQ(seen, (std::vector<std::string>{"a:update", "b:update", "a:update", "b:update", "c:start",
                                               "a:update", "b:update", "c:update"}));
+}
+
+/// Poses something for the picture.
+class Poser : public Component {
+public:
+    void update() override { note("update"); }
+    void beforeDraw() override { note("draw"); }
+};
+
+/// A module that draws the scene (a renderer without a window).
+class DrawingModule : public EngineModule {
+public:
+    bool drawsScene() const override { return true; }
+    void render(Engine&) override { note("render"); }
+};
+
+TEST_F(Walks, BeforeDrawRunsInFramesThatAreDrawnJustBeforeTheyAre) {
+    scene().createNode("rig")->addComponent<Poser>();
+    engine->frame(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"update"})) << "nothing draws: nothing is posed";
+    seen.clear();
+    engine->addModule(std::make_unique<DrawingModule>());
+    engine->frame(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"update", "draw", "render"}));
 }
 
 }  // namespace
