@@ -206,6 +206,22 @@ TEST_F(PhysicsTest, BoxComesToRestOnGround) {
     EXPECT_FALSE(b->isAwake());
 }
 
+TEST_F(PhysicsTest, GroundRebuiltUnderASleepingBodyWakesItAndOnlyWhatItsSegmentsTouch) {
+    // An L of ground: a floor and a wall. A crate sleeps on the floor; another sleeps on a shelf of its own
+    // inside the L's bounds but clear of both segments.
+    auto* l = ground("L", {{-6, 0}, {0, 0}, {0, 6}});
+    ground("shelf", {{-4, 3}, {-2, 3}});
+    auto* onFloor = box("onFloor", {-3, 0.3f}, {0.5f, 0.5f});
+    auto* onShelf = box("onShelf", {-3, 3.3f}, {0.5f, 0.5f});
+    run(4);
+    ASSERT_FALSE(onFloor->isAwake());
+    ASSERT_FALSE(onShelf->isAwake());
+    l->setPoints({{-6, -0.001f}, {0, -0.001f}, {0, 6}});  // the floor sinks by 1 mm: it is rebuilt
+    run(0.05f);                                           // the next physics step rebuilds it
+    EXPECT_TRUE(onFloor->isAwake()) << "ground rebuilt under it";
+    EXPECT_FALSE(onShelf->isAwake()) << "inside the L's bounds but touching neither segment";
+}
+
 TEST_F(PhysicsTest, LayerMatrixDecidesWhatCollides) {
     ground("ground", {{-5, 0}, {5, 0}});
     // The bike's wheel and its body ignore each other; terrain holds both.

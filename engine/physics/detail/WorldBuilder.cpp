@@ -456,18 +456,42 @@ void WorldBuilder::destroyJoint(Joint2D& j) {
 }
 
 void WorldBuilder::wakeTouching(b2Body* staticBody) {
-    // Box2D lets sleeping bodies sleep through ground that appears or moves under them.
-    struct Waker : b2QueryCallback {
-        b2Body* self;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->GetBody() != self && f->GetBody()->GetType() != b2_staticBody)
-                f->GetBody()->SetAwake(true);
+    // Box2D lets sleeping bodies sleep through ground that appears or moves under them: every other
+    // non-static body with a proxy whose box in the broad phase overlaps one of the body's child boxes is
+    // woken. One query over all of those boxes together (a chain has a child per segment), then the test of
+    // each proxy found against each child box, wakes exactly the bodies a query per child box would.
+    std::vector<b2AABB> boxes;
+    b2AABB all;
+    for (b2Fixture* f = staticBody->GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            const b2AABB& box = f->GetAABB(i);
+            if (boxes.empty())
+                all = box;
+            else
+                all.Combine(box);
+            boxes.push_back(box);
+        }
+    if (boxes.empty()) return;
+    struct Waker {
+        const b2BroadPhase* broadPhase;
+        const b2Body* self;
+        const std::vector<b2AABB>* boxes;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2Body* b = proxy->fixture->GetBody();
+            if (b == self || b->GetType() == b2_staticBody) return true;
+            const b2AABB& fat = broadPhase->GetFatAABB(proxyId);
+            for (const b2AABB& box : *boxes)
+                if (b2TestOverlap(fat, box)) {
+                    b->SetAwake(true);
+                    break;
+                }
             return true;
         }
-    } waker;
-    waker.self = staticBody;
-    for (b2Fixture* f = staticBody->GetFixtureList(); f; f = f->GetNext())
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world_.QueryAABB(&waker, f->GetAABB(i));
+    };
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    Waker waker{&broadPhase, staticBody, &boxes};
+    broadPhase.Query(&waker, all);
 }
 
 std::optional<Vec2> WorldBuilder::ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const {
