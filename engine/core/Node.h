@@ -69,7 +69,9 @@ public:
     /// World scale, ignoring any shear from rotated parents.
     Vec3 lossyScale() const;
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return localToWorld().inverse(); }
+    /// The inverse of localToWorld, kept until the transform changes (moving objects under a parent that
+    /// stays put inverts the parent once).
+    const Mat4& worldToLocal() const;
     Vec3 transformPoint(Vec3 local) const { return localToWorld().transformPoint(local); }
     Vec3 inverseTransformPoint(Vec3 world) const { return worldToLocal().transformPoint(world); }
     Vec3 transformDirection(Vec3 local) const { return rotation().rotate(local); }
@@ -156,7 +158,9 @@ private:
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_;
+    mutable Mat4 worldInverse_;
     mutable bool worldDirty_ = true;
+    mutable bool inverseStale_ = true;  // worldInverse_ is not the inverse of world_
     uint64_t version_ = 1;
 };
 
