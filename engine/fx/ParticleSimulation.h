@@ -38,6 +38,8 @@ public:
     /// Emitting, or particles still alive.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     bool isEmitting() const { return emitting_; }
+    /// Not emitting, no particle alive and no stop left to report: a step would change nothing.
+    bool idle() const { return !emitting_ && particles_.empty() && !wasPlaying_; }
     /// s into the current emission cycle.
     float time() const { return time_; }
 
