@@ -32,6 +32,13 @@ void Canvas::onCreate() {
     if (!getComponent<RectTransform>()) node().addComponent<RectTransform>();
 }
 
+RectTransform* Canvas::ownRect() {
+    if (RectTransform* rt = ownRect_.get()) return rt;
+    RectTransform* rt = getComponent<RectTransform>();
+    ownRect_.reset(rt);
+    return rt;
+}
+
 void Canvas::onEnable() {
     scene().extension<CanvasList>().add(*this);
 }
@@ -78,7 +85,7 @@ void Canvas::fitToView() {
     if (!cam) return;
     float sf = scaleFactor();
     float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
-    if (auto* rt = getComponent<RectTransform>()) {
+    if (auto* rt = ownRect()) {
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
         rt->sizeDelta = {w / sf, h / sf};
     }

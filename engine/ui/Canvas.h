@@ -79,7 +79,11 @@ private:
         bool operator==(const Placement&) const = default;
     };
     Placement placementNow() const;
+    /// The canvas's own RectTransform (found once and kept while it lives), or nullptr.
+    RectTransform* ownRect();
+
     Placement placed_;
+    Ref<RectTransform> ownRect_;
 };
 
 }  // namespace eng
