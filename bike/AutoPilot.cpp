@@ -97,7 +97,7 @@ void AutoPilot::update() {
     bool frontDown = !rearDown && m->FwheelHJ &&
                      world.raycast(m->FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
     bool airborne = !rearDown && !frontDown;
-    float pitch = std::remainder(m->carBody->eulerAngles().z, 360.0f);
+    float pitch = std::remainder(m->carBody->eulerZ(), 360.0f);
     float rate = m->phy2D->angularVelocity();
     eng::Vec2 rearAt = m->wheelHJ ? m->wheelHJ->node().position().xy() : body;
     float under = groundSlope(world, ground, rearAt.x, rearAt.y);
@@ -160,7 +160,7 @@ void AutoPilot::update() {
         float tol = 0.05f;
         // The lean keys push in world axes: turn the rider's forward or backward into them.
         float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
-        float theta = d->node().eulerAngles().z;
+        float theta = d->node().eulerZ();
         eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
         hold(*in, "right", w.x > 0.3f);
         hold(*in, "left", w.x < -0.3f);

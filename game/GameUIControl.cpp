@@ -23,7 +23,7 @@ void show(const eng::Ref<eng::Node>& n, bool on) {
 
 /// A z angle read back from a rotation, as a signed angle (-180..180].
 float signedZ(const eng::Node& n) {
-    float z = n.localEulerAngles().z;
+    float z = n.localRotation().eulerZ();
     return z > 180 ? z - 360 : z;
 }
 

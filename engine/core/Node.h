@@ -65,6 +65,7 @@ public:
     Quat rotation() const;
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().euler(); }  ///< deg, each 0..360
+    float eulerZ() const { return rotation().eulerZ(); }     ///< deg, eulerAngles().z alone
     void setEulerAngles(Vec3 deg) { setRotation(Quat::fromEuler(deg)); }
     /// World scale, ignoring any shear from rotated parents.
     Vec3 lossyScale() const;

@@ -32,7 +32,11 @@ int depthOf(const Node& n) {
 }  // namespace
 
 void WorldBuilder::checkPose(FieldCheck& check, const Node& n) {
-    check.coordinate("position", n.position().xy()).range("rotation", n.eulerAngles().z, -1e6f, 1e6f);
+    checkPose(check, n.position().xy(), n.eulerZ());
+}
+
+void WorldBuilder::checkPose(FieldCheck& check, Vec2 position, float rotationDeg) {
+    check.coordinate("position", position).range("rotation", rotationDeg, -1e6f, 1e6f);
 }
 
 void WorldBuilder::checkSettings(FieldCheck& check, const RigidBody2D& rb) {
@@ -222,7 +226,7 @@ void WorldBuilder::createBody(RigidBody2D& rb) {
     def.type = rb.bodyType == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
     Vec3 p = n.position();
     def.position.Set(p.x, p.y);
-    def.angle = accumulatedAngle(rb.keptAngle_, n.eulerAngles().z);  // whole turns survive a rebuild
+    def.angle = accumulatedAngle(rb.keptAngle_, n.eulerZ());  // whole turns survive a rebuild
     def.linearVelocity.Set(rb.pendingVelocity_.x, rb.pendingVelocity_.y);
     def.angularVelocity = rb.pendingAngularVelocity_ * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
@@ -353,7 +357,7 @@ void WorldBuilder::buildCollider(Collider2D& c) {
         b2BodyDef def;
         Vec3 p = n.position();
         def.position.Set(p.x, p.y);
-        def.angle = n.eulerAngles().z * kDeg2Rad;
+        def.angle = n.eulerZ() * kDeg2Rad;
         body = c.ownBody_ = world_.CreateBody(&def);
     }
     c.rigidbody_ = rb;

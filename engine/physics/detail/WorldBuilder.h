@@ -71,6 +71,8 @@ public:
 
     /// The pose of an object as the physics world takes it.
     static void checkPose(FieldCheck& check, const Node& n);
+    /// The same for a pose already read off the object (m, deg).
+    static void checkPose(FieldCheck& check, Vec2 position, float rotationDeg);
     /// The settings of a body that Box2D takes as they are.
     static void checkSettings(FieldCheck& check, const RigidBody2D& rb);
     /// The body angle (rad) closest to `current` that shows the object's z angle (deg): keeps whole turns.
