@@ -1,9 +1,9 @@
 #include "app/RunEndWatch.h"
 
 #include "app/Interrupt.h"
-#include "bike/AutoPilot.h"
 #include "engine/core/Scene.h"
-#include "game/GameControl.h"
+#include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ void RunEndWatch::endFrame(eng::Engine& engine) {
         engine.report("ended", "interrupted");
         return;
     }
-    RunEnd end = GameControl::lastRunEnd;
+    RunEnd end = RunContext::of(engine).lastRunEnd;
     if (end == RunEnd::None || (end == RunEnd::Crash && autopilotRevives(engine))) {
         engine.report("ended", "limit");
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// --until-end: stops a headless run at the end of the frame in which the game's run ended (GameControl::
+// --until-end: stops a headless run at the end of the frame in which the game's run ended (RunContext::
 // lastRunEnd), and reports how as the summary's "ended": "finish", "crash" (only when no autopilot will
 // revive it), "timeout" or "left"; "limit" while the run goes on (the --frames or --seconds came first),
 // "interrupted" when a signal stopped it.

@@ -1,4 +1,5 @@
-// The game executable: parses the command line, sets up the engine and its modules, runs the first scene.
+// The game executable: parses the command line, sets up the engine, its modules and the run's context, runs
+// the first scene and ends with the run's summary and exit code.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +12,7 @@
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
-#include "bike/AutoPilot.h"
-#include "bike/MotoControl.h"
-#include "bike/RideRecord.h"
 #include "editor/MapName.h"
-#include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -26,10 +23,10 @@
 #include "engine/render/Window.h"
 #include "engine/ui/ImGuiModule.h"
 #include "engine/ui/UiModule.h"
-#include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/InputBindings.h"
-#include "level/scene.h"
+#include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
 
 namespace {
 
@@ -41,13 +38,9 @@ bool haveDisplay() {
     return (x && *x) || (wl && *wl);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    app::interrupt::install();  // before the platform layer starts, so SIGTERM stays ours
-    const auto processStart = std::chrono::steady_clock::now();
-    app::RunOptions opt;
-    if (auto code = app::parseOptions(argc, argv, opt)) return *code;
+/// What the options ask for that this run cannot do (an exit code, with the line on stderr), and the
+/// options that follow from others: the time demo's default run, the editor's scene.
+std::optional<int> settleOptions(app::RunOptions& opt) {
     if (opt.benchmark && opt.headless) {
         std::cerr << "dirtridge: --benchmark times drawing and needs a window; leave out --headless\n";
         return 2;
@@ -61,53 +54,69 @@ int main(int argc, char** argv) {
         if (opt.roughness < 0) opt.roughness = 0.5;
         opt.autopilot = true;
     }
-
     if (!opt.headless && !haveDisplay()) {
         std::cerr
             << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
                "screenshot: SDL_VIDEODRIVER=offscreen dirtridge --frames 60 --screenshot shot.png\n";
         return 2;
     }
-
     if (!opt.edit.empty()) {
         if (std::string why = MapName::problem(opt.edit); !why.empty()) {
             std::cerr << "dirtridge: --edit \"" << opt.edit << "\" refused: " << why << "\n";
             return 2;
         }
         opt.scene = "Editor";
-        TerrainEditorTool::mapToOpen = opt.edit;
-        TerrainEditorTool::demoStroke = opt.editDemo;
     }
+    return std::nullopt;
+}
 
+/// The engine's settings for the options. The map and the mode of the game scene's run are the game's
+/// class-wide choice, set here before any scene reads it.
+eng::EngineConfig engineConfig(const app::RunOptions& opt) {
     eng::EngineConfig cfg;
     cfg.dataDir = opt.dataDir;
     if (!opt.assets.empty()) cfg.assetRoots = {opt.assets, DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
     cfg.platform = opt.platform;
     cfg.seed = opt.seed;
-    // The game scene's run: the map, and a rally started on its first frame as the HUD's button would.
     if (!opt.map.empty()) GameData::MapName = opt.map;
-    GameControl::startRally = opt.mode == "rally";
-    if (GameControl::startRally) GameData::Type = GameType::Game_Rally;
+    if (opt.mode == "rally") GameData::Type = GameType::Game_Rally;
     cfg.headless = opt.headless;
     // Headless runs and screenshots use the fixed frame time, so --frames N always covers the same game time.
     cfg.deterministic = opt.headless || opt.benchmark || !opt.screenshot.empty();
-    std::optional<eng::Engine> holder;  // torn down before the summary line is printed
-    eng::Engine& engine = holder.emplace(cfg);
+    return cfg;
+}
+
+/// The run's context from the options: a rally started on the game scene's first frame as the HUD's button
+/// would, the bike, the course's roughness, the autopilot, the editor's map and demo stroke.
+void startRun(RunContext& run, const app::RunOptions& opt) {
+    run.startRally = opt.mode == "rally";
+    if (!opt.edit.empty()) {
+        run.editMap = opt.edit;
+        run.editDemo = opt.editDemo;
+    }
+    run.bike = opt.bike;
+    run.roughness = static_cast<float>(opt.roughness);
+    run.autopilot = opt.autopilot;
+}
+
+/// The modules that watch the run: signals, --until-end, the failures that end a headless run; and the
+/// question long loads ask.
+void addWatchers(eng::Engine& engine, const app::RunOptions& opt) {
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
     if (opt.untilEnd) engine.addModule(std::make_unique<app::RunEndWatch>());
     // Long loads (a map's templates) give up between their steps once SIGTERM or SIGINT has come.
     engine.setCancelCheck([] { return app::interrupt::signal() != 0; });
     if (opt.headless) engine.addModule(std::make_unique<app::FailureWatch>());
-    eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
-                   engine.platform().dataDir().string());
+}
 
-    // Input always (it polls the platform's events; a phone run on a desktop takes the mouse as a finger);
-    // the window, renderer and sound unless headless.
+/// Input always (it polls the platform's events; a phone run on a desktop takes the mouse as a finger); the
+/// window, renderer and sound unless headless; the editor's panels. False when the window cannot open.
+bool addModules(eng::Engine& engine, const app::RunOptions& opt, eng::Window*& window) {
     eng::InputOptions input;
     input.mouseAsTouch = engine.platform().isMobile();
     input.builtInAxes = InputBindings::builtIn();  // where Config/input.json is missing or broken
     engine.addModule(std::make_unique<eng::Input>(engine, input));
-    eng::Window* window = nullptr;
+    window = nullptr;
     if (!opt.headless) {
         eng::WindowConfig wc;
         wc.pollEvents = false;
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
         wc.width = opt.windowWidth;
         wc.height = opt.windowHeight;
         window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
-        if (!window->ok()) return 2;
+        if (!window->ok()) return false;
         engine.addModule(std::make_unique<eng::Renderer>()).setRenderScale(opt.renderScale);
         engine.addModule(std::make_unique<eng::UiModule>(window));
         engine.addModule(std::make_unique<eng::Audio>());
@@ -129,7 +138,11 @@ int main(int argc, char** argv) {
         for (const auto& m : GameData::mapList) gui.glyphText += m;
         engine.addModule(std::make_unique<eng::ImGuiModule>(engine, window, gui));
     }
+    return true;
+}
 
+/// The first scene: the one asked for, else the menu (the gallery in a build without one).
+void pickFirstScene(eng::Engine& engine, app::RunOptions& opt) {
     if (opt.scene.empty()) {
         opt.scene = "UIScene";
         if (!engine.assets().resolve("Scenes/UIScene", {".json"})) {
@@ -140,53 +153,32 @@ int main(int argc, char** argv) {
     if (opt.headless && !opt.screenshot.empty())
         eng::log::warning(
             "--screenshot needs a window: no picture in a --headless run (use SDL_VIDEODRIVER=offscreen)");
-    // The ride: bike, course roughness, autopilot and telemetry.
-    MotoControl::bikeOverride = opt.bike;
-    scene::roughnessOverride = static_cast<float>(opt.roughness);
-    if (opt.seed) engine.report("seed", eng::Json(static_cast<int64_t>(*opt.seed)));
-    if (opt.roughness >= 0) engine.report("roughness", eng::Json(opt.roughness));
-    if (!opt.telemetry.empty() && !RideRecord::openTelemetry(opt.telemetry)) return 1;
-    AutoPilot::requested = opt.autopilot;
-    auto wallStart = std::chrono::steady_clock::now();
-    eng::Json early = eng::Json::object();  // what a run stopped while loading reports
-    early["scene"] = opt.scene;
-    early["frames"] = 0;
-    early["sim_seconds"] = 0;
-    early["interrupted"] = true;
-    app::interrupt::setStage(app::interrupt::Stage::Loading, opt.headless ? early.dump() : "");
-    if (!engine.loadScene(opt.scene)) {
-        std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
-        return 1;
-    }
-    app::interrupt::setStage(app::interrupt::Stage::Running);
-    if (opt.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
-    if (opt.benchmark) {
-        eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
-                                           opt.frames > 0 ? opt.frames : 600, processStart);
-        // The line goes last: the saves of the scene's teardown log before it.
-        int code = app::endRun(holder, 0);
-        std::cout << line.dump() << std::endl;
-        return code;
-    }
+}
+
+/// Runs the frames the options ask for (a screenshot of the last one); the run's exit code so far.
+int runFrames(eng::Engine& engine, eng::Window* window, const app::RunOptions& opt) {
     int64_t frames = opt.frames;
     if (opt.headless && frames == 0 && opt.seconds == 0) frames = 600;
-    int code = 0;
-    if (window && !opt.screenshot.empty()) {
-        // The last frame is the one saved.
-        if (frames <= 0 && opt.seconds <= 0) frames = 1;
-        if (frames != 1) engine.run(frames > 0 ? frames - 1 : 0, opt.seconds);  // run(0, 0) would never end
-        if (app::interrupt::signal() == 0) {
-            window->requestScreenshot(opt.screenshot);
-            engine.frame(0);
-            if (!window->screenshotSaved()) code = 1;
-        }
-    } else {
+    if (!window || opt.screenshot.empty()) {
         engine.run(frames, opt.seconds);
+        return 0;
     }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // The last frame is the one saved.
+    if (frames <= 0 && opt.seconds <= 0) frames = 1;
+    if (frames != 1) engine.run(frames > 0 ? frames - 1 : 0, opt.seconds);  // run(0, 0) would never end
+    if (app::interrupt::signal() != 0) return 0;
+    window->requestScreenshot(opt.screenshot);
+    engine.frame(0);
+    return window->screenshotSaved() ? 0 : 1;
+}
 
-    RideRecord::closeTelemetry();
-    RideRecord::report(engine);  // the last figures too: a crash ends the bike's own reports
+/// The run's summary line and exit code: the ride's last figures, the renderer's, a signal, the failures,
+/// the fields that are no number; then the teardown (whose saves can still fail the run) and the line.
+int endWithSummary(std::optional<eng::Engine>& holder, RunContext& run, const app::RunOptions& opt,
+                   double wall, int code) {
+    eng::Engine& engine = *holder;
+    run.ride.closeTelemetry();
+    run.ride.report(engine);  // the last figures too: a crash ends the bike's own reports
     eng::Json s = app::summary(engine, wall);
     app::addRenderFigures(s, engine.module<eng::Renderer>());
     if (int sig = app::interrupt::signal()) {
@@ -211,4 +203,53 @@ int main(int argc, char** argv) {
     code = app::endRun(holder, code);
     if (summaryLine) std::cout << s.dump() << std::endl;
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::interrupt::install();  // before the platform layer starts, so SIGTERM stays ours
+    const auto processStart = std::chrono::steady_clock::now();
+    app::RunOptions opt;
+    if (auto code = app::parseOptions(argc, argv, opt)) return *code;
+    if (auto code = settleOptions(opt)) return *code;
+
+    std::optional<eng::Engine> holder;  // torn down before the summary line is printed
+    eng::Engine& engine = holder.emplace(engineConfig(opt));
+    RunContext& run = RunContext::of(engine);
+    startRun(run, opt);
+    addWatchers(engine, opt);
+    eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
+                   engine.platform().dataDir().string());
+    eng::Window* window = nullptr;
+    if (!addModules(engine, opt, window)) return 2;
+    pickFirstScene(engine, opt);
+    if (opt.seed) engine.report("seed", eng::Json(static_cast<int64_t>(*opt.seed)));
+    if (opt.roughness >= 0) engine.report("roughness", eng::Json(opt.roughness));
+    if (!opt.telemetry.empty() && !run.ride.openTelemetry(opt.telemetry)) return 1;
+
+    auto wallStart = std::chrono::steady_clock::now();
+    eng::Json early = eng::Json::object();  // what a run stopped while loading reports
+    early["scene"] = opt.scene;
+    early["frames"] = 0;
+    early["sim_seconds"] = 0;
+    early["interrupted"] = true;
+    app::interrupt::setStage(app::interrupt::Stage::Loading, opt.headless ? early.dump() : "");
+    if (!engine.loadScene(opt.scene)) {
+        std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
+        return 1;
+    }
+    app::interrupt::setStage(app::interrupt::Stage::Running);
+    if (run.autopilot) engine.scene().createNode("AutoPilot")->addComponent<AutoPilot>();
+    if (opt.benchmark) {
+        eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
+                                           opt.frames > 0 ? opt.frames : 600, processStart);
+        // The line goes last: the saves of the scene's teardown log before it.
+        int code = app::endRun(holder, 0);
+        std::cout << line.dump() << std::endl;
+        return code;
+    }
+    int code = runFrames(engine, window, opt);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return endWithSummary(holder, run, opt, wall, code);
 }

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "bike/AutoPilot.h"
-#include "bike/BikeTestControl.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/GameControl.h"
+#include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
+#include "rigs/BikeTestControl.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void BM_RideFrame(benchmark::State& state) {
     cfg.dataDir = std::filesystem::temp_directory_path() / "dirtridge-bench";
     eng::Engine engine(cfg);
     engine.addModule(std::make_unique<eng::Input>(engine));
-    MotoControl::bikeOverride = "Y250";
+    RunContext::of(engine).bike = "Y250";
     if (!engine.loadScene("BikeTest")) {
         state.SkipWithError("no BikeTest scene");
         return;
@@ -48,7 +49,6 @@ void BM_RideFrame(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(engine.scene().componentCount());
     state.counters["bodies"] = static_cast<double>(engine.scene().extension<eng::PhysicsWorld>().bodyCount());
     GameControl::State = GameState::MAIN_INTERFACE;
-    MotoControl::bikeOverride.clear();
     eng::log::setEcho(true);
 }
 BENCHMARK(BM_RideFrame)->Arg(0)->Arg(20)->Iterations(3000);

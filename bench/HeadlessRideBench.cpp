@@ -14,37 +14,29 @@
 #include <memory>
 #include <string>
 
-#include "bike/AutoPilot.h"
-#include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
-#include "level/scene.h"
+#include "game/RunContext.h"
+#include "rigs/AutoPilot.h"
 
 namespace {
 
 constexpr int kFramesPerGameSecond = 120;  // what the game scene and the bike test course ask for
 constexpr double kRideSeconds = 60;        // game s
 
-/// The class-wide choices a rally run makes (as the app's --mode rally --roughness do), put back afterwards.
+/// The game's class-wide choices a rally run makes (as the app's --mode rally does), put back afterwards.
 class RideSettings {
 public:
     explicit RideSettings(bool rally) {
-        GameControl::startRally = rally;
         GameData::Type = rally ? GameType::Game_Rally : GameType::Game_Steeplechase;
-        scene::roughnessOverride = rally ? 0.5f : -1;
-        AutoPilot::requested = true;
     }
     ~RideSettings() {
-        GameControl::startRally = false;
         GameControl::State = GameState::MAIN_INTERFACE;
         GameData::Type = GameType::Game_Steeplechase;
-        scene::roughnessOverride = -1;
-        AutoPilot::requested = false;
-        MotoControl::bikeOverride.clear();
     }
     RideSettings(const RideSettings&) = delete;
     RideSettings& operator=(const RideSettings&) = delete;
@@ -71,6 +63,10 @@ void BM_HeadlessRide(benchmark::State& state, const std::string& sceneName, bool
         state.PauseTiming();
         RideSettings settings(rally);
         auto engine = rideEngine(dataDir);
+        RunContext& run = RunContext::of(*engine);
+        run.startRally = rally;
+        run.roughness = rally ? 0.5f : -1;
+        run.autopilot = true;
         if (!engine->loadScene(sceneName)) {
             state.SkipWithError(("no " + sceneName + " scene").c_str());
             break;

@@ -4,12 +4,21 @@
 #include <cmath>
 
 #include "bike/MotoControl.h"
-#include "bike/RideRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "game/GameControl.h"  // the crash report (dieGameStop)
 
 DR_COMPONENT(Driver);
+
+void Driver::describe(eng::Fields<Driver>& f) {
+    f("control", &Driver::control);
+    f("powerX", &Driver::powerX);
+    f("powerY", &Driver::powerY);
+    f("recoverySpeed", &Driver::recoverySpeed);
+    f("lerpDuration", &Driver::lerpDuration);
+    f("maxSpeed", &Driver::maxSpeed);
+}
 
 void Driver::onCreate() {
     eng::Node* found = nullptr;
@@ -130,7 +139,6 @@ eng::Vec2 Driver::getPosition() const {
 
 void Driver::functionColliderEnter() {
     eng::log::info("已经触碰--------------------");
-    if (GameControl::State == GameState::IN_GAME) ++RideRecord::crashes;
     if (GameControl* c = control.get()) {
         c->dieGameStop(false);
     } else {

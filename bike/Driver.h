@@ -11,7 +11,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/GameControl.h"
+
+class GameControl;
 
 class Driver : public eng::Component {
 public:
@@ -57,14 +58,7 @@ public:
     /// A crash: one log line, and the game controller ends the run.
     void functionColliderEnter();
 
-    static void describe(eng::Fields<Driver>& f) {
-        f("control", &Driver::control);
-        f("powerX", &Driver::powerX);
-        f("powerY", &Driver::powerY);
-        f("recoverySpeed", &Driver::recoverySpeed);
-        f("lerpDuration", &Driver::lerpDuration);
-        f("maxSpeed", &Driver::maxSpeed);
-    }
+    static void describe(eng::Fields<Driver>& f);
 
 private:
     bool haveWaist(const char* what);

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "bike/Driver.h"
-#include "bike/RideRecord.h"
+#include "bike/EngineModel.h"
+#include "bike/MotoObserver.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,7 @@
 #include "engine/fx/VisualEffect.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/GameControl.h"
+#include "game/GameControl.h"  // the game state (IN_GAME) and the rider's link to the controller
 
 DR_COMPONENT(MotoControl);
 
@@ -36,14 +37,7 @@ const std::string kTemplateFolder = "Prefabs/motoPrefabs/";
 
 void MotoControl::getChidInMyChildNode(const std::string& name, eng::Node* FindFather, eng::Node*& res) {
     if (!FindFather) return;
-    for (eng::Node* child : FindFather->children()) {
-        if (child->name() == name) {
-            res = child;
-            return;
-        }
-        getChidInMyChildNode(name, child, res);
-        if (res) return;
-    }
+    if (eng::Node* found = FindFather->findDescendant(name)) res = found;
 }
 
 float MotoControl::CalculateDragRpm(int gear, float baseDragRpm, float scaleFactor) {
@@ -84,8 +78,7 @@ std::string MotoControl::templateProblem() const {
         return "WheelSize: " + eng::toText(WheelSize) + ", must be positive";
     const char* parts[] = {"carBody", "rearWheel", "frontWheel"};
     for (const char* part : parts) {
-        eng::Node* found = nullptr;
-        getChidInMyChildNode(part, &node(), found);
+        eng::Node* found = node().findDescendant(part);
         if (!found) return std::string(part) + ": no such descendant";
         if (!found->getComponent<eng::RigidBody2D>()) return std::string(part) + ": no RigidBody2D";
         if (std::string(part) != "carBody" && !found->getComponent<eng::HingeJoint2D>())
@@ -216,7 +209,7 @@ bool MotoControl::InitFunction(eng::Node& father) {
 void MotoControl::ControlFunction(float mouseXT, float mouseYT, float throttle, float bbrake, float fbrake,
                                   float clutch, int gear) {
     if (gear != -1) {
-        // Our guard: the ratio tables have gears 0..5 only.
+        // The ratio tables hold gears 0..5 only: another gear is refused and the engaged one kept.
         if (gear >= 0 && gear <= 5) {
             Gear = gear;
         } else {
@@ -242,84 +235,39 @@ void MotoControl::MotoRestData() {
 
 // --- the engine model --------------------------------------------------------------------------------
 
-float MotoControl::gearPosition(int gear) const {
-    const auto& G = GearRatios;
-    return (G[static_cast<size_t>(gear - 1)] - G[0]) / (G[4] - G[0]);
-}
-
-float MotoControl::gearTorqueFactor(int gear) const {
-    const auto& G = GearRatios;
-    float h = 1 - ((G[4] - G[0]) + (0.5f - (G[4] + G[0]) * 0.5f));
-    return 1 + eng::clamp01(gearPosition(gear)) * (0.5f * eng::clamp01(h) - 1);
+EngineModel& MotoControl::loadModel() {
+    EngineModel& m = model_;
+    m.maxRpm = MaxRPM;
+    m.torqueMax = TorqueMax;
+    m.brakeTorque = BrakeTorque;
+    m.ratios = GearRatios;
+    m.effectiveRatios = gearRatios;
+    m.powerCurve = powerCurve;
+    m.clutch = Clutch;
+    m.rearBrake = BBrake;
+    m.rpmEngine = rpmEngine;
+    m.conductedRpm = conductRpmEngine;
+    m.rpmWheel = rpmTire;
+    m.torque = Torque;
+    return m;
 }
 
 float MotoControl::CalculateTorque(float rpm, int gear) {
-    if (TorqueMax == 0) TorqueMax = 100;
-    if (gear < 1 || gear > 5 || GearRatios.size() < 5) return 0;
-    float g = gearPosition(gear);
-    float shift = g * static_cast<float>(MaxRPM) * 0.2f;
-    float x = eng::clamp01((rpm - shift) / (static_cast<float>(MaxRPM) - shift));
-    float c = powerCurve.evaluate(x);
-    return c * TorqueMax * gearTorqueFactor(gear) * 0.9f;
+    EngineModel& m = loadModel();
+    float t = m.torqueAt(rpm, gear);
+    TorqueMax = m.torqueMax;
+    return t;
 }
 
 void MotoControl::UpdateRPM(float throttle, int gear) {
-    float dt = engine().time().fixedDeltaTime();
-    MaxRPM = std::max(MaxRPM, 7500);
-    float maxRpm = static_cast<float>(MaxRPM);
-    float target = std::max(throttle, 10.0f) / 100 * maxRpm;
-    // Our guard: a gear outside the ratio tables runs as neutral.
-    if (gear <= 0 || gear > 5 || gearRatios.size() < 5) {
-        rpmEngine = target;
-        Torque = 0;
-        rpmTire = 0;
-        return;
-    }
-    float ratio = gearRatios[static_cast<size_t>(gear - 1)];
-    float wheel = (rpmTire + 0.001f) / ratio;
-    if (wheel < 0) wheel = 0.01f;
-    float load =
-        conductRpmEngine == 0 ? 0 : std::clamp((wheel + 1) / (conductRpmEngine + 1) - 0.505f, -0.5f, 0.5f);
-    if (Clutch < 0.1f) {
-        rpmEngine = rpmEngine + (target - rpmEngine) * eng::clamp01(5 * dt);
-        conductRpmEngine = 0;
-    } else {
-        float coupled, rate;
-        if (Clutch < 1) {
-            float a = target * Clutch;
-            conductRpmEngine = a + (a - wheel) * load;
-            coupled = target * (1 - Clutch) + a * load;
-            rate = 5 * dt * coupled / a;
-        } else {
-            conductRpmEngine = target + (target - wheel) * load;
-            coupled = wheel + (target - wheel) * load;
-            rate = 5 * dt * coupled / target;
-        }
-        eng::log::info(eng::format("rmpEnTT:{0},Clutch:{1},target:{2},", wheel, Clutch, target) +
-                       eng::format(" conduct: {0}, load: {1},torque:{2}", conductRpmEngine, load,
-                                   CalculateTorque(conductRpmEngine, gear)));
-        conductRpmEngine = std::clamp(conductRpmEngine, 1.0f, maxRpm);
-        float lo = std::min(rpmEngine, coupled), hi = std::max(rpmEngine, coupled);
-        rpmEngine = lo + (hi - lo) * eng::clamp01(rate);
-    }
-    rpmEngine = std::clamp(rpmEngine, 1.0f, maxRpm);
-    if (std::isnan(conductRpmEngine)) return;
-    Torque = CalculateTorque(conductRpmEngine, gear);
-    rpmTire = conductRpmEngine * ratio;
-    if (BBrake > 0) {
-        float net = Torque - BBrake * BrakeTorque;
-        if (net < 0) {
-            rpmTire = 0;
-            Torque = -net;
-        } else {
-            float f = Torque > 0 ? net / Torque : 0;
-            rpmTire *= f;
-            rpmEngine *= f;
-            Torque = net;
-        }
-    }
-    rpmTire = std::max(rpmTire, 0.0f);
-    rpmEngine = std::max(rpmEngine, 0.0f);
+    EngineModel& m = loadModel();
+    m.step(throttle, gear, engine().time().fixedDeltaTime());
+    MaxRPM = m.maxRpm;
+    TorqueMax = m.torqueMax;
+    rpmEngine = m.rpmEngine;
+    conductRpmEngine = m.conductedRpm;
+    rpmTire = m.rpmWheel;
+    Torque = m.torque;
 }
 
 // --- the physics step and the frame step --------------------------------------------------------------
@@ -385,26 +333,23 @@ void MotoControl::physicsStep() {
     UpdateRPM(Throttle, Gear);
     lastGear = Gear;
 
-    float velocityKmh = phy2D ? phy2D->velocity().length() * 3.6f : speedP;
-    RideRecord::step(node().name().substr(0, node().name().rfind("moto")), curr, velocityKmh, rpmEngine);
-    if (RideRecord::telemetryOpen()) {
-        TelemetryRow row;
-        row.time = engine().time().fixedTime();
-        row.position = curr;
-        row.speedKmh = velocityKmh;
-        row.rpmEngine = rpmEngine;
-        row.rpmWheel = measuredWheel;
-        row.gear = Gear;
-        row.throttle = Throttle;
-        row.clutch = Clutch;
-        row.rearBrake = BBrake;
-        row.frontBrake = FBrake;
-        row.torque = Torque;
-        row.pitch = std::remainder(carBody->eulerAngles().z, 360.0f);
-        if (Driver* d = driver.get(); d && d->waist) row.lean = d->waist->localPosition().xy() - d->center;
-        row.leanInput = leanInput_;
-        RideRecord::writeRow(row);
-    }
+    if (observers_.empty()) return;
+    MotoStep step;
+    step.time = engine().time().fixedTime();
+    step.position = curr;
+    step.speedKmh = phy2D ? phy2D->velocity().length() * 3.6f : speedP;
+    step.rpmWheel = measuredWheel;
+    step.leanInput = leanInput_;
+    for (MotoObserver* o : observers_) o->motoStepped(*this, step);
+}
+
+void MotoControl::addObserver(MotoObserver& observer) {
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
+        observers_.push_back(&observer);
+}
+
+void MotoControl::removeObserver(MotoObserver& observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
 }
 
 void MotoControl::update() {
@@ -420,7 +365,6 @@ void MotoControl::update() {
     if (exhaustMainModule && rpmEngine != 0)
         exhaustMainModule->simulationSpeed =
             std::clamp(rpmEngine / static_cast<float>(MaxRPM) * 2 + 1, 1.0f, 3.0f);
-    RideRecord::report(engine());
 }
 
 void MotoControl::bodyControl() {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bike/EngineModel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/LayerTable.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
@@ -21,6 +23,7 @@
 #include "engine/physics/RigidBody2D.h"
 
 class Driver;
+class MotoObserver;
 
 /// What the gauges and the camera read: engine speed (rpm), bike speed (km/h), engaged gear.
 struct MotoInformation {
@@ -110,20 +113,21 @@ public:
     /// Stops the drive (the rear wheel held by the holding torque) and clears the inputs.
     void MotoRestData();
 
-    /// Depth-first, pre-order search of FindFather's descendants for the exact name; the first match goes
-    /// into res, which is left untouched when nothing matches or FindFather is null. Give it an empty res:
-    /// the search stops at the first level where res holds an object.
+    /// The first of FindFather's descendants named exactly name, depth first (eng::Node::findDescendant),
+    /// goes into res; res is left untouched when nothing matches or FindFather is null.
     static void getChidInMyChildNode(const std::string& name, eng::Node* FindFather, eng::Node*& res);
-    /// True when bit (obj's layer) is set in mask.
-    static bool IsInLayerMask(const eng::Node& obj, uint32_t mask) { return (mask >> obj.layer()) & 1u; }
+    /// True when obj's layer is one of mask's (eng::LayerTable::inMask).
+    static bool IsInLayerMask(const eng::Node& obj, uint32_t mask) {
+        return eng::LayerTable::inMask(obj.layer(), mask);
+    }
 
     static float RpmToMotorSpeed(float rpm) { return rpm * 6; }
     static float CalculateDragRpm(int gear, float baseDragRpm, float scaleFactor);
     static eng::Vec4 Color(int R, int G, int B, int A);
     static eng::Vec3 EulerToDirection(eng::Vec3 eulerAngles);
 
-    /// Our check of the tuning the engine model divides by and indexes with: "" when usable, else the
-    /// field and what is wrong with it ("GearRatios: 4 entries, 5 needed").
+    /// Whether the tuning the engine model divides by and indexes with can be ridden: "" when it can, else
+    /// the field and what is wrong with it ("GearRatios: 4 entries, 5 needed").
     std::string templateProblem() const;
     /// The bike template "Prefabs/motoPrefabs/" + name + "moto" built under parent, not yet assembled. A
     /// missing or unusable template gives one error line naming it and the J125 is built instead; nullptr
@@ -131,21 +135,26 @@ public:
     static MotoControl* Spawn(eng::Scene& scene, const std::string& name, eng::Node* parent = nullptr,
                               std::string* problem = nullptr);
     static inline const std::string kFallbackBike = "J125";
-    /// Our choice: --bike NAME rides this bike instead of the saved one ("" for none).
-    static inline std::string bikeOverride;
+
+    /// Watches this bike's physics steps (MotoObserver::motoStepped after each step of a run) until it is
+    /// removed again; the observer must outlive the bike or remove itself first. Adding it twice is once.
+    void addObserver(MotoObserver& observer);
+    void removeObserver(MotoObserver& observer);
 
     // --- engine callbacks -------------------------------------------------------------------------
     void physicsStep() override;
     void update() override;
 
-    // Exposed for the tests of the engine model; the physics step calls them.
+    // The physics step's parts, public for the tests.
+    /// The engine step (EngineModel::step) on this bike's fields, over the fixed physics step.
     void UpdateRPM(float throttle, int gear);
+    /// The engine's torque at an engine speed in a gear (EngineModel::torqueAt); 0 TorqueMax becomes 100.
     float CalculateTorque(float rpm, int gear);
     void backWheelHit(float deltaAngle, float distance);
     void frontWheelHit(float deltaAngle, float distance);
     void bodyControl();
-    /// Our choice of how the bike root follows the bike body: the root moves to the body and its children
-    /// are moved back by the same amount, so no body changes its pose.
+    /// The bike root follows the bike body: the root moves to the body and its children are moved back by
+    /// the same amount, so no body changes its pose.
     void followBody();
 
     static void describe(eng::Fields<MotoControl>& f) {
@@ -172,11 +181,13 @@ public:
     }
 
 private:
-    float gearPosition(int gear) const;
-    float gearTorqueFactor(int gear) const;
+    /// The engine model with this bike's tuning and state (its fields) in it, for one step or evaluation.
+    EngineModel& loadModel();
     void stopGroundEffects();
     void splash(eng::Node* effect, eng::Vec2 at, float s);
     void stopSplash(eng::Node* effect);
     bool assembled_ = false;
-    eng::Vec2 leanInput_;  // the last lean input given, for the telemetry
+    eng::Vec2 leanInput_;                   // the last lean input given, for the observers
+    std::vector<MotoObserver*> observers_;  // told of each physics step of a run
+    EngineModel model_;                     // loadModel's; kept so that a step copies into its storage
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bike/Driver.h"
+#include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -24,7 +26,7 @@ void RideRecord::step(const std::string& bikeName, eng::Vec2 bodyPosition, float
     if (std::isfinite(rpm)) maxRpm = std::max(maxRpm, rpm);
 }
 
-void RideRecord::report(eng::Engine& engine) {
+void RideRecord::report(eng::Engine& engine) const {
     if (!started) return;
     auto round2 = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
     engine.report("bike", eng::Json(bike));
@@ -32,6 +34,30 @@ void RideRecord::report(eng::Engine& engine) {
     engine.report("top_speed_kmh", eng::Json(round2(topSpeedKmh)));
     engine.report("crashes", eng::Json(static_cast<int64_t>(crashes)));
     engine.report("max_rpm", eng::Json(round2(maxRpm)));
+}
+
+void RideRecord::motoStepped(const MotoControl& m, const MotoStep& s) {
+    const std::string& name = m.node().name();
+    step(name.substr(0, name.rfind("moto")), s.position, s.speedKmh, m.rpmEngine);
+    if (telemetryOpen()) {
+        TelemetryRow row;
+        row.time = s.time;
+        row.position = s.position;
+        row.speedKmh = s.speedKmh;
+        row.rpmEngine = m.rpmEngine;
+        row.rpmWheel = s.rpmWheel;
+        row.gear = m.Gear;
+        row.throttle = m.Throttle;
+        row.clutch = m.Clutch;
+        row.rearBrake = m.BBrake;
+        row.frontBrake = m.FBrake;
+        row.torque = m.Torque;
+        if (eng::Node* body = m.carBody.get()) row.pitch = std::remainder(body->eulerAngles().z, 360.0f);
+        if (Driver* d = m.driver.get(); d && d->waist) row.lean = d->waist->localPosition().xy() - d->center;
+        row.leanInput = s.leanInput;
+        writeRow(row);
+    }
+    report(m.engine());
 }
 
 bool RideRecord::openTelemetry(const std::string& file) {

@@ -1,12 +1,15 @@
 #pragma once
-// What a ride has done so far, over every bike of it (revives included): the figures of the headless
-// summary, and the telemetry file with one row per physics step for riders and tuners.
-// Class-wide: a ride outlives the bikes that a revive destroys.
+// What a ride has done so far, over every bike of it (revives included): the figures of the headless summary,
+// and the telemetry file with one row per physics step for riders and tuners. It watches each bike of the
+// ride (MotoControl::addObserver) and puts its figures into the engine's report after every step; a crash
+// that ends a run is counted by whoever ends it (RunContext::ended). The run's context owns one, so a ride
+// outlives the bikes that a revive destroys.
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bike/MotoObserver.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -31,29 +34,32 @@ struct TelemetryRow {
     eng::Vec2 leanInput;   ///< this frame's lean input
 };
 
-class RideRecord {
+class RideRecord : public MotoObserver {
 public:
-    static inline std::string bike;       ///< the bike ridden last
-    static inline bool started = false;   ///< a bike has been spawned
-    static inline float spawnX = 0;       ///< m, x of the first bike at its first step
-    static inline float furthestX = 0;    ///< m
-    static inline float topSpeedKmh = 0;  ///< km/h, from the body's velocity
-    static inline int crashes = 0;        ///< crash reports that ended a run
-    static inline float maxRpm = 0;       ///< rpm
+    std::string bike;       ///< the bike ridden last
+    bool started = false;   ///< a bike has made a step of a run
+    float spawnX = 0;       ///< m, x of the first bike at its first step
+    float furthestX = 0;    ///< m
+    float topSpeedKmh = 0;  ///< km/h, from the body's velocity
+    int crashes = 0;        ///< crash reports that ended a run
+    float maxRpm = 0;       ///< rpm
 
-    /// Forgets the ride (a new one starts).
-    static void reset();
+    /// Forgets the ride (a new one starts); the telemetry file stays open.
+    void reset();
     /// One physics step of a bike in a run.
-    static void step(const std::string& bikeName, eng::Vec2 bodyPosition, float speedKmh, float rpm);
-    /// Puts the figures into the engine's report (the headless summary).
-    static void report(eng::Engine& engine);
+    void step(const std::string& bikeName, eng::Vec2 bodyPosition, float speedKmh, float rpm);
+    /// Puts the figures into the engine's report (the headless summary); nothing before the first step.
+    void report(eng::Engine& engine) const;
 
     /// Opens the telemetry file (and writes its header); false with an error line when it cannot.
-    static bool openTelemetry(const std::string& file);
-    static void closeTelemetry();
-    static bool telemetryOpen() { return telemetry_ && telemetry_->is_open(); }
-    static void writeRow(const TelemetryRow& row);
+    bool openTelemetry(const std::string& file);
+    void closeTelemetry();
+    bool telemetryOpen() const { return telemetry_ && telemetry_->is_open(); }
+    void writeRow(const TelemetryRow& row);
+
+    /// A step of a watched bike: the figures, the telemetry row, and the figures into its engine's report.
+    void motoStepped(const MotoControl& bike, const MotoStep& step) override;
 
 private:
-    static inline std::unique_ptr<std::ofstream> telemetry_;
+    std::unique_ptr<std::ofstream> telemetry_;
 };

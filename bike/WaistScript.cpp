@@ -3,6 +3,7 @@
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "game/GameControl.h"  // the prop report (PickProps)
 
 DR_COMPONENT(WaistScript);
 

@@ -1,6 +1,5 @@
 #include "editor/EditorRide.h"
 
-#include "bike/BikeTestControl.h"
 #include "bike/MotoControl.h"
 #include "editor/MapDocument.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "game/GameControl.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
+#include "rigs/BikeTestControl.h"
 #include "view/CameraFollow.h"
 
 namespace {
@@ -66,10 +66,8 @@ bool EditorRide::start(MapDocument& doc, eng::Camera& camera, float x, std::stri
     frameRate_ = engine_->time().targetFrameRate();
     eng::Node* game = scene.createNode("Game");  // the finish flag looks the controller up by this name
     game->addComponent<GameControl>();           // reads the save file: the player's current bike rides
-    bikeOverride_ = MotoControl::bikeOverride;
-    if (MotoControl::bikeOverride.empty() && FileOperator::playData)
-        MotoControl::bikeOverride = FileOperator::playData->currectMoto;
     auto* control = game->addComponent<BikeTestControl>();
+    if (FileOperator::playData) control->bikeName = FileOperator::playData->currectMoto;
     control->camera = &camera.node();
     control->spawn = {x, kSpawnLift};
     game_ = game;
@@ -94,7 +92,6 @@ void EditorRide::stop() {
         cam->orthographicSize = cameraSize_;
     }
     GameControl::State = state_;
-    MotoControl::bikeOverride = bikeOverride_;
     engine_->time().setTargetFrameRate(frameRate_);
     if (doc_) {
         SceneEditor& editor = doc_->editor();
@@ -114,5 +111,4 @@ void EditorRide::abandon() {
     if (!active_) return;
     active_ = false;
     GameControl::State = state_;
-    MotoControl::bikeOverride = bikeOverride_;
 }

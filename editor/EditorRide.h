@@ -27,7 +27,7 @@ public:
     bool start(MapDocument& doc, eng::Camera& camera, float x, std::string& why);
     /// Back to editing; nothing when no ride goes on.
     void stop();
-    /// The scene is going away with the ride in it: only the class-wide values the ride changed are put back.
+    /// The scene is going away with the ride in it: only the game state the ride changed is put back.
     void abandon();
     bool active() const { return active_; }
     /// The bike of the ride (none before the first frame of the ride and between a crash and its revive).
@@ -42,7 +42,6 @@ private:
     eng::Vec3 cameraPos_;
     float cameraSize_ = 0;
     GameState state_ = GameState::MAIN_INTERFACE;
-    std::string bikeOverride_;
     eng::Engine* engine_ = nullptr;
     int frameRate_ = 0;
     bool active_ = false;

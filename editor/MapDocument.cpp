@@ -47,7 +47,6 @@ bool MapDocument::open(const std::string& name) {
         return false;
     }
     SceneEditor& e = *editor_;
-    eng::Scene& scene = e.scene();
     eng::Assets& assets = e.engine().assets();
     std::string path = std::string(MapStore::kResourceFolder) + name;
     std::shared_ptr<eng::Template> terrain, items;
@@ -62,16 +61,31 @@ bool MapDocument::open(const std::string& name) {
 
     // Both trees are built before the old map goes: a map that fails to build leaves the editor as it was
     // (and is never replaced by a flat row that a save would write over it).
-    eng::Node* terrainTree = terrain ? terrain->instantiate(scene, &e.node()) : nullptr;
-    eng::Node* itemTree = items ? items->instantiate(scene, &e.node()) : nullptr;
+    eng::Node* terrainTree = terrain ? terrain->instantiate(e.scene(), &e.node()) : nullptr;
+    eng::Node* itemTree = items ? items->instantiate(e.scene(), &e.node()) : nullptr;
     if ((terrain && !terrainTree) || (items && !itemTree)) {
         for (eng::Node* n : {terrainTree, itemTree})
             if (n) destroyNow(n);
         message_ = "The map \"" + name + "\" could not be built (see the log); nothing was opened.";
         return false;
     }
+    closeMap();
+    adoptTerrain(terrainTree);
+    adoptItems(name, items.get(), itemTree);
+    terrain.reset();
+    items.reset();
+    assets.unloadUnused();  // a later load of the map reads the files again
 
-    // Away with the old map, then in with the new one.
+    name_ = name;
+    serial_ = items_.size();
+    saved_ = snapshot();
+    message_ = assets.resolve(path, {".json"}) ? "Opened \"" + name + "\"."
+                                               : "New map \"" + name + "\": a flat row of 300 pieces.";
+    return true;
+}
+
+void MapDocument::closeMap() {
+    SceneEditor& e = *editor_;
     if (strokeBefore_) e.burshTerrainEditor({0, 0}, 0, 0, 2);
     strokeBefore_.reset();
     e.clearScene();
@@ -81,7 +95,10 @@ bool MapDocument::open(const std::string& name) {
     if (e.ItemTree) destroyNow(e.ItemTree.get());
     e.ItemTree = nullptr;
     history_.clear();
+}
 
+void MapDocument::adoptTerrain(eng::Node* terrainTree) {
+    SceneEditor& e = *editor_;
     if (terrainTree) {
         terrainTree->setTag("EditorOnly");
         e.TerrainTree = terrainTree;
@@ -90,7 +107,10 @@ bool MapDocument::open(const std::string& name) {
     for (int i = 0; i < SceneEditor::kBlocks; ++i)
         if (Terrains* t = e.block(i)) t->UpdataCollider();
     if (!e.hasRow()) e.createScene();
+}
 
+void MapDocument::adoptItems(const std::string& name, const eng::Template* items, eng::Node* itemTree) {
+    SceneEditor& e = *editor_;
     itemRootJson_ = eng::Json::object();
     if (itemTree) {
         itemRootJson_ = items->json();
@@ -106,20 +126,10 @@ bool MapDocument::open(const std::string& name) {
         for (size_t k = 0; k < built.size(); ++k)
             items_.push_back({matches ? entries[k] : eng::saveTemplate(*built[k]), built[k]});
     } else {
-        itemTree = scene.createNode(name + "Item", &e.node());
+        itemTree = e.scene().createNode(name + "Item", &e.node());
     }
     e.ItemTree = itemTree;
     e.inputTerrain();  // marks the item tree as the editor's
-    terrain.reset();
-    items.reset();
-    assets.unloadUnused();  // a later load of the map reads the files again
-
-    name_ = name;
-    serial_ = items_.size();
-    saved_ = snapshot();
-    message_ = assets.resolve(path, {".json"}) ? "Opened \"" + name + "\"."
-                                               : "New map \"" + name + "\": a flat row of 300 pieces.";
-    return true;
 }
 
 bool MapDocument::save() {

@@ -89,6 +89,13 @@ public:
     SceneEditor& editor() const { return *editor_; }
 
 private:
+    /// Puts the open map away: a stroke under way ends, the row and the items go, and the history.
+    void closeMap();
+    /// Makes the built terrain tree (none: a new flat row) the editor's row.
+    void adoptTerrain(eng::Node* terrainTree);
+    /// Makes the built item tree (none: an empty one named for the map) the editor's, its entries those of
+    /// the template (or, where the tree built other objects than it lists, of what was built).
+    void adoptItems(const std::string& name, const eng::Template* items, eng::Node* itemTree);
     void apply(const EditState& s);
     /// How a save of name (asked for when the map was called previous) went.
     void saveLanded(const std::string& name, const std::string& previous, const eng::WriteOutcome& o);

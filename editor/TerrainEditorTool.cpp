@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ImGuiModule.h"
+#include "game/RunContext.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 
@@ -43,9 +44,10 @@ void TerrainEditorTool::onStart() {
     camera_ = eng::Camera::main(scene());
     const auto& roots = engine().assets().roots();
     doc_ = std::make_unique<MapDocument>(*editor, MapStore(roots.empty() ? "." : roots.front()));
-    if (!doc_->open(mapToOpen)) eng::log::error("Terrain editor: " + doc_->message());
+    const std::string& name = RunContext::of(engine()).editMap;
+    if (!doc_->open(name)) eng::log::error("Terrain editor: " + doc_->message());
     opened_ = doc_->name();
-    std::snprintf(saveAs_, sizeof saveAs_, "%s", mapToOpen.c_str());
+    std::snprintf(saveAs_, sizeof saveAs_, "%s", name.c_str());
     eng::log::info("Terrain editor: " + doc_->message());
 }
 
@@ -63,7 +65,7 @@ bool TerrainEditorTool::riding() const {
 void TerrainEditorTool::update() {
     auto* in = engine().module<eng::Input>();
     if (!doc_ || !in || !camera_) return;
-    if (demoStroke) demo(*in);
+    if (RunContext::of(engine()).editDemo) demo(*in);
     auto* gui = engine().module<eng::ImGuiModule>();
     if (riding()) {
         if (in->getKeyDown("escape")) ride_->stop();

@@ -4,7 +4,8 @@
 // brush's states 0, 1 and 2, or place, move and delete items), pan and zoom over the whole row, the
 // overview strip of the row's height profile, and the keys Ctrl+Z, Ctrl+Y, Ctrl+S, F5 (a test ride from
 // the pointer) and Esc (back from the ride to the same view and history). It sits beside the
-// SceneEditor and opens mapToOpen.
+// SceneEditor and opens the run's map to edit (RunContext::editMap; with editDemo a scripted stroke
+// for pictures: the pointer presses at the view's centre and drags upward).
 #include <imgui.h>
 
 #include <memory>
@@ -33,12 +34,6 @@ public:
     float maxZoom = 80;       ///< largest half view height, world units
     Mode mode = Mode::Brush;  ///< what the left button does
     int paletteKind = 0;      ///< ItemPalette::kinds() index placed in Mode::Place
-
-    /// The map opened on the tool's first frame (the --edit name).
-    static inline std::string mapToOpen = "田园";
-    /// A scripted stroke for pictures: the pointer presses at the view's centre and drags upward
-    /// (--edit-demo).
-    static inline bool demoStroke = false;
 
     void onStart() override;
     void update() override;

@@ -148,7 +148,7 @@ void Garage::initFunction() {
         if (n >= 2) {
             showNeighbour(next.get(), 1);
         } else {
-            setShown(next, false);  // our choice: a one-bike catalogue has no neighbour to show
+            setShown(next, false);  // a one-bike catalogue has no neighbour to show
         }
     } else if (i == n - 1) {
         setShown(next, false);
@@ -233,7 +233,7 @@ void Garage::selectButtonFunction() {
     setSelectText(kSelected);
     FileOperator::playData->currectMoto = bikeName(i);
     showBalance();
-    FileOperator::SaveToFile();
+    FileOperator::SaveToFile(engine());
 }
 
 void Garage::buyMessageUIOkButton() {
@@ -251,7 +251,7 @@ void Garage::buyMessageUIOkButton() {
         setShown(buyOkMText, true);
         showPrice(i, false);
         showBalance();
-        FileOperator::SaveToFile();
+        FileOperator::SaveToFile(engine());
     }
     setShown(buyMText, false);
     setShown(ok2, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bike/DriveInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -12,12 +13,8 @@
 
 DR_COMPONENT(MultiTouchButtonMonitor);
 
-bool MultiTouchButtonMonitor::touchPlatform(const std::string& platformName) {
-    return platformName == "Android" || platformName == "IPhonePlayer";
-}
-
 void MultiTouchButtonMonitor::onCreate() {
-    bool on = touchPlatform(engine().platform().name());
+    bool on = DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Touch;
     std::vector<eng::Node*> controls;
     for (auto* b :
          {&frontButton, &brakeButton, &clutchButton, &throttleButton, &MoveLButton, &addButton, &subButton}) {
@@ -26,11 +23,11 @@ void MultiTouchButtonMonitor::onCreate() {
         controls.push_back(&(*b)->node());
     }
     layout_.capture(controls);
-    Settings::current().apply(engine());
+    Settings::current(engine()).apply(engine());
 }
 
 void MultiTouchButtonMonitor::followSettings() {
-    const Settings& s = Settings::current();
+    const Settings& s = Settings::current(engine());
     TouchLayout::Look look{s.touchPadSize, s.touchPadOpacity, s.leftHanded};
     auto* rt = getComponent<eng::RectTransform>();
     const eng::Rect r = rt ? rt->rect() : eng::Rect{};
@@ -49,20 +46,14 @@ void MultiTouchButtonMonitor::onStart() {
     buttonMess[2].name = "MoveL";
 }
 
-float MultiTouchButtonMonitor::ramp(float level, bool held, float time, float dt) {
-    if (!(time > 0)) return held ? 1.0f : 0.0f;  // no ramp time: the button is a switch
-    float sum = level + (held ? 1.0f : -1.0f) * dt / time;
-    return sum < 0 ? 0 : std::min(sum, 1.0f);
-}
-
 void MultiTouchButtonMonitor::update() {
     followSettings();
     float dt = engine().time().deltaTime();
-    FbrakePower = ramp(FbrakePower, isForntBraking, FbrakeTime, dt);
-    BbrakePower = ramp(BbrakePower, isBackBraking, BbrakeTime, dt);
+    FbrakePower = DriveInput::ramp(FbrakePower, isForntBraking, FbrakeTime, dt);
+    BbrakePower = DriveInput::ramp(BbrakePower, isBackBraking, BbrakeTime, dt);
 
     auto* input = engine().module<eng::Input>();
-    if (!touchPlatform(engine().platform().name()) || !input) return;
+    if (DriveInput::modeFor(engine().platform()) != DriveInput::Mode::Touch || !input) return;
     if (input->touchCount() == 0 && input->touchEvents().empty()) return;
     // Every finger event of the frame in the order it happened: a finger lifted and another put down with
     // the same id within one frame are two fingers, never one.

@@ -4,8 +4,9 @@
 // label. It turns the finger holding each pad into a per-frame displacement in screen px and the holding of
 // each brake button into a brake level that ramps between 0 and 1; the game controller reads them.
 //
-// The pads show on phones (Android and iOS); on other platforms they are hidden and the panel reads no
-// touches, while the brake levels still follow their buttons.
+// The pads show where the platform drives with the touch panel (DriveInput::modeFor: the phones); on other
+// platforms they are hidden and the panel reads no touches, while the brake levels still follow their
+// buttons, ramped as the desktop brake key is (DriveInput::ramp).
 //
 // The player's settings (Settings.h) apply while the panel lives: the controls' size, opacity and a
 // left-handed mirror of their layout (TouchLayout.h), followed whenever they or the screen change; at
@@ -56,9 +57,6 @@ public:
     void BReleaseBrakeDo() { isBackBraking = true; }
     void BReleaseBrakeUp() { isBackBraking = false; }
 
-    /// Whether a platform shows and reads the pads (Android and iOS).
-    static bool touchPlatform(const std::string& platformName);
-
     void onCreate() override;
     void onStart() override;
     void update() override;
@@ -84,7 +82,6 @@ private:
     /// The screen point, seen through the main camera at 100 units, inside the pad's rectangle (left and
     /// bottom edges inside, right and top outside).
     bool IsTouchInsideButton(const eng::RectTransform& buttonRect, eng::Vec2 touchPos) const;
-    static float ramp(float level, bool held, float time, float dt);
     /// A finger put down: the first free pad under it (clutch, throttle, lean) takes it.
     void takePad(const eng::TouchEvent& t);
     /// Places the seven controls for the current settings when they or the panel's size changed.

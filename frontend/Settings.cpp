@@ -9,20 +9,9 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 #include "engine/render/Window.h"
 
 namespace {
-
-struct State {
-    Settings record;
-    bool loaded = false;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
 
 /// v brought into lo..hi (a value that is not a number becomes the default d); true when it changed.
 bool clampValue(float& v, float lo, float hi, float d) {
@@ -34,13 +23,14 @@ bool clampValue(float& v, float lo, float hi, float d) {
 
 }  // namespace
 
-Settings& Settings::current() {
-    if (!state().loaded) load();
-    return state().record;
+Settings& Settings::current(eng::Engine& engine) {
+    Store& st = engine.service<Store>();
+    if (!st.loaded) load(engine);
+    return st.record;
 }
 
-std::filesystem::path Settings::path() {
-    return eng::Platform::persistentDataPath() / kFileName;
+std::filesystem::path Settings::path(const eng::Engine& engine) {
+    return engine.platform().dataDir() / kFileName;
 }
 
 bool Settings::clampToRanges() {
@@ -65,15 +55,14 @@ bool Settings::fromText(const std::string& text, Settings& out, std::string& why
     return true;
 }
 
-void Settings::load() {
-    State& st = state();
+void Settings::load(eng::Engine& engine) {
+    Store& st = engine.service<Store>();
     st.loaded = true;
     st.record = Settings{};
-    std::filesystem::path file = path();
+    std::filesystem::path file = path(engine);
     std::string text;
     std::error_code ec;
-    eng::FileWriter* writer = eng::Platform::persistentWriter();
-    bool inLine = writer && writer->pendingText(file, text);  // a save still on its way reads as saved
+    bool inLine = engine.writer().pendingText(file, text);  // a save still on its way reads as saved
     if (!inLine && !std::filesystem::exists(file, ec)) {
         eng::log::info("No settings file yet (" + file.string() + "): using the defaults");
         return;
@@ -95,10 +84,10 @@ void Settings::load() {
     eng::log::info("Settings loaded from " + file.string());
 }
 
-bool Settings::save() {
-    Settings& s = current();
+void Settings::save(eng::Engine& engine) {
+    Settings& s = current(engine);
     s.clampToRanges();
-    std::filesystem::path file = path();
+    std::filesystem::path file = path(engine);
     eng::WriteRequest save;
     save.files = {{file, toText(s)}};
     save.label = "the settings";
@@ -106,11 +95,7 @@ bool Settings::save() {
     save.done = [file](const eng::WriteOutcome& o) {
         if (o.ok) eng::log::info("Settings saved to: " + file.string());
     };
-    if (eng::FileWriter* writer = eng::Platform::persistentWriter()) {
-        writer->write(std::move(save));
-        return true;
-    }
-    return eng::FileWriter::writeNow(std::move(save));
+    engine.writer().write(std::move(save));
 }
 
 void Settings::apply(eng::Engine& engine) const {
@@ -121,11 +106,10 @@ void Settings::apply(eng::Engine& engine) const {
     if (engine.platform().isMobile()) return;  // a phone always shows the game full screen
     // The window follows a changed setting (and the setting at start), but a switch made with F11 since then
     // stays until the player changes the setting: re-entering the menu does not undo it.
-    static const eng::Window* appliedTo = nullptr;
-    static bool appliedValue = false;
+    Store& st = engine.service<Store>();
     auto* window = engine.module<eng::Window>();
-    if (!window || (window == appliedTo && fullscreen == appliedValue)) return;
-    appliedTo = window;
-    appliedValue = fullscreen;
+    if (!window || (window == st.appliedTo && fullscreen == st.appliedValue)) return;
+    st.appliedTo = window;
+    st.appliedValue = fullscreen;
     if (window->fullscreen() != fullscreen) window->setFullscreen(fullscreen);
 }

@@ -3,11 +3,11 @@
 // left-handed mirror of their layout. Kept in their own file "settings.json" in the persistent data folder,
 // beside the save, so the save file's format never changes for them.
 //
-// Class-wide, like the save record: Settings::current() is the record every scene reads (the game scene's
-// touch panel lays its controls out by touchPadSize, touchPadOpacity and leftHanded, and hands the volumes
-// and fullscreen on as the menu does). It is read from the file on first
-// use; a missing file gives the defaults, a file that is not a usable record logs an error line and gives
-// the defaults too. Values out of range are brought into range. A save goes to the engine's writer, like the
+// One record per engine: Settings::current(engine) is the record every scene of that engine reads (the game
+// scene's touch panel lays its controls out by touchPadSize, touchPadOpacity and leftHanded, and hands the
+// volumes and fullscreen on as the menu does). It is read from the engine's data folder on first use; a
+// missing file gives the defaults, a file that is not a usable record logs an error line and gives the
+// defaults too. Values out of range are brought into range. A save goes to the engine's writer, like the
 // save file's: atomic, off the frame, and a failure logs one line and shows the player kSaveFailedNotice.
 #include <filesystem>
 #include <string>
@@ -16,7 +16,8 @@
 
 namespace eng {
 class Engine;
-}
+class Window;
+}  // namespace eng
 
 class Settings {
 public:
@@ -42,18 +43,20 @@ public:
         f("leftHanded", &Settings::leftHanded);
     }
 
-    /// The class-wide record; read from the file the first time it is asked for.
-    static Settings& current();
-    /// Reads the file into current() (defaults when it is missing or unusable).
-    static void load();
-    /// Hands current() to the writer (the engine's; without one, writes it at once). False, with an error
-    /// line, when it was written at once and could not be.
-    static bool save();
-    /// The settings file: the persistent data folder joined with "settings.json".
-    static std::filesystem::path path();
+    /// The engine's record; read from the file the first time it is asked for.
+    static Settings& current(eng::Engine& engine);
+    /// Reads the file into current(engine) (defaults when it is missing or unusable); a save still in the
+    /// engine's writer reads as written.
+    static void load(eng::Engine& engine);
+    /// Hands current(engine) to the engine's writer.
+    static void save(eng::Engine& engine);
+    /// The settings file: the engine's data folder joined with "settings.json".
+    static std::filesystem::path path(const eng::Engine& engine);
     /// Puts the volumes, fullscreen and the pad values into their ranges; true when something changed.
     bool clampToRanges();
-    /// Hands the volumes to the sound and fullscreen to the window, where the engine has them.
+    /// Hands the volumes to the sound and fullscreen to the window, where the engine has them. The window
+    /// follows a changed fullscreen (and the setting at the first apply), but a switch made with F11 since
+    /// then stays until the setting changes.
     void apply(eng::Engine& engine) const;
 
     /// The record as the file holds it (indented JSON).
@@ -63,4 +66,15 @@ public:
     static bool fromText(const std::string& text, Settings& out, std::string& why);
 
     bool operator==(const Settings&) const = default;
+
+private:
+    struct Store;
+};
+
+/// What an engine keeps of the settings (its service).
+struct Settings::Store {
+    Settings record;                         ///< current()
+    bool loaded = false;                     ///< read from the file
+    const eng::Window* appliedTo = nullptr;  ///< the window fullscreen was last handed to
+    bool appliedValue = false;               ///< the fullscreen handed to it
 };

@@ -24,7 +24,7 @@ void SettingsPanel::onStart() {
 }
 
 void SettingsPanel::open() {
-    Settings& s = Settings::current();
+    Settings& s = Settings::current(engine());
     // The window may have been switched with F11 since the settings were written.
     if (auto* window = engine().module<eng::Window>()) s.fullscreen = window->fullscreen();
     setUp(musicVolume.get(), 0, 1, s.musicVolume);
@@ -42,7 +42,7 @@ void SettingsPanel::open() {
 
 void SettingsPanel::update() {
     if (!isOpen()) return;
-    Settings& s = Settings::current();
+    Settings& s = Settings::current(engine());
     Settings before = s;
     if (musicVolume) s.musicVolume = musicVolume->value;
     if (effectsVolume) s.effectsVolume = effectsVolume->value;
@@ -54,25 +54,25 @@ void SettingsPanel::update() {
 
 void SettingsPanel::closeButtonFunction() {
     update();  // take the sliders' last values
-    Settings::save();
+    Settings::save(engine());
     if (panel) panel->setActive(false);
 }
 
 void SettingsPanel::fullscreenButtonFunction() {
-    Settings& s = Settings::current();
+    Settings& s = Settings::current(engine());
     s.fullscreen = !s.fullscreen;
     s.apply(engine());
     showTexts();
 }
 
 void SettingsPanel::leftHandedButtonFunction() {
-    Settings& s = Settings::current();
+    Settings& s = Settings::current(engine());
     s.leftHanded = !s.leftHanded;
     showTexts();
 }
 
 void SettingsPanel::showTexts() {
-    const Settings& s = Settings::current();
+    const Settings& s = Settings::current(engine());
     if (fullscreenText) fullscreenText->setText(s.fullscreen ? kFullscreen : kWindow);
     if (leftHandedText) leftHandedText->setText(s.leftHanded ? kLeftHanded : kRightHanded);
 }

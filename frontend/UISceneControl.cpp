@@ -11,7 +11,7 @@
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "game/FileOperator.h"
-#include "game/GameControl.h"
+#include "game/RunContext.h"
 #include "game/SaveNotice.h"
 
 DR_COMPONENT(UISceneControl);
@@ -33,18 +33,19 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
 }
 
 void UISceneControl::onCreate() {
-    FileOperator::initFunction();
+    FileOperator::initFunction(engine());
     node().addComponent<SaveNotice>();  // a save that fails says so to the player
-    Settings::load();
-    Settings::current().apply(engine());
+    Settings::load(engine());
+    Settings::current(engine()).apply(engine());
 }
 
 void UISceneControl::onStart() {
     setInterface(GameState::MAIN_INTERFACE);
     // Back from a run that could not start: the map list, saying why.
-    if (GameControl::leaveMessage.empty()) return;
-    std::string why = std::move(GameControl::leaveMessage);
-    GameControl::leaveMessage.clear();
+    RunContext& run = RunContext::of(engine());
+    if (run.leaveMessage.empty()) return;
+    std::string why = std::move(run.leaveMessage);
+    run.leaveMessage.clear();
     steeplechaseButtonFunction();
     if (mapListUI) mapListUI->showMessage(why);
 }

@@ -3,7 +3,7 @@
 // run) and the settings, on its first frame it shows the main menu, and it switches between the main menu,
 // the map list and the garage in answer to the menu's buttons. The game states name its panels only; the
 // game controller's current state is neither read nor written here. Back from a run that could not start
-// (GameControl::leaveMessage), the menu opens on the map list with the reason shown.
+// (RunContext::leaveMessage), the menu opens on the map list with the reason shown.
 //
 // Canvas scaling: the menu canvas is scaled by the engine's canvas (scale with the screen, matching the
 // height of the 1920 x 1080 layout). AdjustCanvasSize is kept for a canvas that is not, and nothing calls it.

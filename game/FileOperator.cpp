@@ -6,11 +6,11 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileWriter.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 
 namespace {
 
@@ -87,22 +87,36 @@ bool FileOperator::fromText(const std::string& text, PlayData& out, std::string&
     return true;
 }
 
-void FileOperator::initFunction() {
-    const std::filesystem::path& folder = eng::Platform::persistentDataPath();
-    if (folder.empty())
-        eng::log::error("No persistent data folder is set; the save file goes to the working folder.");
+void FileOperator::initFunction(eng::Engine& engine) {
+    initFunction(engine.platform().dataDir(), &engine.writer());
+}
+
+void FileOperator::initFunction(const std::filesystem::path& folder) {
+    initFunction(folder, nullptr);
+}
+
+void FileOperator::initFunction(const std::filesystem::path& folder, eng::FileWriter* writer) {
+    if (folder.empty()) eng::log::error("No data folder is given; the save file goes to the working folder.");
     filePath = folder / kFileName;
-    if (!fileThere()) {
+    if (!fileThere(writer)) {
         playData = std::make_shared<PlayData>(startingValues());
-        SaveToFile();
+        SaveToFile(writer);
         eng::log::info("New file created with default values.");
     }
-    LoadFromFile();
+    LoadFromFile(writer);
     // The game always needs a record, also when the folder can neither be read nor written.
     if (!playData) playData = std::make_shared<PlayData>(startingValues());
 }
 
+bool FileOperator::SaveToFile(eng::Engine& engine) {
+    return SaveToFile(&engine.writer());
+}
+
 bool FileOperator::SaveToFile() {
+    return SaveToFile(nullptr);
+}
+
+bool FileOperator::SaveToFile(eng::FileWriter* writer) {
     if (!playData) {
         eng::log::error("There is no player record to save to " + filePath.string());
         return false;
@@ -114,39 +128,45 @@ bool FileOperator::SaveToFile() {
     save.done = [file = filePath](const eng::WriteOutcome& o) {
         if (o.ok) eng::log::info("File saved to: " + file.string());
     };
-    if (eng::FileWriter* writer = eng::Platform::persistentWriter()) {
+    if (writer) {
         writer->write(std::move(save));
         return true;
     }
     return eng::FileWriter::writeNow(std::move(save));
 }
 
-bool FileOperator::fileThere() {
+bool FileOperator::fileThere(eng::FileWriter* writer) {
     std::error_code ec;
-    eng::FileWriter* writer = eng::Platform::persistentWriter();
     return (writer && writer->pending(filePath)) || std::filesystem::exists(filePath, ec);
 }
 
-bool FileOperator::readFile(std::string& text) {
-    eng::FileWriter* writer = eng::Platform::persistentWriter();
+bool FileOperator::readFile(std::string& text, eng::FileWriter* writer) {
     return (writer && writer->pendingText(filePath, text)) || eng::files::readText(filePath, text);
 }
 
+void FileOperator::LoadFromFile(eng::Engine& engine) {
+    LoadFromFile(&engine.writer());
+}
+
 void FileOperator::LoadFromFile() {
-    if (!fileThere()) {
+    LoadFromFile(nullptr);
+}
+
+void FileOperator::LoadFromFile(eng::FileWriter* writer) {
+    if (!fileThere(writer)) {
         eng::log::error("File not found at: " + filePath.string());
         return;
     }
     std::string text;
-    if (!readFile(text)) {
-        recoverFromBadFile("it cannot be read");
+    if (!readFile(text, writer)) {
+        recoverFromBadFile("it cannot be read", writer);
         return;
     }
     PlayData loaded;
     std::string why;
     bool clamped = false;
     if (!fromText(text, loaded, why, &clamped)) {
-        recoverFromBadFile(why);
+        recoverFromBadFile(why, writer);
         return;
     }
     if (clamped) {
@@ -158,7 +178,7 @@ void FileOperator::LoadFromFile() {
     eng::log::info("Loaded Player Age: " + std::to_string(playData->goldCoin));
 }
 
-void FileOperator::recoverFromBadFile(const std::string& why) {
+void FileOperator::recoverFromBadFile(const std::string& why, eng::FileWriter* writer) {
     // Keep the bad file beside the save, never over an older one.
     std::filesystem::path kept = filePath;
     kept += ".bad";
@@ -178,5 +198,5 @@ void FileOperator::recoverFromBadFile(const std::string& why) {
     eng::log::error("The save file " + filePath.string() + " is unusable (" + why + "); it is kept as " +
                     kept.string() + " and a new one starts with the default values.");
     playData = std::make_shared<PlayData>(startingValues());
-    SaveToFile();
+    SaveToFile(writer);
 }

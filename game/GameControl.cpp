@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -15,21 +16,13 @@
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/RunContext.h"
 #include "game/SaveNotice.h"
 #include "level/scene.h"
 #include "view/BackGround.h"
 #include "view/CameraFollow.h"
 
 DR_COMPONENT(GameControl);
-
-namespace {
-
-/// The platforms the keyboard and mouse drive (the phones take the touch panel; others pass nothing).
-bool desktopPlatform(const std::string& name) {
-    return name.starts_with("Windows") || name.starts_with("Linux") || name.starts_with("OSX");
-}
-
-}  // namespace
 
 void GameControl::describe(eng::Fields<GameControl>& f) {
     f("multiTouchButton", &GameControl::multiTouchButton);
@@ -67,7 +60,7 @@ void GameControl::onCreate() {
                        ": no HUD below it; it only takes the reports of a run");
         return;
     }
-    FileOperator::initFunction();
+    FileOperator::initFunction(engine());
     node().addComponent<SaveNotice>();  // a save that fails says so to the player
     engine().time().setTargetFrameRate(120);
     motoControl.reset(getComponentInChildren<MotoControl>());
@@ -77,10 +70,12 @@ void GameControl::onCreate() {
     InGameBackGround.reset(getComponentInChildren<BackGround>());
     if (!multiTouchButton)
         eng::log::error("GameControl on " + node().path() + ": the touch panel is not set");
-    if (scenes)
+    if (scenes) {
+        scenes->roughnessOverride = run().roughness;
         scenes->initFunction();
-    else
+    } else {
         eng::log::error("GameControl on " + node().path() + ": no level builder (scene) below it");
+    }
     if (!cameraFollow) eng::log::error("GameControl on " + node().path() + ": no CameraFollow below it");
 }
 
@@ -89,7 +84,7 @@ void GameControl::onStart() {
     showBackground(false);
     if (cameraFollow) cameraFollow->openCloseFollow(false);
     State = GameState::IN_GAME_LOAD;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (GameData::Type == GameType::Game_Steeplechase) steeplechaseInit();
 }
 
@@ -100,8 +95,8 @@ void GameControl::update() {
         engine().loadScene("UIScene");
         return;
     }
-    if (startRally) {
-        startRally = false;
+    if (run().startRally) {
+        run().startRally = false;
         if (gameUIControl) gameUIControl->rallyButtonFunction();
     }
     switch (State) {
@@ -126,11 +121,11 @@ void GameControl::update() {
 
 void GameControl::onGui() {
     if (passive_) return;
-    eng::gui::label({20, 20, 500, 100}, platformText);
+    eng::gui::label(engine(), {20, 20, 500, 100}, platformText);
 }
 
 void GameControl::onDestroy() {
-    if (!passive_) FileOperator::SaveToFile();
+    if (!passive_) FileOperator::SaveToFile(engine());
 }
 
 void GameControl::reportSummary() {
@@ -168,7 +163,7 @@ void GameControl::rallyInit() {
     }
     placeMoto(0, 0, 4, true);
     State = GameState::IN_GAME;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
@@ -181,13 +176,17 @@ void GameControl::InitMotoOrBack() {
     }
     placeMoto(0, 0, 8, false);
     State = GameState::IN_GAME;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
 }
 
-std::string GameControl::motoToRide() {
-    std::string name = MotoControl::bikeOverride;
+RunContext& GameControl::run() const {
+    return RunContext::of(engine());
+}
+
+std::string GameControl::motoToRide() const {
+    std::string name = run().bike;
     if (name.empty() && FileOperator::playData) name = FileOperator::playData->currectMoto;
     const auto& list = GameData::motoList;
     if (std::find(list.begin(), list.end(), name) == list.end()) {
@@ -208,6 +207,7 @@ void GameControl::RestMoto() {
         scene().destroy(&m->node());
         m = nullptr;
     }
+    if (m) m->addObserver(run().ride);
     motoControl.reset(m);
     if (cameraFollow) cameraFollow->target.reset(m ? &m->node() : nullptr);
     GGear = 1;
@@ -284,32 +284,31 @@ void GameControl::GameUpdata() {
     if (!m) return;
     lastMotoPos_ = m->node().position();
     DriveCommand cmd;
-    DriveInput::Mode mode = DriveInput::modeFor(engine().platform());
-    if (mode == DriveInput::Mode::Desktop && !desktopPlatform(engine().platform().name()))
-        mode = DriveInput::Mode::None;
-    if (mode == DriveInput::Mode::Desktop) {
-        auto* input = engine().module<eng::Input>();
-        if (!input) return;
-        driveInput_.windowsBrakeSwitch = windowsBrakeSwitch;
-        driveInput_.windowsBrake = windowsBrake;
-        cmd = driveInput_.desktop(*input, engine().time().deltaTime(), MultiTouchButtonMonitor::FbrakeTime,
-                                  m->getInformation().Gear);
-        windowsBrakeSwitch = driveInput_.windowsBrakeSwitch;
-        windowsBrake = driveInput_.windowsBrake;
-    } else if (mode == DriveInput::Mode::Touch) {
-        if (!multiTouchButton) return;
-        TouchDrive panel;
-        panel.clutchMove = multiTouchButton->clutchMove;
-        panel.throttleMove = multiTouchButton->throttleMove;
-        panel.MoveLMove = multiTouchButton->MoveLMove;
-        panel.BbrakePower = MultiTouchButtonMonitor::BbrakePower;
-        panel.FbrakePower = MultiTouchButtonMonitor::FbrakePower;
-        panel.GGear = GGear;
-        cmd = DriveInput::touch(panel);
-    } else {
-        return;  // no controls on this platform: the bike keeps its last inputs
+    switch (DriveInput::modeFor(engine().platform())) {
+        case DriveInput::Mode::Desktop: {
+            auto* input = engine().module<eng::Input>();
+            if (!input) return;
+            cmd =
+                DriveInput::desktop(*input, engine().time().deltaTime(), MultiTouchButtonMonitor::FbrakeTime,
+                                    m->getInformation().Gear, windowsBrakeSwitch, windowsBrake);
+            break;
+        }
+        case DriveInput::Mode::Touch: {
+            if (!multiTouchButton) return;
+            TouchDrive panel;
+            panel.clutchDrag = multiTouchButton->clutchMove;
+            panel.throttleDrag = multiTouchButton->throttleMove;
+            panel.leanDrag = multiTouchButton->MoveLMove;
+            panel.rearBrake = MultiTouchButtonMonitor::BbrakePower;
+            panel.frontBrake = MultiTouchButtonMonitor::FbrakePower;
+            panel.gear = GGear;
+            cmd = DriveInput::touch(panel);
+            break;
+        }
+        case DriveInput::Mode::None:
+            return;  // no controls on this platform: the bike keeps its last inputs
     }
-    if (gameUIControl) gameUIControl->ControlFunction(cmd.clutchT, cmd.brakeT, cmd.throttleT);
+    if (gameUIControl) gameUIControl->ControlFunction(cmd.hudClutch, cmd.hudBrake, cmd.hudThrottle);
     DriveInput::drive(*m, cmd);
     MotoInformation info = m->getInformation();
     if (gameUIControl) gameUIControl->setPointerGear(info.rpmEngine, info.speedP, info.Gear);
@@ -344,7 +343,7 @@ void GameControl::dieGameStop(bool type) {
     if (State != GameState::IN_GAME) return;
     if (type && motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_DIE;
-    lastRunEnd = type ? RunEnd::Timeout : RunEnd::Crash;
+    run().ended(type ? RunEnd::Timeout : RunEnd::Crash);
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
         gameUIControl->setDieGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
@@ -358,7 +357,7 @@ void GameControl::LeverClearance() {
     if (State == GameState::IN_GAME_CLEARANCE) return;
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
-    lastRunEnd = RunEnd::Finish;
+    run().ended(RunEnd::Finish);
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
@@ -391,7 +390,7 @@ void GameControl::LevelRestart() {
     if (State != GameState::IN_GAME_DIE) return;
     DieNumber += 1;
     State = GameState::IN_GAME;
-    lastRunEnd = RunEnd::None;
+    run().lastRunEnd = RunEnd::None;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     eng::Vec3 q = motoControl ? motoControl->node().position() : lastMotoPos_;
     RestMoto();
@@ -410,18 +409,18 @@ void GameControl::exitGameLever() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
-    lastRunEnd = RunEnd::Left;
+    run().ended(RunEnd::Left);
     payScore();
     DieNumber = 0;
     scoreNumber = 0;
-    FileOperator::SaveToFile();
+    FileOperator::SaveToFile(engine());
 }
 
 void GameControl::EndLevel() {
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
-    lastRunEnd = RunEnd::Left;
+    run().ended(RunEnd::Left);
 }
 
 std::string GameControl::noBikeReason() const {
@@ -434,7 +433,7 @@ void GameControl::abandonRun(const std::string& headline, const std::string& why
     if (scenes) scenes->clearScene();
     StopCountdown();
     State = GameState::MAIN_INTERFACE;
-    leaveMessage = headline + "\n" + why;
+    run().leaveMessage = headline + "\n" + why;
     engine().reportFailure(headline + why);
     toMenu_ = true;  // in the next update: the callers (a button, a test) may still use this scene now
 }

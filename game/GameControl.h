@@ -16,9 +16,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/DriveInput.h"
 #include "game/GameState.h"
-#include "game/RunEnd.h"
 
 class MotoControl;
 class GameUIControl;
@@ -26,6 +24,7 @@ class CameraFollow;
 class BackGround;
 class scene;
 class MultiTouchButtonMonitor;
+class RunContext;
 namespace eng {
 class Text;
 }
@@ -42,14 +41,6 @@ public:
     float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
-    /// How the last run ended; None from the start of a run (and of a revive) until it ends again.
-    static inline RunEnd lastRunEnd = RunEnd::None;
-    /// Our choice: the next game scene presses the HUD's rally button on its first frame (--mode rally).
-    static inline bool startRally = false;
-    /// Why the last run could not start (a map that does not load, no bike to ride): a headline and the
-    /// reason on a line of its own, for the menu's map list to show when the game goes back to it; empty:
-    /// nothing to say. The menu clears it once shown.
-    static inline std::string leaveMessage;
 
     std::string platformText;         ///< text of the diagnostic platform label
     float currTime = 0;               ///< remaining countdown, s
@@ -58,7 +49,7 @@ public:
     bool isPaused = false;            ///< the countdown is paused
     bool isRunning = false;           ///< the countdown is running
     bool windowsBrakeSwitch = false;  ///< the desktop brake key is held
-    float windowsBrake = 0;           ///< desktop brake level, 0..1
+    float windowsBrake = 0;           ///< the desktop brake level, 0..1, ramped by DriveInput::desktop
     int GGear = 1;                    ///< gear chosen with the on-screen buttons, 1..5
 
     static GameState GetState() { return State; }
@@ -132,10 +123,11 @@ private:
     void countdownStep();
     void showBackground(bool on);
     void reportSummary();
-    /// The bike of this run: the --bike choice, else the saved one; "J125" for a name not in the catalogue.
-    static std::string motoToRide();
+    /// The bike of this run: the run's --bike, else the saved one; "J125" for a name not in the catalogue.
+    std::string motoToRide() const;
+    /// The run this controller plays (its engine's).
+    RunContext& run() const;
 
-    DriveInput driveInput_;        ///< the desktop and touch mappings of the controls
     eng::Vec3 lastMotoPos_;        ///< where the last bike stood, for a revive whose bike is gone
     bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
     std::string spawnProblem_;     ///< why the last RestMoto found no bike to ride

@@ -5,7 +5,7 @@
 // the finish panel). Its button handlers start a mode, revive, continue, leave and change gear, each through
 // the game controller.
 //
-// Our choice: the HUD is laid out for 1920 x 1080 and fitted to the screen by the canvas's own scaling (the
+// The HUD is laid out for 1920 x 1080 and fitted to the screen by the canvas's own scaling (the
 // smaller of the width and height ratios), so it is not scaled a second time here.
 #include <deque>
 #include <memory>

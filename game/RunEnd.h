@@ -1,5 +1,5 @@
 #pragma once
-// How the last run of the game scene ended, held in GameControl::lastRunEnd: a headless run with
+// How the last run of the game scene ended, held in RunContext::lastRunEnd: a headless run with
 // --until-end stops on it and names it in its summary.
 
 enum class RunEnd {

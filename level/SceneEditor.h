@@ -28,8 +28,8 @@ public:
     std::shared_ptr<eng::Template> terrainPrefab;  ///< the terrain piece the row is built from
     eng::Ref<eng::Node> TerrainTree;               ///< the row's parent object
     eng::Ref<eng::Node> ItemTree;                  ///< the map's item tree
-    /// Our choice: whether the level is being edited (the editing tool sets it). While it is false the game
-    /// runs, and both trees stay hidden.
+    /// Whether the level is being edited (the editing tool sets it). While it is false the game runs, and
+    /// both trees stay hidden.
     bool editing = false;
 
     /// Builds a new row of 300 pieces under a new "TerrainTree" (nothing when one exists or no template).

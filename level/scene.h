@@ -41,8 +41,9 @@ public:
     eng::Ref<eng::Node> TerrainTree;               ///< the loaded map's terrain
     eng::Ref<eng::Node> ItemTree;                  ///< the loaded map's items
 
-    /// When 0 .. 1, replaces sceneFluctua at set-up (the --roughness option); negative: unused.
-    static inline float roughnessOverride = -1;
+    /// When 0 .. 1, replaces sceneFluctua at set-up (the game controller hands on the run's --roughness);
+    /// negative: unused.
+    float roughnessOverride = -1;
 
     /// Prepares the pool of nine pieces and the pool textures. Called once, before anything else.
     void initFunction();

@@ -40,8 +40,6 @@ Engine::Engine(EngineConfig config)
       scene_(std::make_unique<Scene>(*this, "")) {
     keepLargeBlocksOutOfTheHeap();
     if (config_.logFile) log::setFile(platform_.dataDir() / "dirtridge.log");
-    Platform::setPersistentDataPath(platform_.dataDir());
-    Platform::setPersistentWriter(writer_.get());
     time_.setDeterministic(config_.deterministic);
     if (!assets_->resolve("Config/layers", {".json"})) {
         log::warning("No Config/layers.json under the resource roots: only the layer \"Default\" exists");
@@ -59,8 +57,9 @@ Engine::~Engine() {
     shutdown();
     scene_.reset();
     modules_.clear();
+    while (!services_.empty()) services_.pop_back();  // the last made goes first
+    serviceIndex_.clear();
     writer_->finish();
-    if (Platform::persistentWriter() == writer_.get()) Platform::setPersistentWriter(nullptr);
     if (config_.logFile) log::setFile({});
 }
 

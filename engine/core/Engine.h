@@ -1,6 +1,7 @@
 #pragma once
 // The engine: its services (time, assets, random numbers, layers, platform), the modules that later layers
-// plug in (window, input, renderer, audio) and the frame loop.
+// plug in (window, input, renderer, audio), the services that later layers keep per engine (service<S>:
+// the game's run context, the player's settings) and the frame loop.
 //
 // One frame:
 //   1. modules' beginFrame (platform events into the input state)
@@ -18,7 +19,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -99,6 +102,26 @@ public:
         return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
     }
 
+    // --- services of later layers --------------------------------------------------------------
+    /// This engine's one S, made on first use: S(Engine&) when S has that constructor, else S(). It lives as
+    /// long as the engine: past the scene's teardown (an onDestroy may still use it) and the modules; the
+    /// services go in the reverse order of their making. Main thread only.
+    template <class S>
+    S& service() {
+        if (S* s = findService<S>()) return *s;
+        auto held = std::make_unique<HeldService<S>>(*this);
+        S& ref = held->value;
+        serviceIndex_[typeid(S)] = held.get();
+        services_.push_back(std::move(held));
+        return ref;
+    }
+    /// This engine's S when it has been made, else nullptr.
+    template <class S>
+    S* findService() const {
+        auto it = serviceIndex_.find(typeid(S));
+        return it == serviceIndex_.end() ? nullptr : &static_cast<HeldService<S>*>(it->second)->value;
+    }
+
     // --- scenes ---------------------------------------------------------------------------------
     /// Loads "Scenes/<name>". Every object of the old scene is destroyed (its hooks run) before the new
     /// scene's objects are created.
@@ -143,6 +166,20 @@ public:
     const Json& reportValues() const { return report_; }
 
 private:
+    struct ServiceBase {
+        virtual ~ServiceBase() = default;
+    };
+    template <class S>
+    struct HeldService final : ServiceBase {
+        explicit HeldService(Engine& engine) : value(make(engine)) {}
+        static S make(Engine& engine) {
+            if constexpr (std::is_constructible_v<S, Engine&>)
+                return S(engine);
+            else
+                return S();
+        }
+        S value;
+    };
     struct PendingScene {
         std::string name;
         std::filesystem::path file;
@@ -164,6 +201,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::map<std::type_index, EngineModule*> moduleIndex_;
+    std::vector<std::unique_ptr<ServiceBase>> services_;  // in the order they were made
+    std::map<std::type_index, ServiceBase*> serviceIndex_;
     bool drawsScene_ = false;  // a module draws the scene: frames run the beforeDraw walk
     std::optional<PendingScene> pendingScene_;
     bool sceneLoaded_ = true;

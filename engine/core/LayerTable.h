@@ -25,7 +25,9 @@ public:
     uint32_t mask(std::initializer_list<std::string_view> names) const;
     /// The layers that objects on this layer collide with.
     uint32_t collidesWith(int layer) const { return matrix_.at(static_cast<size_t>(layer)); }
-    bool collide(int a, int b) const { return (collidesWith(a) >> b) & 1u; }
+    bool collide(int a, int b) const { return inMask(b, collidesWith(a)); }
+    /// Whether layer (0..31) is one of the layers of mask.
+    static bool inMask(int layer, uint32_t mask) { return (mask >> layer) & 1u; }
     void setCollide(int a, int b, bool on);
 
 private:

@@ -93,6 +93,15 @@ Node* Node::find(std::string_view path) const {
     return const_cast<Node*>(n);
 }
 
+Node* Node::findDescendant(std::string_view name) const {
+    for (Node* c : childView_) {
+        if (!c->alive()) continue;
+        if (c->name_ == name) return c;
+        if (Node* below = c->findDescendant(name)) return below;
+    }
+    return nullptr;
+}
+
 bool Node::isChildOf(const Node* other) const {
     for (const Node* n = this; n; n = n->parent_)
         if (n == other) return true;

@@ -37,6 +37,9 @@ public:
     Node* child(int i) const { return childView_.at(static_cast<size_t>(i)); }
     /// A descendant by a path of names separated by '/', e.g. "rider/waist"; "." is this object.
     Node* find(std::string_view path) const;
+    /// The first descendant named exactly name, depth first in child order (a child is compared before its
+    /// own children are searched; this object's own name is not compared), or nullptr.
+    Node* findDescendant(std::string_view name) const;
     /// True when other is this object or one of its ancestors.
     bool isChildOf(const Node* other) const;
     /// The path of names from the scene root, for log lines ("Game/Canvas/HUD").

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/LayerTable.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ShaderParams.h"
 #include "engine/render/Texture.h"
@@ -175,7 +176,7 @@ void Renderer::collectLists(Engine& engine) {
         list.setTrimming(cropping_);
         const uint32_t mask = cameras_[k]->cullingMask;
         engine.scene().forEachActive([&](Component& comp) {
-            if (!((mask >> comp.node().layer()) & 1u)) return;
+            if (!LayerTable::inMask(comp.node().layer(), mask)) return;
             if (auto* d = dynamic_cast<Drawable*>(&comp)) d->draw(list, *cameras_[k]);
         });
         sortList(list);

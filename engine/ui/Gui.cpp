@@ -9,8 +9,4 @@ void label(Engine& engine, Rect rect, const std::string& text, const LabelStyle&
     if (UiModule* ui = engine.module<UiModule>()) ui->label(rect, text, style);
 }
 
-void label(Rect rect, const std::string& text, const LabelStyle& style) {
-    if (UiModule* ui = UiModule::framing()) ui->label(rect, text, style);
-}
-
 }  // namespace eng::gui

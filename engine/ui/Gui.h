@@ -27,9 +27,6 @@ struct QueuedLabel {
 /// Draws text in rect (px, origin top left) this frame, aligned to its upper left, clipped to nothing (it
 /// may spill).
 void label(Engine& engine, Rect rect, const std::string& text, const LabelStyle& style = {});
-/// The same for the engine whose frame is running (its UI module's beginFrame to endFrame); called outside
-/// a frame, or in an engine without a UI module, it draws nothing. Prefer the form that names the engine.
-void label(Rect rect, const std::string& text, const LabelStyle& style = {});
 
 }  // namespace gui
 }  // namespace eng

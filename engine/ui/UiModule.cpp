@@ -19,8 +19,6 @@ namespace eng {
 
 namespace {
 
-thread_local UiModule* framing_ = nullptr;
-
 /// The interactable buttons and sliders below n, in draw order.
 void collect(Node& n, std::vector<Component*>& out) {
     for (Node* c : n.children()) {
@@ -39,13 +37,7 @@ UiModule::UiModule(Window* window) {
     if (window) window->addPointerListener([this](const PointerEvent& e) { push(e); });
 }
 
-UiModule::~UiModule() {
-    if (framing_ == this) framing_ = outerFrame_;
-}
-
-UiModule* UiModule::framing() {
-    return framing_;
-}
+UiModule::~UiModule() = default;
 
 void UiModule::label(Rect rect, const std::string& text, const gui::LabelStyle& style) {
     if (labels_.size() < kMaxLabels) labels_.push_back({rect, text, style});
@@ -147,8 +139,6 @@ static PointerEvent::Phase pointerPhase(TouchPhase phase) {
 }
 
 void UiModule::beginFrame(Engine& engine) {
-    outerFrame_ = framing_;
-    framing_ = this;
     // Elements' rects are measured in their canvas's, which follows the screen; where they stand is laid
     // out when something draws or asks (Canvas.h).
     for (Canvas* cv : engine.scene().extension<CanvasList>().canvases()) cv->fitToView();
@@ -189,8 +179,6 @@ void UiModule::render(Engine& engine) {
 void UiModule::endFrame(Engine&) {
     labels_.clear();
     fonts_.endFrame();
-    if (framing_ == this) framing_ = outerFrame_;
-    outerFrame_ = nullptr;
 }
 
 }  // namespace eng

@@ -56,9 +56,6 @@ public:
     const std::vector<gui::QueuedLabel>& labels() const { return labels_; }
     /// The text pictures of this engine (its Text components and labels).
     FontCache& fonts() { return fonts_; }
-    /// The UI module whose engine is running a frame on this thread (from its beginFrame to its
-    /// endFrame), or nullptr: where gui::label without an engine goes.
-    static UiModule* framing();
 
     void beginFrame(Engine& engine) override;
     void render(Engine& engine) override;
@@ -82,7 +79,6 @@ private:
     std::vector<gui::QueuedLabel> labels_;
     DrawList labelQuads_;
     FontCache fonts_;
-    UiModule* outerFrame_ = nullptr;  // the framing module when this one's frame began
 };
 
 }  // namespace eng

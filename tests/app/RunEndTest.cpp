@@ -4,9 +4,8 @@
 
 #include <functional>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "app/RunEndWatch.h"
-#include "bike/AutoPilot.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -14,27 +13,22 @@
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "rigs/AutoPilot.h"
 
 namespace {
 
-class UntilEnd : public ::testing::Test {
+class UntilEnd : public test::GameTest {
 protected:
-    void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
-        GameControl::lastRunEnd = ::RunEnd::None;
-        GameData::Type = GameType::Game_Steeplechase;
-        MotoControl::bikeOverride.clear();
-        eng::log::setEcho(false);
-    }
+    void SetUp() override { eng::log::setEcho(false); }
     void TearDown() override {
-        engine.reset();
+        dropEngine();
         eng::log::setEcho(true);
-        GameData::Type = GameType::Game_Steeplechase;
-        GameControl::State = GameState::MAIN_INTERFACE;
     }
     /// A rally under way in the game scene, watched as --until-end watches it.
     void startRally(bool autopilot) {
-        engine = test::makeEngine(data);
+        config.dataDir = data.path() / "data";
+        config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         engine->addModule(std::make_unique<eng::Input>(*engine));
         engine->addModule(std::make_unique<eng::UiModule>());
         engine->addModule(std::make_unique<app::RunEndWatch>());
@@ -53,7 +47,7 @@ protected:
     }
 
     test::TempDir data;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     GameControl* control = nullptr;
     AutoPilot* pilot = nullptr;
 };
@@ -95,7 +89,9 @@ TEST_F(UntilEnd, TheFrameARunEndsInStopsTheRunAndNamesHow) {
         engine->frame(0);
         EXPECT_EQ(ended(), c.ended);
         EXPECT_EQ(engine->quitting(), std::string(c.ended) != "limit");
-        engine.reset();
+        dropEngine();
+        engine = nullptr;
         pilot = nullptr;
+        test::resetGameClassWide();  // each case a program of its own
     }
 }

@@ -3,7 +3,7 @@
 // bike templates and ride them frame by frame.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <string>
 
@@ -17,20 +17,20 @@
 
 namespace bike_test {
 
-class BikeTest : public ::testing::Test {
+class BikeTest : public test::GameTest {
 public:
-    BikeTest() : engine_(test::makeEngine(dir_, dir_.path() / "assets")) {
-        engine_->time().setTargetFrameRate(50);  // one physics step per frame
+    BikeTest() {
+        engine().time().setTargetFrameRate(50);  // one physics step per frame
         game_ = scene().createNode("Game");
         control_ = game_->addComponent<GameControl>();
         GameControl::State = GameState::IN_GAME_LOAD_OK;
     }
-    ~BikeTest() override { GameControl::State = GameState::MAIN_INTERFACE; }
 
-    eng::Engine& engine() { return *engine_; }
-    eng::Scene& scene() { return engine_->scene(); }
+    using GameTest::dir;
+    using GameTest::engine;
+    eng::Scene& scene() { return engine().scene(); }
     eng::PhysicsWorld& world() { return scene().extension<eng::PhysicsWorld>(); }
-    int layer(const char* name) const { return engine_->layers().layer(name); }
+    int layer(const char* name) { return engine().layers().layer(name); }
 
     /// Flat ground at height y from x0 to x1 on the terrain layer, with a physics material.
     eng::EdgeCollider2D* ground(float y = 0, float x0 = -50, float x1 = 200,
@@ -38,7 +38,7 @@ public:
         eng::Node* n = scene().createNode("ground");
         n->setLayer(layer("地形"));
         auto* e = n->addComponent<eng::EdgeCollider2D>();
-        if (mat) e->setMaterial(engine_->assets().load<eng::PhysicsMaterial2D>(mat));
+        if (mat) e->setMaterial(engine().assets().load<eng::PhysicsMaterial2D>(mat));
         e->setPoints({{x0, y}, {x1, y}});
         return e;
     }
@@ -57,11 +57,9 @@ public:
         return m;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->frame(0);
+        for (int i = 0; i < n; ++i) engine().frame(0);
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<eng::Engine> engine_;
     eng::Node* game_ = nullptr;
     GameControl* control_ = nullptr;
 };

@@ -4,14 +4,15 @@
 
 #include "TestSupport.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualGamepad.h"
-#include "game/DriveInput.h"
 
 namespace {
 
@@ -25,14 +26,15 @@ struct Desktop : ::testing::Test {
     }
     DriveCommand frame() {
         engine->frame(0);
-        return drive.desktop(*input, engine->time().deltaTime(), 0.2f, 1);
+        return DriveInput::desktop(*input, engine->time().deltaTime(), 0.2f, 1, brakeHeld, brakeLevel);
     }
     void key(const char* name, bool down) { input->injectKey(name, down); }
 
     test::TempDir dir;
     std::unique_ptr<eng::Engine> engine;
     eng::Input* input = nullptr;
-    DriveInput drive;
+    bool brakeHeld = false;  // the desktop brake key's state, as the game controller keeps it
+    float brakeLevel = 0;
 };
 
 }  // namespace
@@ -52,20 +54,32 @@ TEST_F(Desktop, TheBrakeKeyRampsBothBrakesUpAndDown) {
     key("space", true);
     DriveCommand c;
     for (int i = 0; i < 5; ++i) c = frame();  // 0.1 s held
-    EXPECT_NEAR(drive.windowsBrake, 0.5f, 1e-5);
-    EXPECT_NEAR(c.brakeT, 0.5f, 1e-5);
-    EXPECT_NEAR(c.bbrake, 0.5f, 1e-5);
-    EXPECT_NEAR(c.fbrake, 0.5f, 1e-5);
+    EXPECT_NEAR(brakeLevel, 0.5f, 1e-5);
+    EXPECT_NEAR(c.hudBrake, 0.5f, 1e-5);
+    EXPECT_NEAR(c.rearBrake, 0.5f, 1e-5);
+    EXPECT_NEAR(c.frontBrake, 0.5f, 1e-5);
     key("space", false);
     for (int i = 0; i < 5; ++i) c = frame();
-    EXPECT_NEAR(drive.windowsBrake, 0, 1e-5);
-    EXPECT_FALSE(drive.windowsBrakeSwitch);
+    EXPECT_NEAR(brakeLevel, 0, 1e-5);
+    EXPECT_FALSE(brakeHeld);
     // Pressed and released within one frame: the switch stays off.
     key("space", true);
     key("space", false);
     frame();
-    EXPECT_FALSE(drive.windowsBrakeSwitch);
-    EXPECT_EQ(drive.windowsBrake, 0);
+    EXPECT_FALSE(brakeHeld);
+    EXPECT_EQ(brakeLevel, 0);
+}
+
+TEST_F(Desktop, ABrakeKeyLetGoWhileThePanelHeldTheRunReleasesTheBrake) {
+    key("space", true);
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(brakeHeld);
+    key("space", false);
+    for (int i = 0; i < 3; ++i) engine->frame(0);  // frames of the result panel: no mapping runs
+    frame();                                       // the revived run's first frame
+    EXPECT_FALSE(brakeHeld);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(brakeLevel, 0);
 }
 
 TEST_F(Desktop, KeyboardAloneWorksThrottleLeanAndClutch) {
@@ -75,10 +89,10 @@ TEST_F(Desktop, KeyboardAloneWorksThrottleLeanAndClutch) {
     DriveCommand c;
     for (int i = 0; i < 10; ++i) c = frame();
     EXPECT_GT(c.throttle, 0);  // W opens
-    EXPECT_FLOAT_EQ(c.throttleT, c.throttle);
-    EXPECT_GT(c.mouseXT, 0);                // leaning forward
-    EXPECT_GT(c.clutch, 0);                 // E lets the clutch out...
-    EXPECT_FLOAT_EQ(c.clutchT, -c.clutch);  // ...and the HUD lever shows it the other way round
+    EXPECT_FLOAT_EQ(c.hudThrottle, c.throttle);
+    EXPECT_GT(c.leanX, 0);                    // leaning forward
+    EXPECT_GT(c.clutch, 0);                   // E lets the clutch out...
+    EXPECT_FLOAT_EQ(c.hudClutch, -c.clutch);  // ...and the HUD lever shows it the other way round
     key("w", false);
     key("s", true);
     key("e", false);
@@ -90,35 +104,59 @@ TEST_F(Desktop, KeyboardAloneWorksThrottleLeanAndClutch) {
 
 TEST(DriveInputTouch, TheTouchPanelsDragsAndButtons) {
     TouchDrive p;
-    p.throttleMove = {0, 10};
-    p.clutchMove = {0, 20};
-    p.MoveLMove = {30, -10};
-    p.BbrakePower = 0.25f;
-    p.FbrakePower = 0.75f;
-    p.GGear = 5;
+    p.throttleDrag = {0, 10};
+    p.clutchDrag = {0, 20};
+    p.leanDrag = {30, -10};
+    p.rearBrake = 0.25f;
+    p.frontBrake = 0.75f;
+    p.gear = 5;
     DriveCommand c = DriveInput::touch(p);
     EXPECT_FLOAT_EQ(c.throttle, 0.02f);
-    EXPECT_FLOAT_EQ(c.throttleT, 0.02f);
+    EXPECT_FLOAT_EQ(c.hudThrottle, 0.02f);
     EXPECT_FLOAT_EQ(c.clutch, 0.14f);  // 0.007 per pixel upward
-    EXPECT_FLOAT_EQ(c.clutchT, -0.14f);
-    EXPECT_FLOAT_EQ(c.mouseXT, 3);
-    EXPECT_FLOAT_EQ(c.mouseYT, -1);
-    EXPECT_FLOAT_EQ(c.bbrake, 0.25f);
-    EXPECT_FLOAT_EQ(c.fbrake, 0.75f);
-    EXPECT_FLOAT_EQ(c.brakeT, 0.75f);
+    EXPECT_FLOAT_EQ(c.hudClutch, -0.14f);
+    EXPECT_FLOAT_EQ(c.leanX, 3);
+    EXPECT_FLOAT_EQ(c.leanY, -1);
+    EXPECT_FLOAT_EQ(c.rearBrake, 0.25f);
+    EXPECT_FLOAT_EQ(c.frontBrake, 0.75f);
+    EXPECT_FLOAT_EQ(c.hudBrake, 0.75f);
     EXPECT_EQ(c.gear, 5);
     EXPECT_EQ(DriveInput::touch(TouchDrive{}).throttle, 0);  // a resting finger changes nothing
 }
 
-TEST(DriveInputMode, DesktopOnEveryDesktopTouchOnThePhones) {
+TEST(DriveInputMode, DesktopOnEveryDesktopTouchOnThePhonesNothingElsewhere) {
     struct Row {
         const char* platform;
         DriveInput::Mode mode;
-    } rows[] = {{"WindowsPlayer", DriveInput::Mode::Desktop}, {"WindowsEditor", DriveInput::Mode::Desktop},
-                {"LinuxPlayer", DriveInput::Mode::Desktop},   {"OSXPlayer", DriveInput::Mode::Desktop},
-                {"Android", DriveInput::Mode::Touch},         {"IPhonePlayer", DriveInput::Mode::Touch}};
+    } rows[] = {{"WindowsPlayer", DriveInput::Mode::Desktop},
+                {"WindowsEditor", DriveInput::Mode::Desktop},
+                {"LinuxPlayer", DriveInput::Mode::Desktop},
+                {"LinuxEditor", DriveInput::Mode::Desktop},
+                {"OSXPlayer", DriveInput::Mode::Desktop},
+                {"Android", DriveInput::Mode::Touch},
+                {"IPhonePlayer", DriveInput::Mode::Touch},
+                {"WebGLPlayer", DriveInput::Mode::None},
+                {"PS4", DriveInput::Mode::None}};
     for (const Row& r : rows)
         EXPECT_EQ(DriveInput::modeFor(eng::Platform(r.platform, "/tmp")), r.mode) << r.platform;
+}
+
+TEST(DriveInputRamp, ABrakeLevelRampsOverItsTimeAndWithoutOneIsASwitch) {
+    struct Row {
+        float level;
+        bool held;
+        float time, dt;
+        float after;
+    } rows[] = {
+        {0, true, 0.2f, 0.02f, 0.1f},      {0.95f, true, 0.2f, 0.02f, 1},   // up, and no further than 1
+        {0.5f, false, 0.2f, 0.05f, 0.25f}, {0.05f, false, 0.2f, 0.02f, 0},  // down, and no lower than 0
+        {0.3f, true, 0, 0.02f, 1},         {0.3f, false, 0, 0.02f, 0},      // no ramp time: a switch
+        {0.3f, true, -1, 0.02f, 1},        {0.3f, false, std::nanf(""), 0.02f, 0},
+        {0.4f, true, 0.2f, 0, 0.4f},  // no time passed
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(DriveInput::ramp(r.level, r.held, r.time, r.dt), r.after, 1e-6)
+            << r.level << (r.held ? " held" : " free") << " over " << r.time << " s for " << r.dt << " s";
 }
 
 namespace {
@@ -143,7 +181,7 @@ TEST_F(Gamepad, TriggersStickAndShouldersRideTheBike) {
     DriveCommand c;
     for (int i = 0; i < 5; ++i) c = frame();
     EXPECT_GT(c.throttle, 0);  // right trigger opens
-    EXPECT_GT(c.mouseXT, 0.9f);
+    EXPECT_GT(c.leanX, 0.9f);
     EXPECT_GT(c.clutch, 0);  // right shoulder lets the clutch out
 
     // The same path into a bike: one command per frame.
@@ -161,6 +199,6 @@ TEST_F(Gamepad, TriggersStickAndShouldersRideTheBike) {
     c = frame();
     EXPECT_LT(c.throttle, 0);  // left trigger closes
     EXPECT_EQ(c.gear, 2);      // d-pad up from first
-    EXPECT_TRUE(drive.windowsBrakeSwitch);
-    EXPECT_GT(c.bbrake, 0);
+    EXPECT_TRUE(brakeHeld);
+    EXPECT_GT(c.rearBrake, 0);
 }

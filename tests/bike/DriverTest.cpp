@@ -4,6 +4,7 @@
 #include "bike/RiderPose.h"
 #include "bike/WaistScript.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "game/RunContext.h"
 
 using namespace bike_test;
 using eng::Vec2;
@@ -12,7 +13,7 @@ namespace {
 
 struct Rider : BikeTest {
     Rider() {
-        engine_->frame(0);  // a frame time for the jolts
+        engine().frame(0);  // a frame time for the jolts
         eng::Node* r = scene().createNode("rider");
         waist = scene().createNode("waist", r);
         driver = r->addComponent<Driver>();
@@ -122,7 +123,7 @@ TEST_F(Rider, JoltsMoveTheWaistOnlyWhenTheMotionGrowsHardEnough) {
 TEST_F(Rider, TheWaistDriftsBackWithTheSquareOfItsDistance) {
     unitRegion();
     put({0.1f, 0});
-    engine_->frame(0);
+    engine().frame(0);
     float dt = engine().time().deltaTime();
     EXPECT_NEAR(at().x, 0.1f - 0.1f * 0.1f / 1.5f * dt, 1e-6);
 }
@@ -137,6 +138,7 @@ TEST_F(Rider, ACrashIsLoggedEveryTimeAndEndsTheRunOnce) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_EXIT);
     std::vector<std::string> lines = cap.texts(eng::log::Level::Info);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "已经触碰--------------------"), 2);
+    EXPECT_EQ(RunContext::of(engine()).ride.crashes, 1) << "the crash that ended the run counts, once";
 }
 
 TEST_F(Rider, PropsOnThePropLayerAreScoredByName) {

@@ -1,9 +1,10 @@
-// The bike's assembly, control input and engine model against the game's documented numbers.
+// The bike's assembly, control input, engine model and observers, with the numbers they are worked out from.
 #include "BikeFixture.h"
 
 #include <cmath>
 #include <limits>
 
+#include "bike/MotoObserver.h"
 #include "engine/core/Files.h"
 
 using namespace bike_test;
@@ -263,6 +264,49 @@ TEST_F(BikeTest, ResetStopsTheDriveAndClearsTheInputs) {
     EXPECT_EQ(m->Throttle + m->Clutch + m->BBrake + m->FBrake, 0);
 }
 
+namespace {
+
+/// Notes each step it is told of.
+struct StepProbe : MotoObserver {
+    std::vector<MotoStep> steps;
+    std::vector<float> engineRpm;  // the bike's rpmEngine when told
+    void motoStepped(const MotoControl& bike, const MotoStep& step) override {
+        steps.push_back(step);
+        engineRpm.push_back(bike.rpmEngine);
+    }
+};
+
+}  // namespace
+
+TEST_F(BikeTest, ObserversHearEachPhysicsStepOfARunAfterTheEngineStep) {
+    ground();
+    MotoControl* m = ready();
+    ASSERT_TRUE(m);
+    StepProbe a, b;
+    m->addObserver(a);
+    m->addObserver(a);  // once is enough
+    m->addObserver(b);
+    m->ControlFunction(0.25f, -0.5f, 1, 0, 0, 0, -1);
+    frames(3);  // one physics step a frame
+    ASSERT_EQ(a.steps.size(), 3u);
+    EXPECT_EQ(b.steps.size(), 3u);
+    const MotoStep& last = a.steps.back();
+    EXPECT_EQ(last.position, m->curr);
+    EXPECT_TRUE(std::isfinite(last.speedKmh));
+    EXPECT_EQ(last.leanInput, Vec2(0.25f, -0.5f)) << "the lean given, though the frame step has used it";
+    EXPECT_FLOAT_EQ(a.engineRpm.back(), m->rpmEngine) << "told after the engine step";
+    EXPECT_NEAR(a.steps[2].time - a.steps[1].time, engine().time().fixedDeltaTime(), 1e-6) << "one a step";
+
+    m->removeObserver(b);
+    GameControl::State = GameState::IN_GAME_DIE;  // outside a run the bike makes no steps to tell of
+    frames(3);
+    EXPECT_EQ(a.steps.size(), 3u);
+    GameControl::State = GameState::IN_GAME;
+    frames(2);
+    EXPECT_EQ(a.steps.size(), 5u);
+    EXPECT_EQ(b.steps.size(), 3u) << "removed";
+}
+
 TEST_F(BikeTest, NoNaNOrInfinityReachesAHingeMotor) {
     ground();
     MotoControl* m = ready();
@@ -330,7 +374,7 @@ TEST_F(BikeTest, ABadOrMissingTemplateSpawnsTheJ125WithOneErrorLine) {
     auto pos = text.find("\"GearRatios\"");
     ASSERT_NE(pos, std::string::npos);
     text.replace(pos, 12, "\"GearRatios\": [0.1, 0.2], \"unusedRatios\"");
-    dir_.write("assets/Prefabs/motoPrefabs/Badmoto.json", text);
+    dir().write("assets/Prefabs/motoPrefabs/Badmoto.json", text);
     for (const char* name : {"Bad", "Nosuch"}) {
         eng::log::Capture cap;
         MotoControl* m = MotoControl::Spawn(scene(), name);

@@ -1,13 +1,10 @@
-// Whole bikes on a flat course: pulling away in first gear, and an upside-down drop that crashes.
+// Whole bikes on a flat course: pulling away in first gear, wheelies, an upside-down drop that crashes; and
+// the ride record's figures.
 #include "BikeFixture.h"
 
 #include <cmath>
 
-#include "bike/AutoPilot.h"
-#include "bike/BikeTestControl.h"
 #include "bike/RideRecord.h"
-#include "engine/core/Files.h"
-#include "engine/input/Input.h"
 
 using namespace bike_test;
 
@@ -69,7 +66,7 @@ float wheelie(BikeTest& t, MotoControl& m, int frames, int leanFrames) {
     for (int i = 0; i < frames; ++i) {
         float lean = i < leanFrames ? -0.5f : 0;
         m.ControlFunction(lean, 0, 1, 0, 0, 0, -1);
-        t.engine_->frame(0);
+        t.engine().frame(0);
         top = std::max(top, std::remainder(m.carBody->eulerAngles().z, 360.0f));
         if (GameControl::State != GameState::IN_GAME) break;
     }
@@ -103,58 +100,15 @@ TEST_F(BikeTest, ABikeMovedAfterAssemblyTakesTheLeanPushWhereItNowStands) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME);
 }
 
-TEST_F(BikeTest, TwentyRevivesLeaveNothingOfTheDestroyedBikes) {
-    ground();
-    auto* rig = game_->addComponent<BikeTestControl>();
-    frames(2);
-    ASSERT_TRUE(rig->bike());
-    size_t components = scene().componentCount();
-    size_t bodies = world().bodyCount();
-    for (int i = 0; i < 20; ++i) {
-        scene().destroy(&rig->bike()->node());
-        frames(1);
-        ASSERT_TRUE(rig->spawnAt(static_cast<float>(i), 1));
-        frames(3);
-    }
-    EXPECT_EQ(scene().componentCount(), components);
-    EXPECT_EQ(world().bodyCount(), bodies);
-}
-
 TEST(RideRecordTest, DistanceIsTheFurthestXBeyondTheFirstSpawnOverEveryBike) {
-    RideRecord::reset();
-    RideRecord::step("J125", {10, 0}, 5, 1000);
-    RideRecord::step("J125", {40, 0}, 60, 8000);
-    RideRecord::step("J125", {38, 2}, 20, 3000);  // a revive behind the crash
-    RideRecord::step("J125", {39, 0}, std::nanf(""), 500);
-    EXPECT_FLOAT_EQ(RideRecord::furthestX - RideRecord::spawnX, 30);
-    EXPECT_FLOAT_EQ(RideRecord::topSpeedKmh, 60);
-    EXPECT_FLOAT_EQ(RideRecord::maxRpm, 8000);
-    RideRecord::reset();
-    EXPECT_FALSE(RideRecord::started);
-}
-
-TEST_F(BikeTest, TheAutopilotRidesThroughThePlayersKeysAndTheTelemetryRecordsEachStep) {
-    engine_->addModule(std::make_unique<eng::Input>(*engine_));
-    ground();
-    RideRecord::reset();
-    std::string csv = (dir_.path() / "ride.csv").string();
-    ASSERT_TRUE(RideRecord::openTelemetry(csv));
-    auto* rig = game_->addComponent<BikeTestControl>();
-    scene().createNode("AutoPilot")->addComponent<AutoPilot>();
-    frames(600);  // 5 s at 120 frames per second
-    RideRecord::closeTelemetry();
-    MotoControl* m = rig->bike();
-    ASSERT_TRUE(m);
-    EXPECT_FLOAT_EQ(m->Clutch, 1);  // let out with E
-    EXPECT_GE(m->Gear, 2);          // shifted up with the digit keys
-    EXPECT_FLOAT_EQ(m->Throttle, 100);
-    EXPECT_GT(RideRecord::furthestX - RideRecord::spawnX, 30);
-    EXPECT_EQ(RideRecord::crashes, 0);
-
-    std::string text;
-    ASSERT_TRUE(eng::files::readText(csv, text));
-    size_t rows = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    EXPECT_EQ(text.rfind("time,x,y,speed_kmh,rpm_engine,rpm_wheel,gear,throttle,clutch", 0), 0u);
-    EXPECT_NEAR(static_cast<double>(rows), 5 / 0.02 + 1, 3);  // a header and one row per physics step
-    RideRecord::reset();
+    RideRecord r;
+    r.step("J125", {10, 0}, 5, 1000);
+    r.step("J125", {40, 0}, 60, 8000);
+    r.step("J125", {38, 2}, 20, 3000);  // a revive behind the crash
+    r.step("J125", {39, 0}, std::nanf(""), 500);
+    EXPECT_FLOAT_EQ(r.furthestX - r.spawnX, 30);
+    EXPECT_FLOAT_EQ(r.topSpeedKmh, 60);
+    EXPECT_FLOAT_EQ(r.maxRpm, 8000);
+    r.reset();
+    EXPECT_FALSE(r.started);
 }

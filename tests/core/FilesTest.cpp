@@ -226,12 +226,3 @@ TEST(Format, OnlyWholePlaceholdersOfArgumentsThatExistAreReplaced) {
     };
     for (const auto& c : cases) EXPECT_EQ(formatList(c.pattern, {"a", "b"}), c.out) << c.pattern;
 }
-
-TEST(PersistentDataPath, IsTheFolderOfTheEngineConstructedLast) {
-    test::TempDir dir;
-    Engine first(test::testConfig(dir.path() / "a"));
-    EXPECT_EQ(Platform::persistentDataPath(), first.platform().dataDir());
-    Engine second(test::testConfig(dir.path() / "b"));
-    EXPECT_EQ(Platform::persistentDataPath(), second.platform().dataDir());
-    EXPECT_NE(first.platform().dataDir(), second.platform().dataDir());
-}

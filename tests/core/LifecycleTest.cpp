@@ -149,6 +149,44 @@ TEST_F(Lifecycle, HierarchyTransformsAndPaths) {
     EXPECT_EQ(scene().roots().size(), 2u);
 }
 
+TEST_F(Lifecycle, ADescendantIsFoundByNameDepthFirstInChildOrder) {
+    //   root
+    //     first
+    //       exhaust    <- found: a child's subtree is searched before its next sibling
+    //     exhaust
+    //     last
+    //       wheel
+    Node* root = scene().createNode("root");
+    Node* first = scene().createNode("first", root);
+    Node* deep = scene().createNode("exhaust", first);
+    scene().createNode("exhaust", root);
+    Node* last = scene().createNode("last", root);
+    Node* wheel = scene().createNode("wheel", last);
+    EXPECT_EQ(root->findDescendant("exhaust"), deep);
+    EXPECT_EQ(root->findDescendant("wheel"), wheel);
+    EXPECT_EQ(root->findDescendant("first"), first);
+    EXPECT_EQ(root->findDescendant("root"), nullptr) << "the object's own name is not compared";
+    EXPECT_EQ(root->findDescendant("Exhaust"), nullptr) << "names match exactly";
+    EXPECT_EQ(first->findDescendant("wheel"), nullptr) << "only below the object asked";
+}
+
+TEST(LayerMask, ALayerIsInAMaskWhenItsBitIsSet) {
+    struct Row {
+        int layer;
+        uint32_t mask;
+        bool in;
+    } rows[] = {{0, 1, true},
+                {0, 2, false},
+                {1, 2, true},
+                {5, 0b101000, true},
+                {4, 0b101000, false},
+                {31, 0x80000000u, true},
+                {31, 0x7fffffffu, false},
+                {3, 0, false}};
+    for (const Row& r : rows)
+        EXPECT_EQ(LayerTable::inMask(r.layer, r.mask), r.in) << r.layer << " " << r.mask;
+}
+
 namespace {
 
 /// Destroys its partner when it is destroyed itself: a bike takes its rider, the rider its effects.

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "bike/MotoControl.h"
 #include "editor/EditorRide.h"
 #include "editor/ItemPalette.h"
@@ -19,31 +19,30 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/RunContext.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 #include "level/scene.h"
 
 namespace {
 
-class EditorTool : public ::testing::Test {
+class EditorTool : public test::GameTest {
 protected:
     void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
-        GameData::Type = GameType::Game_Steeplechase;
-        MotoControl::bikeOverride.clear();
         eng::log::setEcho(false);
-        engine = test::makeEngine(data, root.path());
+        config.dataDir = data.path() / "data";
+        config.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         input = &engine->addModule(std::make_unique<eng::Input>(*engine));
         engine->addModule(std::make_unique<eng::UiModule>());
         engine->addModule(std::make_unique<eng::ImGuiModule>(*engine, nullptr));
     }
     void TearDown() override {
-        engine.reset();
+        dropEngine();
         eng::log::setEcho(true);
-        GameData::MapName = "田园";
-        GameControl::State = GameState::MAIN_INTERFACE;
-        TerrainEditorTool::mapToOpen = "田园";
     }
+    /// The map the editor opens, as --edit NAME sets it.
+    void edit(const std::string& name) { RunContext::of(*engine).editMap = name; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame(0);
     }
@@ -62,7 +61,7 @@ protected:
     float h(int piece, int point) const { return editor->block(piece)->GetPoint(point).y; }
 
     test::TempDir data, root;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Input* input = nullptr;
     SceneEditor* editor = nullptr;
     TerrainEditorTool* tool = nullptr;
@@ -71,7 +70,7 @@ protected:
 }  // namespace
 
 TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
-    TerrainEditorTool::mapToOpen = "试驾";
+    edit("试驾");
     ASSERT_TRUE(engine->loadScene("Editor"));
     frames(1);
     eng::Node* holder = engine->scene().find("Editor");
@@ -144,7 +143,7 @@ TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
 }
 
 TEST_F(EditorTool, F5RidesFromThePointerAndEscComesBackToTheSameViewAndHistory) {
-    TerrainEditorTool::mapToOpen = "试驾";
+    edit("试驾");
     ASSERT_TRUE(engine->loadScene("Editor"));
     frames(1);
     eng::Node* holder = engine->scene().find("Editor");
@@ -199,7 +198,7 @@ TEST_F(EditorTool, F5RidesFromThePointerAndEscComesBackToTheSameViewAndHistory) 
 }
 
 TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {
-    TerrainEditorTool::mapToOpen = "物品";
+    edit("物品");
     ASSERT_TRUE(engine->loadScene("Editor"));
     frames(1);
     eng::Node* holder = engine->scene().find("Editor");
@@ -271,7 +270,7 @@ TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {
 TEST_F(EditorTool, MoveAndDeleteTakeTheItemNearestThePointer) {
     // Two props 1 apart, both within the pick radius of a pointer between them: the nearer one is taken,
     // whichever of them was placed first.
-    TerrainEditorTool::mapToOpen = "两个";
+    edit("两个");
     ASSERT_TRUE(engine->loadScene("Editor"));
     frames(1);
     tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
@@ -320,7 +319,7 @@ TEST_F(EditorTool, MoveAndDeleteTakeTheItemNearestThePointer) {
 }
 
 TEST_F(EditorTool, ThePanelsButtonsWorkAndHoldThePointerFromTheBrush) {
-    TerrainEditorTool::mapToOpen = "面板";
+    edit("面板");
     ASSERT_TRUE(engine->loadScene("Editor"));
     frames(2);
     editor = engine->scene().find("Editor")->getComponent<SceneEditor>();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "editor/ItemPalette.h"
 #include "editor/MapDocument.h"
 #include "editor/MapName.h"
@@ -82,12 +82,12 @@ TEST(ItemPaletteTest, SerialsHoldNoDigits) {
 
 namespace {
 
-class MapDocumentTest : public ::testing::Test {
+class MapDocumentTest : public test::GameTest {
 protected:
     void SetUp() override {
-        GameControl::SetGameState(GameState::MAIN_INTERFACE);
-        GameData::Type = GameType::Game_Steeplechase;
-        engine = test::makeEngine(data, root.path());
+        config.dataDir = data.path() / "data";
+        config.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         eng::Node* holder = engine->scene().createNode("Editor");
         editor = holder->addComponent<SceneEditor>();
         editor->terrainPrefab = engine->assets().load<eng::Template>("Prefabs/terrainPrefab/terrain");
@@ -96,9 +96,7 @@ protected:
     }
     void TearDown() override {
         doc.reset();
-        engine.reset();
-        GameData::MapName = "田园";
-        GameControl::SetGameState(GameState::MAIN_INTERFACE);
+        dropEngine();
     }
     float h(int piece, int point) const { return editor->block(piece)->GetPoint(point).y; }
     void stroke(Vec2 from, float dy, float size = 4, float strength = 1) {
@@ -124,7 +122,7 @@ protected:
     }
 
     test::TempDir data, root;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     SceneEditor* editor = nullptr;
     std::unique_ptr<MapDocument> doc;
 };
@@ -249,6 +247,7 @@ TEST_F(MapDocumentTest, AMapHoldsNoMoreItemsThanTheGameLoads) {
     ASSERT_TRUE(doc->open("full"));
     ASSERT_GE(doc->placeItem(ItemPalette::kinds()[10], 30), 0);
     ASSERT_TRUE(doc->save()) << doc->message();
+    engine->writer().finish();  // the save is on the disk
     // The same map with as many items as a map may hold, opened again.
     fs::path file = root.path() / "Prefabs" / "MapTree" / "fullItem.json";
     auto items = eng::Json::parse([&] {

@@ -135,9 +135,8 @@ TEST(MapList, AMessageIsBrokenIntoLinesThatFitThePanel) {
 }
 
 TEST(MapList, AMenuEnteredFromARunThatCouldNotStartOpensOnTheMapListSayingWhy) {
-    GameControl::leaveMessage = "地图“田园”无法载入：\nPrefabs/MapTree/田园.json: not found";
-    MenuScene m;
-    EXPECT_TRUE(GameControl::leaveMessage.empty()) << "said once";
+    MenuScene m("", "", "地图“田园”无法载入：\nPrefabs/MapTree/田园.json: not found");
+    EXPECT_TRUE(RunContext::of(*m.engine).leaveMessage.empty()) << "said once";
     EXPECT_TRUE(m.shown("Canvas/Menu/mapList"));
     EXPECT_TRUE(m.shown(kPanel + "messageBox"));
     EXPECT_EQ(m.text(kPanel + "messageBox/message"),

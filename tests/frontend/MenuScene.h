@@ -1,11 +1,12 @@
 #pragma once
-// The real menu scene "UIScene", headless, over a temporary data folder that may hold a save file first.
+// The real menu scene "UIScene", headless, over a temporary data folder that may hold a save file first, with
+// the game's class-wide values as at program start around it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/render/Camera.h"
@@ -21,17 +22,20 @@
 #include "frontend/UISceneControl.h"
 #include "game/FileOperator.h"
 #include "game/GameData.h"
+#include "game/RunContext.h"
 
 namespace test {
 
 class MenuScene {
 public:
-    /// save: the save file's text before the scene starts ("" for a first run).
-    explicit MenuScene(const std::string& save = "", const std::string& settings = "") {
-        GameData::MapName = "田园";
+    /// save: the save file's text before the scene starts ("" for a first run); settings: the settings
+    /// file's; leaveMessage: why the run before could not start (RunContext::leaveMessage).
+    explicit MenuScene(const std::string& save = "", const std::string& settings = "",
+                       const std::string& leaveMessage = "") {
         if (!save.empty()) dir.write("data/playerData.json", save);
         if (!settings.empty()) dir.write("data/settings.json", settings);
         engine = makeEngine(dir);
+        RunContext::of(*engine).leaveMessage = leaveMessage;
         engine->addModule(std::make_unique<eng::UiModule>());
         loaded = engine->loadScene("UIScene");
         engine->frame(0);
@@ -41,7 +45,6 @@ public:
     }
     ~MenuScene() {
         engine.reset();  // the scene's objects go first: a game scene saves when it is destroyed
-        FileOperator::playData.reset();
     }
 
     eng::Node* find(const std::string& path) const { return engine->scene().find(path); }
@@ -87,6 +90,7 @@ public:
         return s;
     }
 
+    GameClassWide classWide;  // made first, gone last
     TempDir dir;
     std::unique_ptr<eng::Engine> engine;
     bool loaded = false;

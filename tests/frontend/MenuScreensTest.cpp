@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -39,19 +39,18 @@ int distance(Px a, Px b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-class MenuScreens : public ::testing::Test {
+class MenuScreens : public test::GameTest {
 protected:
     void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "Mesa's GL driver leaks per context; the headless menu tests cover the logic";
 #endif
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        GameData::MapName = "田园";
         dir.write("data/playerData.json", R"({"currectMoto":"J125","goldCoin":6800,"motoList":["J125"]})");
-        EngineConfig cfg = test::testConfig(dir.path() / "data", false);
-        cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
-        cfg.platform = platform();
-        engine = std::make_unique<Engine>(cfg);
+        config = test::testConfig(dir.path() / "data", false);
+        config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        config.platform = platform();
+        engine = &GameTest::engine();
         WindowConfig wc;
         wc.width = kW;
         wc.height = kH;
@@ -65,8 +64,7 @@ protected:
         for (int i = 0; i < 3; ++i) engine->frame(0);
     }
     void TearDown() override {
-        engine.reset();
-        FileOperator::playData.reset();
+        dropEngine();
     }
     virtual std::string platform() const {
         return "";
@@ -105,7 +103,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::unique_ptr<Engine> engine;
+    Engine* engine = nullptr;
     Window* window = nullptr;
     UiModule* ui = nullptr;
 };
@@ -235,7 +233,7 @@ TEST_F(MenuScreensOnAPhone, SettingsPanelWithTheTouchPads) {
     ASSERT_TRUE(engine->scene().find("Canvas/Menu/settings/mobileRows")->activeInHierarchy());
     EXPECT_TRUE(near(at({960, 905}), kOrange)) << "the panel's headline band";
     tap({1180, 300});  // the hand switch
-    EXPECT_TRUE(Settings::current().leftHanded);
+    EXPECT_TRUE(Settings::current(*engine).leftHanded);
     tap({960, 145});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }

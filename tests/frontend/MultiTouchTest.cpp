@@ -2,7 +2,7 @@
 // release, the brake ramps and the platforms that show the pads.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <array>
 #include <map>
@@ -53,22 +53,20 @@ const char* kScene = R"({"name": "Touch", "objects": [
    {"name": "diagnostic", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
    {"name": "time", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]})";
 
-class Touch : public ::testing::Test {
+class Touch : public test::GameTest {
 protected:
-    void SetUp() override {
-        eng::log::setEcho(false);
-        MultiTouchButtonMonitor::FbrakePower = MultiTouchButtonMonitor::BbrakePower = 0;
-    }
+    void SetUp() override { eng::log::setEcho(false); }
     void TearDown() override {
-        engine.reset();
+        dropEngine();
         eng::log::setEcho(true);
     }
     void start(const std::string& platform = "Android") {
         root.write("Scenes/Touch.json", kScene);
-        eng::EngineConfig cfg = test::testConfig(root.path() / "data");
-        cfg.platform = platform;
-        cfg.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
-        engine = std::make_unique<eng::Engine>(cfg);
+        dropEngine();
+        config.dataDir = root.path() / "data";
+        config.platform = platform;
+        config.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         engine->screen().setSize(1024, 512);
         engine->time().setTargetFrameRate(100);  // 0.01 s frames
         eng::InputOptions io;
@@ -94,7 +92,7 @@ protected:
     }
 
     test::TempDir root;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Input* input = nullptr;
     eng::UiModule* ui = nullptr;
     MultiTouchButtonMonitor* panel = nullptr;
@@ -257,7 +255,6 @@ TEST_F(Touch, TheBrakesRampOverTheirTimeBothWays) {
     panel->FReleaseBrakeUp();
     frame();
     EXPECT_EQ(MultiTouchButtonMonitor::FbrakePower, 0);
-    MultiTouchButtonMonitor::FbrakeTime = 0.2f;
 
     // The rear brake through its button's press and release bindings, with a finger.
     ui->push({42, eng::PointerEvent::Phase::Down, {512, 256}});
@@ -293,7 +290,7 @@ TEST_F(Touch, PadsShowOnPhonesOnly) {
         frame(9);
         EXPECT_NEAR(MultiTouchButtonMonitor::FbrakePower, 0.5f, 1e-4) << c.platform;
         panel->FReleaseBrakeUp();
-        MultiTouchButtonMonitor::FbrakePower = 0;
+        test::resetGameClassWide();  // the next platform is a program of its own
     }
 }
 

@@ -3,15 +3,18 @@
 
 #include <filesystem>
 
+#include "GameTest.h"
 #include "MenuScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 #include "engine/ui/Slider.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 
 using test::MenuScene;
+
+/// The game's class-wide values (the save record the menu reads) as at program start around the test.
+class SettingsPanelOnAPhone : public test::GameTest {};
 
 namespace {
 
@@ -57,10 +60,9 @@ TEST(Settings, LoadsTheFileOrFallsBackToTheDefaults) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         if (c.file) dir.write("settings.json", c.file);
-        eng::Platform::setPersistentDataPath(dir.path());
+        eng::Engine e(test::testConfig(dir.path()));
         eng::log::Capture log;
-        Settings::load();
-        EXPECT_EQ(Settings::current(), c.expect) << Settings::toText(Settings::current());
+        EXPECT_EQ(Settings::current(e), c.expect) << Settings::toText(Settings::current(e));
         EXPECT_EQ(log.count(eng::log::Level::Error) > 0, c.error) << testing::PrintToString(log.texts());
         EXPECT_EQ(log.count(eng::log::Level::Warning) > 0, c.warning) << testing::PrintToString(log.texts());
     }
@@ -68,33 +70,50 @@ TEST(Settings, LoadsTheFileOrFallsBackToTheDefaults) {
 
 TEST(Settings, SaveWritesTheRecordAndReadsBackTheSame) {
     test::TempDir dir;
-    eng::Platform::setPersistentDataPath(dir.path() / "new folder");
-    Settings::load();
-    Settings::current() = with(0.3f, 0.7f, true, 0.8f, 0.5f, true);
-    ASSERT_TRUE(Settings::save());
-    std::string text;
-    ASSERT_TRUE(eng::files::readText(dir.path() / "new folder" / "settings.json", text));
-    Settings back;
-    std::string why;
-    ASSERT_TRUE(Settings::fromText(text, back, why)) << why;
-    EXPECT_EQ(back, with(0.3f, 0.7f, true, 0.8f, 0.5f, true));
-    for (auto& f : std::filesystem::directory_iterator(dir.path() / "new folder"))
-        EXPECT_EQ(f.path().filename(), "settings.json") << "no temporary file is left behind";
-    Settings::current() = Settings{};
-    Settings::load();
-    EXPECT_EQ(Settings::current(), with(0.3f, 0.7f, true, 0.8f, 0.5f, true));
+    const std::filesystem::path folder = dir.path() / "new folder";
+    {
+        eng::Engine e(test::testConfig(folder));
+        Settings::current(e) = with(0.3f, 0.7f, true, 0.8f, 0.5f, true);
+        Settings::save(e);
+        Settings::current(e) = Settings{};
+        Settings::load(e);
+        EXPECT_EQ(Settings::current(e), with(0.3f, 0.7f, true, 0.8f, 0.5f, true))
+            << "a save in line reads as written";
+        e.writer().finish();
+        std::string text;
+        ASSERT_TRUE(eng::files::readText(folder / "settings.json", text));
+        Settings back;
+        std::string why;
+        ASSERT_TRUE(Settings::fromText(text, back, why)) << why;
+        EXPECT_EQ(back, with(0.3f, 0.7f, true, 0.8f, 0.5f, true));
+        for (auto& f : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(f.path().filename(), "settings.json") << "no temporary file is left behind";
+    }
+    // Each engine keeps a record of its own, read from its folder on first use.
+    eng::Engine next(test::testConfig(folder));
+    test::TempDir otherDir;
+    eng::Engine other(test::testConfig(otherDir.path()));
+    EXPECT_EQ(Settings::current(next), with(0.3f, 0.7f, true, 0.8f, 0.5f, true));
+    EXPECT_EQ(Settings::current(other), Settings{});
+    Settings::current(other).musicVolume = 0;
+    EXPECT_FLOAT_EQ(Settings::current(next).musicVolume, 0.3f);
 }
 
 TEST(Settings, AFailedWriteIsReportedAndKeepsTheRecord) {
     test::TempDir dir;
-    dir.write("blocker", "a file where the folder should be");
-    eng::Platform::setPersistentDataPath(dir.path() / "blocker");
-    Settings::load();
-    Settings::current().musicVolume = 0.4f;
+    eng::Engine e(test::testConfig(dir.path()));
+    // A folder with something in it where the file should be: the write cannot replace it.
+    std::filesystem::create_directories(dir.path() / "settings.json" / "inside");
+    Settings::current(e).musicVolume = 0.4f;
     eng::log::Capture log;
-    EXPECT_FALSE(Settings::save());
+    Settings::save(e);
+    e.writer().finish();
     EXPECT_GT(log.count(eng::log::Level::Error), 0u);
-    EXPECT_FLOAT_EQ(Settings::current().musicVolume, 0.4f);
+    EXPECT_EQ(e.writer().unsaved().count(Settings::path(e)), 1u);
+    std::string notice;
+    EXPECT_TRUE(e.writer().takeNotice(notice));
+    EXPECT_EQ(notice, Settings::kSaveFailedNotice);
+    EXPECT_FLOAT_EQ(Settings::current(e).musicVolume, 0.4f);
 }
 
 TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
@@ -116,7 +135,7 @@ TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
 
     music->value = 0.8f;
     m.engine->frame(0);
-    EXPECT_FLOAT_EQ(Settings::current().musicVolume, 0.8f) << "a slider takes effect while it moves";
+    EXPECT_FLOAT_EQ(Settings::current(*m.engine).musicVolume, 0.8f) << "a slider takes effect while it moves";
     m.click(p + "desktopRows/fullscreen");
     EXPECT_EQ(m.text(p + "desktopRows/fullscreen/label"), "全屏");
     m.click(p + "desktopRows/close");
@@ -135,7 +154,7 @@ TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
         << "the save file keeps its format";
 }
 
-TEST(SettingsPanel, OnAPhoneShowsTheTouchPadRows) {
+TEST_F(SettingsPanelOnAPhone, ShowsTheTouchPadRows) {
     test::TempDir dir;
     eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
     cfg.platform = "Android";
@@ -165,12 +184,11 @@ TEST(SettingsPanel, OnAPhoneShowsTheTouchPadRows) {
     EXPECT_EQ(hand->text, "左手");
     e.scene().find(p + "mobileRows/close")->getComponent<eng::Button>()->click();
     e.frame(0);
-    Settings::current() = Settings{};
-    Settings::load();
-    EXPECT_FLOAT_EQ(Settings::current().touchPadSize, 1.3f);
-    EXPECT_FLOAT_EQ(Settings::current().touchPadOpacity, 0.4f);
-    EXPECT_TRUE(Settings::current().leftHanded);
-    FileOperator::playData.reset();
+    Settings::current(e) = Settings{};
+    Settings::load(e);
+    EXPECT_FLOAT_EQ(Settings::current(e).touchPadSize, 1.3f);
+    EXPECT_FLOAT_EQ(Settings::current(e).touchPadOpacity, 0.4f);
+    EXPECT_TRUE(Settings::current(e).leftHanded);
 }
 
 TEST(Settings, ApplyGivesTheVolumesToTheirSoundGroups) {

@@ -3,10 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 #include "game/FileOperator.h"
 
 namespace {
@@ -19,30 +18,24 @@ std::string readAll(const std::filesystem::path& p) {
     return s;
 }
 
-/// A data folder of its own for each test, with the class-wide record cleared.
-class SaveFile : public ::testing::Test {
+/// A data folder of its own for each test, the save service on it without an engine (files read and written
+/// at once), the class-wide record as at program start.
+class SaveFile : public test::GameTest {
 protected:
-    void SetUp() override {
-        previous_ = eng::Platform::persistentDataPath();
-        eng::Platform::setPersistentDataPath(dir_.path());
-        FileOperator::playData.reset();
-        eng::log::setEcho(false);
-    }
-    void TearDown() override {
-        eng::Platform::setPersistentDataPath(previous_);
-        eng::log::setEcho(true);
-    }
+    void SetUp() override { eng::log::setEcho(false); }
+    void TearDown() override { eng::log::setEcho(true); }
     std::filesystem::path file() const { return dir_.path() / "playerData.json"; }
+    /// The save service's start on the test's folder, as a scene starts it on its engine's.
+    void initFunction() const { FileOperator::initFunction(dir_.path()); }
 
     test::TempDir dir_;
-    std::filesystem::path previous_;
 };
 
 }  // namespace
 
 TEST_F(SaveFile, FirstRunCreatesTheFileByteForByteWithItsLogLinesInOrder) {
     eng::log::Capture log;
-    FileOperator::initFunction();
+    initFunction();
     EXPECT_EQ(FileOperator::path(), file());
     EXPECT_EQ(readAll(file()), kFirstRun);
     std::vector<std::string> expected = {
@@ -61,7 +54,7 @@ TEST_F(SaveFile, FirstRunCreatesTheFileByteForByteWithItsLogLinesInOrder) {
 }
 
 TEST_F(SaveFile, APayoutIsWrittenAndTheOtherFieldsStay) {
-    FileOperator::initFunction();
+    initFunction();
     FileOperator::playData->goldCoin += 550;
     eng::log::Capture log;
     EXPECT_TRUE(FileOperator::SaveToFile());
@@ -70,11 +63,11 @@ TEST_F(SaveFile, APayoutIsWrittenAndTheOtherFieldsStay) {
 }
 
 TEST_F(SaveFile, EnteringTwiceReadsTwiceAndWritesNothing) {
-    FileOperator::initFunction();
+    initFunction();
     auto before = std::filesystem::last_write_time(file());
     for (int i = 0; i < 2; ++i) {
         eng::log::Capture log;
-        FileOperator::initFunction();
+        initFunction();
         EXPECT_EQ(log.texts(),
                   (std::vector<std::string>{"Loaded Player Name: J125", "Loaded Player Age: 100"}));
     }
@@ -90,7 +83,7 @@ TEST_F(SaveFile, KeysInAnyOrderAndExtraKeysLoadTheSameRecord) {
     };
     for (const std::string& text : texts) {
         dir_.write("playerData.json", text);
-        FileOperator::initFunction();
+        initFunction();
         ASSERT_TRUE(FileOperator::playData) << text;
         EXPECT_EQ(FileOperator::playData->currectMoto, "Y250") << text;
         EXPECT_EQ(FileOperator::playData->goldCoin, 7000) << text;
@@ -124,7 +117,7 @@ TEST_F(SaveFile, AnUnusableFileIsKeptAsideAndAGoodOneWritten) {
         dir_.write("playerData.json", c.text);
         FileOperator::playData.reset();
         eng::log::Capture log;
-        FileOperator::initFunction();
+        initFunction();
         auto errors = log.texts(eng::log::Level::Error);
         ASSERT_EQ(errors.size(), 1u) << c.text;
         EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
@@ -138,9 +131,9 @@ TEST_F(SaveFile, AnUnusableFileIsKeptAsideAndAGoodOneWritten) {
 
 TEST_F(SaveFile, ASecondBadFileDoesNotReplaceTheFirst) {
     dir_.write("playerData.json", "first");
-    FileOperator::initFunction();
+    initFunction();
     dir_.write("playerData.json", "second");
-    FileOperator::initFunction();
+    initFunction();
     EXPECT_EQ(readAll(dir_.path() / "playerData.json.bad"), "first");
     EXPECT_EQ(readAll(dir_.path() / "playerData.json.bad1"), "second");
     EXPECT_EQ(readAll(file()), kFirstRun);
@@ -165,7 +158,7 @@ TEST_F(SaveFile, TheGoldBalanceIsClampedIntoRange) {
         dir_.write("playerData.json", R"({"currectMoto":"miniY110","goldCoin":)" + c.gold +
                                           R"(,"motoList":["J125","miniY110"]})");
         eng::log::Capture log;
-        FileOperator::initFunction();
+        initFunction();
         ASSERT_TRUE(FileOperator::playData);
         EXPECT_EQ(FileOperator::playData->goldCoin, c.expected) << c.gold;
         EXPECT_EQ(FileOperator::playData->currectMoto, "miniY110");
@@ -176,7 +169,7 @@ TEST_F(SaveFile, TheGoldBalanceIsClampedIntoRange) {
 }
 
 TEST_F(SaveFile, AFailedWriteIsReportedAndTheRecordStaysInMemory) {
-    FileOperator::initFunction();
+    initFunction();
     // A folder in the file's place makes the write fail, whoever runs the test.
     std::filesystem::remove(file());
     std::filesystem::create_directory(file());
@@ -191,7 +184,7 @@ TEST_F(SaveFile, AFailedWriteIsReportedAndTheRecordStaysInMemory) {
 }
 
 TEST_F(SaveFile, AFileRemovedBeforeLoadingKeepsTheRecord) {
-    FileOperator::initFunction();
+    initFunction();
     FileOperator::playData->goldCoin = 777;
     std::filesystem::remove(file());
     eng::log::Capture log;
@@ -202,7 +195,7 @@ TEST_F(SaveFile, AFileRemovedBeforeLoadingKeepsTheRecord) {
 }
 
 TEST_F(SaveFile, AWriterKilledMidSaveLeavesTheOldOrTheNewFile) {
-    FileOperator::initFunction();
+    initFunction();
     // A long record makes each write take a while, so the kill lands inside one.
     FileOperator::playData->motoList.assign(200000, "miniY110");
     FileOperator::SaveToFile();
@@ -225,4 +218,25 @@ TEST_F(SaveFile, AWriterKilledMidSaveLeavesTheOldOrTheNewFile) {
         std::string why;
         EXPECT_TRUE(FileOperator::fromText(got, back, why)) << why;
     }
+}
+
+TEST_F(SaveFile, AScenesSavesGoToItsEnginesFolderThroughItsWriter) {
+    // Two engines in one process, each with a folder of its own: the save goes where the engine it is
+    // given keeps its data, whichever engine was made last.
+    test::TempDir other;
+    eng::Engine first(test::testConfig(dir_.path() / "first"));
+    eng::Engine second(test::testConfig(other.path() / "second"));
+    FileOperator::initFunction(first);
+    EXPECT_EQ(FileOperator::path(), first.platform().dataDir() / "playerData.json");
+    FileOperator::playData->goldCoin = 321;
+    ASSERT_TRUE(FileOperator::SaveToFile(first));
+    FileOperator::playData->goldCoin = 0;
+    FileOperator::LoadFromFile(first);
+    EXPECT_EQ(FileOperator::playData->goldCoin, 321) << "a save in line reads as written";
+    first.writer().finish();
+    EXPECT_EQ(readAll(first.platform().dataDir() / "playerData.json"),
+              R"({"currectMoto":"J125","goldCoin":321,"motoList":["J125"]})");
+    EXPECT_FALSE(std::filesystem::exists(second.platform().dataDir() / "playerData.json"));
+    FileOperator::initFunction(second);
+    EXPECT_EQ(FileOperator::playData->goldCoin, 100) << "the second engine's folder has a save of its own";
 }

@@ -152,7 +152,7 @@ TEST_F(Control, TheFinishOverTheCrashPanelFinishesAndPays) {
     control->EndLevel();
     EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
     EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550);
-    engine.reset();
+    endEngine();
     std::string saved;
     ASSERT_TRUE(eng::files::readText(data.path() / "data" / "playerData.json", saved));
     EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");

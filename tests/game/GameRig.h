@@ -4,7 +4,7 @@
 // 1920 x 1080 screen seen one world unit per pixel. No level and no bike: those come with their own tests.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <memory>
 #include <string>
@@ -75,28 +75,21 @@ inline const char* kRigScene = R"({"name": "Rig", "objects": [
      {"name": "ScareUI", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]}]})";
 
 /// The rig scene loaded into a headless engine with input and UI, its data in a temporary folder.
-class GameRig : public ::testing::Test {
+class GameRig : public GameTest {
 protected:
-    void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
-        GameData::Type = GameType::Game_Steeplechase;
-        MultiTouchButtonMonitor::FbrakePower = MultiTouchButtonMonitor::BbrakePower = 0;
-        eng::log::setEcho(false);
-    }
+    void SetUp() override { eng::log::setEcho(false); }
     void TearDown() override {
-        engine.reset();
+        endEngine();
         eng::log::setEcho(true);
-        GameData::Type = GameType::Game_Steeplechase;
     }
 
     /// Builds the engine and loads the scene (the rig unless another is written below the root).
     void start(const std::string& platform = "LinuxPlayer", const std::string& sceneName = "Rig") {
         root.write("Scenes/Rig.json", kRigScene);
-        eng::EngineConfig cfg = testConfig(data.path() / "data");
-        cfg.platform = platform;
-        cfg.seed = 1;
-        cfg.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
-        engine = std::make_unique<eng::Engine>(cfg);
+        config.dataDir = data.path() / "data";
+        config.platform = platform;
+        config.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         engine->screen().setSize(1920, 1080);
         eng::InputOptions io;
         io.loadConfig = false;
@@ -108,6 +101,11 @@ protected:
         die = engine->scene().find("Game/Canvas/dieGameInUI")->getComponent<DieGame>();
         end = engine->scene().find("Game/Canvas/endGameInUI")->getComponent<EndGame>();
         touch = engine->scene().find("Game/Canvas/MultiTouch")->getComponent<MultiTouchButtonMonitor>();
+    }
+    /// Ends the engine now: the scene goes (the controller saves), the writes land.
+    void endEngine() {
+        dropEngine();
+        engine = nullptr;
     }
 
     void frames(int n) {
@@ -125,7 +123,7 @@ protected:
     }
 
     TempDir data, root;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Input* input = nullptr;
     GameControl* control = nullptr;
     GameUIControl* hud = nullptr;

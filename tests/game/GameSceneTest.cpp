@@ -3,7 +3,7 @@
 // and canvas on a phone's screen.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <array>
 #include <filesystem>
@@ -27,28 +27,25 @@
 
 namespace {
 
-class GameSceneData : public ::testing::Test {
+class GameSceneData : public test::GameTest {
 protected:
     void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
         GameData::Type = GameType::Game_Rally;  // waits on the main panel: nothing loads
         eng::log::setEcho(false);
     }
     void TearDown() override {
-        engine.reset();
+        dropEngine();
         eng::log::setEcho(true);
-        GameData::Type = GameType::Game_Steeplechase;
     }
     /// settings: the text of the player's settings file, none when empty.
     void start(const std::string& platform, int w, int h, const std::string& settings = "") {
-        engine.reset();
+        dropEngine();
         std::filesystem::remove(data.path() / "data" / Settings::kFileName);
         if (!settings.empty()) data.write("data/" + std::string(Settings::kFileName), settings);
-        eng::EngineConfig cfg = test::testConfig(data.path() / "data");
-        cfg.platform = platform;
-        cfg.seed = 1;
-        engine = std::make_unique<eng::Engine>(cfg);
-        Settings::load();  // the menu reads them at its start; this run starts in the game scene
+        config.dataDir = data.path() / "data";
+        config.platform = platform;
+        config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         engine->screen().setSize(w, h);
         eng::InputOptions io;
         input = &engine->addModule(std::make_unique<eng::Input>(*engine, io));
@@ -94,7 +91,7 @@ protected:
     }
 
     test::TempDir data;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Input* input = nullptr;
     eng::Canvas* canvas = nullptr;
     MultiTouchButtonMonitor* panel = nullptr;

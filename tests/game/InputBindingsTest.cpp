@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "game/DriveInput.h"
 #include "game/InputBindings.h"
 
 namespace {
@@ -57,7 +57,8 @@ struct Rider {
         input->injectKey(key, true);
         for (int i = 0; i < 10; ++i) {
             engine->frame(0);
-            DriveInput::drive(*bike, drive.desktop(*input, engine->time().deltaTime(), 0.2f, 1));
+            DriveInput::drive(*bike, DriveInput::desktop(*input, engine->time().deltaTime(), 0.2f, 1,
+                                                         brakeHeld, brakeLevel));
         }
         input->injectKey(key, false);
         engine->frame(0);
@@ -67,7 +68,8 @@ struct Rider {
     std::unique_ptr<eng::Engine> engine;
     eng::Input* input = nullptr;
     MotoControl* bike = nullptr;
-    DriveInput drive;
+    bool brakeHeld = false;  // the desktop brake key's state, as the game controller keeps it
+    float brakeLevel = 0;
 };
 
 }  // namespace

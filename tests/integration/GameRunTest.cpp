@@ -2,7 +2,7 @@
 // into a crash, a revive, a second crash, leaving, and the gold in the save file.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <functional>
 
@@ -22,28 +22,34 @@
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/RunContext.h"
 #include "level/scene.h"
 #include "level/terrainBlock.h"
 
 namespace {
 
-class GameRun : public ::testing::Test {
+class GameRun : public test::GameTest {
 protected:
-    void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
-        GameData::Type = GameType::Game_Steeplechase;
-        GameData::MapName = "田园";
-        MotoControl::bikeOverride.clear();
-        eng::log::setEcho(false);
-    }
+    void SetUp() override { eng::log::setEcho(false); }
     void TearDown() override {
-        engine.reset();
+        endEngine();
         eng::log::setEcho(true);
-        GameData::Type = GameType::Game_Steeplechase;
-        GameControl::startRally = false;
+    }
+    /// The engine (a new one when the last has ended), its data in data/data.
+    eng::Engine& begin(const std::string& platform = "") {
+        config.dataDir = data.path() / "data";
+        config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        config.platform = platform;
+        engine = &GameTest::engine();
+        return *engine;
+    }
+    /// Ends the engine now: the scene goes (the controller saves), the writes land.
+    void endEngine() {
+        dropEngine();
+        engine = nullptr;
     }
     void start() {
-        engine = test::makeEngine(data);
+        begin();
         eng::InputOptions io;
         input = &engine->addModule(std::make_unique<eng::Input>(*engine, io));
         engine->addModule(std::make_unique<eng::UiModule>());
@@ -82,7 +88,7 @@ protected:
     }
 
     test::TempDir data;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Input* input = nullptr;
     GameControl* control = nullptr;
     GameUIControl* hud = nullptr;
@@ -151,7 +157,7 @@ TEST_F(GameRun, ASteeplechaseRunCrashesRevivesCrashesAndPaysOnLeaving) {
     EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
     EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":450,"motoList":["J125"]})");
     engine->frame(0);  // the scene changes; the controller saves once more as it goes
-    engine.reset();
+    endEngine();
     EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":450,"motoList":["J125"]})");
 }
 
@@ -172,6 +178,39 @@ TEST_F(GameRun, TheRallyButtonBuildsTheCourseAndSpawnsFourAboveTheGround) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME);
     EXPECT_EQ(engine->reportValues().get("mode")->asString(), "rally");
     EXPECT_EQ(engine->reportValues().get("time_left")->asString(), "时间:39:59");
+}
+
+TEST_F(GameRun, TheRunsOptionsReachTheCourseAndTheBikeAndTheRideIsRecorded) {
+    RunContext& run = RunContext::of(begin());
+    run.startRally = true;  // --mode rally
+    run.bike = "Y250";      // --bike Y250, over the saved J125
+    run.roughness = 0;      // --roughness 0
+    start();
+    engine->frame(0);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    EXPECT_FALSE(run.startRally) << "pressed once";
+    EXPECT_EQ(level->sceneFluctua, 0) << "a flat course, not the template's roughness nor a drawn one";
+    ASSERT_NE(bike(), nullptr);
+    EXPECT_EQ(bike()->node().name().rfind("Y250", 0), 0u) << bike()->node().name();
+    EXPECT_EQ(FileOperator::playData->currectMoto, "J125") << "the save keeps the player's bike";
+    for (int i = 0; i < 60; ++i) engine->frame(0);
+    EXPECT_TRUE(run.ride.started);
+    EXPECT_EQ(run.ride.bike, "Y250");
+    ASSERT_TRUE(engine->reportValues().get("bike"));
+    EXPECT_EQ(engine->reportValues().get("bike")->asString(), "Y250");
+    EXPECT_EQ(run.lastRunEnd, RunEnd::None);
+    flip();
+    ASSERT_TRUE(runUntilState(GameState::IN_GAME_DIE, 600));
+    EXPECT_EQ(run.lastRunEnd, RunEnd::Crash);
+    EXPECT_EQ(run.ride.crashes, 1);
+    // The revived bike is recorded too: the ride goes on over it.
+    hud->reviveGameDieButtonFunction();
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    EXPECT_EQ(run.lastRunEnd, RunEnd::None);
+    run.ride.bike.clear();
+    for (int i = 0; i < 60; ++i) engine->frame(0);
+    EXPECT_EQ(run.ride.bike, "Y250") << "the new bike's steps reach the record";
+    EXPECT_EQ(run.ride.crashes, 1);
 }
 
 TEST_F(GameRun, ARallyReviveStandsTwoBehindTheCrashInEitherHalfOfABlock) {
@@ -214,10 +253,8 @@ namespace {
 class Controls : public GameRun {
 protected:
     void startOn(const std::string& platform, int w = 1920, int h = 1080) {
-        eng::EngineConfig cfg = test::testConfig(data.path() / "data");
-        cfg.platform = platform;
-        cfg.seed = 1;
-        engine = std::make_unique<eng::Engine>(cfg);
+        endEngine();
+        begin(platform);
         engine->screen().setSize(w, h);
         input = &engine->addModule(std::make_unique<eng::Input>(*engine));
         engine->addModule(std::make_unique<eng::UiModule>());
@@ -258,7 +295,7 @@ TEST_F(Controls, TheKeyboardWorksTheBikeAndTheGaugesOnEveryDesktop) {
         engine->frame(0);
         EXPECT_EQ(bike()->Gear, 3);
         EXPECT_EQ(hud->GearText->text, "3");
-        engine.reset();
+        endEngine();
     }
 }
 
@@ -271,7 +308,7 @@ TEST_F(Controls, ThePhonesRideWithTheTouchPanelAndOtherPlatformsPassNothing) {
     EXPECT_NEAR(hud->throttleOffsetValue(), 0.06f, 1e-5);
     EXPECT_EQ(bike()->Gear, 2) << "the on-screen gear reaches the bike";
     EXPECT_GT(bike()->Throttle, 0);
-    engine.reset();
+    endEngine();
 
     startOn("WebGLPlayer");
     float before = hud->throttleOffsetValue();
@@ -305,6 +342,6 @@ TEST_F(Controls, OnAPhoneTheBikeStaysClearOfTheHudAndThePads) {
                         << " x " << h;
             }
         }
-        engine.reset();
+        endEngine();
     }
 }

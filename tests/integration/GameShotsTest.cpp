@@ -2,7 +2,7 @@
 // and the finish panel. The pictures are kept in <temp>/dirtridge-shots/ for a look.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <cstdlib>
 
@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         eng::log::setEcho(false);
-        GameControl::State = GameState::MAIN_INTERFACE;
         GameData::Type = GameType::Game_Rally;
         shots = std::filesystem::temp_directory_path() / "dirtridge-shots";
         std::filesystem::create_directories(shots);
@@ -47,7 +46,6 @@ protected:
     void TearDown() override {
         engine.reset();
         eng::log::setEcho(true);
-        GameData::Type = GameType::Game_Steeplechase;
     }
     void start() {
         const Screen& s = GetParam();
@@ -87,6 +85,7 @@ protected:
     }
     Px centre() const { return window->capturedPixel(window->width() / 2, window->height() / 2); }
 
+    test::GameClassWide classWide;  // made first, gone last
     test::TempDir data;
     std::filesystem::path shots;
     std::unique_ptr<eng::Engine> engine;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -29,19 +29,12 @@ namespace {
 class Game {
 public:
     Game() {
-        GameData::MapName = "田园";
-        GameData::Type = GameType::Game_Steeplechase;
-        GameControl::State = GameState::MAIN_INTERFACE;
         dir.write("data/playerData.json", R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
         engine = test::makeEngine(dir);
         engine->addModule(std::make_unique<eng::Input>(*engine));
         engine->addModule(std::make_unique<eng::UiModule>());
     }
-    ~Game() {
-        engine.reset();
-        FileOperator::playData.reset();
-        GameControl::State = GameState::MAIN_INTERFACE;
-    }
+    ~Game() { engine.reset(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame(0);
     }
@@ -78,6 +71,7 @@ public:
         return s;
     }
 
+    test::GameClassWide classWide;  // made first, gone last
     test::TempDir dir;
     std::unique_ptr<eng::Engine> engine;
 };

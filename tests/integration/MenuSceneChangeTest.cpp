@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "core/GatedFileSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -34,7 +34,7 @@ public:
     }
     void onDestroy() override {
         events.push_back("destroy " + node().name());
-        eng::files::writeTextAtomic(eng::Platform::persistentDataPath() / "note.txt", text);
+        eng::files::writeTextAtomic(engine().platform().dataDir() / "note.txt", text);
     }
     static void describe(eng::Fields<NoteOnDestroy>& f) {
         f("text", &NoteOnDestroy::text);
@@ -48,7 +48,7 @@ class NoteReader : public eng::Component {
 public:
     void onCreate() override {
         std::string s = "(none)";
-        eng::files::readText(eng::Platform::persistentDataPath() / "note.txt", s);
+        eng::files::readText(engine().platform().dataDir() / "note.txt", s);
         events.push_back("create " + node().name() + " reads " + s);
     }
     static void describe(eng::Fields<NoteReader>&) {}
@@ -59,19 +59,22 @@ DR_COMPONENT(NoteReader);
 class PayOnDestroy : public eng::Component {
 public:
     int gold = 0;
-    void onCreate() override { FileOperator::initFunction(); }
+    void onCreate() override { FileOperator::initFunction(engine()); }
     void update() override { engine().loadScene("UIScene"); }
     void onDestroy() override {
         FileOperator::playData->goldCoin += gold;
-        FileOperator::SaveToFile();
+        FileOperator::SaveToFile(engine());
     }
     static void describe(eng::Fields<PayOnDestroy>& f) { f("gold", &PayOnDestroy::gold); }
 };
 DR_COMPONENT(PayOnDestroy);
 
+/// The game's class-wide values as at program start around each test (the save record above all).
+class MenuSceneChange : public test::GameTest {};
+
 }  // namespace
 
-TEST(MenuSceneChange, TheOldSceneIsGoneBeforeTheNewOneReads) {
+TEST_F(MenuSceneChange, TheOldSceneIsGoneBeforeTheNewOneReads) {
     test::TempDir dir;
     dir.write("assets/Scenes/Leaving.json", R"({"name": "Leaving", "objects": [
         {"name": "a", "components": [{"type": "NoteOnDestroy", "text": "from a", "nextScene": "Arriving"}]},
@@ -88,7 +91,7 @@ TEST(MenuSceneChange, TheOldSceneIsGoneBeforeTheNewOneReads) {
                                                 "create second reads from c"}));
 }
 
-TEST(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
+TEST_F(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
     test::TempDir dir;
     dir.write("data/playerData.json", R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
     dir.write(
@@ -107,10 +110,9 @@ TEST(MenuSceneChange, GoldSavedOnLeavingIsWhatTheMenuShows) {
     EXPECT_EQ(FileOperator::playData->goldCoin, 650);
     auto* gold = e->scene().find("Canvas/Menu/mainInterface/goldBalance/gold")->getComponent<eng::Text>();
     EXPECT_EQ(gold->text, "650");
-    FileOperator::playData.reset();
 }
 
-TEST(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave) {
+TEST_F(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave) {
     test::TempDir dir;
     const std::string before = R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})";
     dir.write("data/playerData.json", before);
@@ -140,5 +142,4 @@ TEST(MenuSceneChange, TheMenuShowsTheGoldSavedOnLeavingWhileTheDiskHoldsTheSave)
     EXPECT_FALSE(disk.timedOut());
     ASSERT_TRUE(eng::files::readText(dir.path() / "data" / "playerData.json", file));
     EXPECT_EQ(file, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
-    FileOperator::playData.reset();
 }

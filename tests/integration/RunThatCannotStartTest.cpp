@@ -5,7 +5,7 @@
 // the reason shown and reported, never on the loading screen, in a hang or in a crash.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +23,7 @@
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/RunContext.h"
 #include "level/MapLimits.h"
 
 namespace {
@@ -236,27 +237,25 @@ std::vector<MapCase> mapCases() {
 }
 
 /// The real game scene over a resource root of the test's own, searched first.
-class Unplayable : public ::testing::Test {
+class Unplayable : public test::GameTest {
 protected:
     void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
-        GameControl::leaveMessage.clear();
-        GameData::Type = GameType::Game_Steeplechase;
         GameData::MapName = kMap;
-        MotoControl::bikeOverride.clear();
         eng::log::setEcho(false);
     }
     void TearDown() override {
-        engine.reset();
+        dropEngine();
         eng::log::setEcho(true);
-        GameData::MapName = "田园";
-        GameControl::State = GameState::MAIN_INTERFACE;
     }
     void write(const std::string& resourcePath, const std::string& text) {
         root.write(resourcePath + ".json", text);
     }
-    void start() {
-        engine = test::makeEngine(data, root.path());
+    /// rally: the game scene starts a rally on its first frame (--mode rally).
+    void start(bool rally = false) {
+        config.dataDir = data.path() / "data";
+        config.assetRoots = {root.path(), DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
+        RunContext::of(*engine).startRally = rally;
         engine->addModule(std::make_unique<eng::Input>(*engine));
         engine->addModule(std::make_unique<eng::UiModule>());
         ASSERT_TRUE(engine->loadScene("GameScene"));
@@ -284,11 +283,11 @@ protected:
         EXPECT_EQ(failure.rfind(headline, 0), 0u) << failure;
         EXPECT_NE(failure.find(says), std::string::npos) << failure;
         EXPECT_EQ(failure.find('\n'), std::string::npos) << "one line for the log and stderr";
-        EXPECT_TRUE(GameControl::leaveMessage.empty()) << "shown once";
+        EXPECT_TRUE(RunContext::of(*engine).leaveMessage.empty()) << "shown once";
     }
 
     test::TempDir data, root;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
 };
 
 class BadMap : public Unplayable, public ::testing::WithParamInterface<MapCase> {};
@@ -424,14 +423,7 @@ std::vector<BikeCase> bikeCases() {
     };
 }
 
-class BrokenBike : public Unplayable, public ::testing::WithParamInterface<BikeCase> {
-protected:
-    void TearDown() override {
-        GameControl::startRally = false;
-        GameData::Type = GameType::Game_Steeplechase;
-        Unplayable::TearDown();
-    }
-};
+class BrokenBike : public Unplayable, public ::testing::WithParamInterface<BikeCase> {};
 
 TEST_P(BrokenBike, StartsNoRunAndSaysWhy) {
     const BikeCase& c = GetParam();
@@ -440,9 +432,8 @@ TEST_P(BrokenBike, StartsNoRunAndSaysWhy) {
     ASSERT_TRUE(bike);
     c.spoil(*bike);
     write(kBike, bike->isString() ? R"({"name": "J125moto", "components": [)" : bike->dump());
-    GameControl::startRally = c.rally;
     eng::log::Capture cap;
-    start();
+    start(c.rally);
     if (c.says.empty()) {
         for (int i = 0; i < 900 && GameControl::State != GameState::IN_GAME; ++i) engine->frame(0);
         ASSERT_EQ(GameControl::State, GameState::IN_GAME);

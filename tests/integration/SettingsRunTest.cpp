@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -28,29 +28,21 @@
 
 namespace {
 
-class SettingsRun : public ::testing::Test {
+class SettingsRun : public test::GameTest {
 protected:
-    void SetUp() override {
-        GameData::MapName = "田园";
-        GameData::Type = GameType::Game_Steeplechase;
-        GameControl::State = GameState::MAIN_INTERFACE;
-        eng::log::setEcho(false);
-    }
+    void SetUp() override { eng::log::setEcho(false); }
     void TearDown() override {
-        engine.reset();
-        FileOperator::playData.reset();
-        GameControl::State = GameState::MAIN_INTERFACE;
+        dropEngine();
         eng::log::setEcho(true);
     }
     /// An engine as the game makes one: input, UI and (loopback) sound; a window when asked for.
     void start(const std::string& platform, bool withWindow, const std::string& settings = "") {
         if (!settings.empty()) dir.write("data/settings.json", settings);
-        eng::EngineConfig cfg = test::testConfig(dir.path() / "data", !withWindow);
-        cfg.platform = platform;
-        cfg.seed = 1;
-        cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
-        engine = std::make_unique<eng::Engine>(cfg);
-        Settings::load();
+        config = test::testConfig(dir.path() / "data", !withWindow);
+        config.platform = platform;
+        config.seed = 1;
+        config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        engine = &GameTest::engine();
         engine->addModule(std::make_unique<eng::Input>(*engine));
         if (withWindow) {
             eng::WindowConfig wc;
@@ -94,7 +86,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Window* window = nullptr;
     eng::UiModule* ui = nullptr;
     eng::Audio* audio = nullptr;

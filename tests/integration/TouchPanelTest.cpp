@@ -4,7 +4,7 @@
 // of short sequences pins the cases that once went wrong.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 
 #include <array>
 #include <cmath>
@@ -26,6 +26,7 @@
 #include "frontend/MultiTouchButtonMonitor.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/RunContext.h"
 
 namespace {
 
@@ -52,28 +53,23 @@ struct Box {
     Vec2 centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
 };
 
-class PhoneRun : public ::testing::Test {
+class PhoneRun : public test::GameTest {
 protected:
     void SetUp() override {
-        GameControl::State = GameState::MAIN_INTERFACE;
         GameData::Type = GameType::Game_Rally;
-        GameControl::startRally = true;  // a rally starts on the first frame, as its button would
-        MotoControl::bikeOverride.clear();
-        MultiTouchButtonMonitor::FbrakePower = MultiTouchButtonMonitor::BbrakePower = 0;
         eng::log::setEcho(false);
     }
     void TearDown() override {
-        engine.reset();
+        dropEngine();
         eng::log::setEcho(true);
-        GameData::Type = GameType::Game_Steeplechase;
-        GameControl::startRally = false;
     }
 
     void start() {
-        eng::EngineConfig cfg = test::testConfig(data.path() / "data");
-        cfg.platform = "Android";
-        cfg.seed = 1;
-        engine = std::make_unique<eng::Engine>(cfg);
+        config.dataDir = data.path() / "data";
+        config.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        config.platform = "Android";
+        engine = &GameTest::engine();
+        RunContext::of(*engine).startRally = true;  // a rally starts on the first frame, as its button would
         engine->screen().setSize(kW, kH);
         input = &engine->addModule(std::make_unique<eng::Input>(*engine));
         ui = &engine->addModule(std::make_unique<eng::UiModule>());
@@ -126,7 +122,7 @@ protected:
     }
 
     test::TempDir data;
-    std::unique_ptr<eng::Engine> engine;
+    eng::Engine* engine = nullptr;
     eng::Input* input = nullptr;
     eng::UiModule* ui = nullptr;
     GameControl* control = nullptr;

@@ -1,12 +1,12 @@
 #pragma once
-// A headless engine with the game's class-wide state put back around each test, and a game root "Game" with
-// the level builder below it, as the game scene has them.
+// A headless engine of its own for each test (test::GameTest), and a game root "Game" with the level builder
+// below it, as the game scene has them.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Slider.h"
 #include "game/GameControl.h"
@@ -15,26 +15,16 @@
 
 namespace level_test {
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public test::GameTest {
 protected:
-    void SetUp() override {
-        GameControl::SetGameState(GameState::MAIN_INTERFACE);
-        GameData::Type = GameType::Game_Steeplechase;
-        GameData::MapName = "田园";
-        ::scene::roughnessOverride = -1;
-    }
-    void TearDown() override {
-        engine_.reset();
-        SetUp();
-    }
-
-    /// The engine; extraRoot (if given) is searched before the game's resources.
+    /// The engine; extraRoot (if given, before the first call) is searched before the game's resources.
     eng::Engine& engine(const std::filesystem::path& extraRoot = {}) {
-        if (!engine_) engine_ = test::makeEngine(dir_, extraRoot);
-        return *engine_;
+        if (!extraRoot.empty() && !made_) config.assetRoots.insert(config.assetRoots.begin(), extraRoot);
+        made_ = true;
+        return GameTest::engine();
     }
     eng::Scene& world() { return engine().scene(); }
-    const test::TempDir& dir() const { return dir_; }
+    using GameTest::dir;
 
     /// "Game" with a GameControl, its level builder "Game/scene" and a progress bar "Game/progressBar".
     ::scene& makeGame(float roughness = 0.5f, bool withSlider = true) {
@@ -58,8 +48,7 @@ protected:
     }
 
 private:
-    test::TempDir dir_;
-    std::unique_ptr<eng::Engine> engine_;
+    bool made_ = false;
     GameControl* control_ = nullptr;
     ::scene* builder_ = nullptr;
 };

@@ -192,12 +192,12 @@ TEST_F(RallyScene, RoughnessComesFromTheTemplateTheOverrideOrChance) {
     drawn.initFunction();
     EXPECT_GT(drawn.sceneFluctua, 0);
     EXPECT_LE(drawn.sceneFluctua, 1);
-    ::scene::roughnessOverride = 0;
     ::scene& overridden = makeGame(0.3f);
+    overridden.roughnessOverride = 0;
     overridden.initFunction();
     EXPECT_EQ(overridden.sceneFluctua, 0) << "--roughness 0: a flat course";
-    ::scene::roughnessOverride = 5;
     ::scene& clamped = makeGame(0.3f);
+    clamped.roughnessOverride = 5;
     clamped.initFunction();
     EXPECT_EQ(clamped.sceneFluctua, 1);
 }

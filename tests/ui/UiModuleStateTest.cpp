@@ -17,11 +17,11 @@
 
 namespace {
 
-/// Labels through both forms of gui::label during the GUI pass.
+/// Two labels through its own engine during the GUI pass.
 struct Labeller : eng::Component {
     void onGui() override {
         eng::gui::label(engine(), {0, 0, 100, 20}, "named");
-        eng::gui::label({0, 30, 100, 20}, "framed");
+        eng::gui::label(engine(), {0, 30, 100, 20}, "framed");
     }
 };
 
@@ -57,11 +57,8 @@ TEST(GuiLabels, EachEngineDrawsItsOwnLabelsForOneFrame) {
     EXPECT_EQ(a.probe->seen.back(), (Texts{"named", "framed"}));
     EXPECT_TRUE(a.ui->labels().empty());  // drawn once, then gone
 
-    // Between frames a label that names its engine waits for that engine's next frame; one that names
-    // none has no frame to go to.
+    // Between frames a label waits for its engine's next frame, never another engine's.
     eng::gui::label(a.engine, {0, 0, 10, 10}, "early");
-    eng::gui::label({0, 0, 10, 10}, "stray");
-    EXPECT_EQ(eng::UiModule::framing(), nullptr);
     b.engine.frame(0);
     EXPECT_EQ(b.probe->seen.back(), Texts{});
     a.engine.frame(0);

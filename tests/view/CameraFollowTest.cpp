@@ -1,7 +1,7 @@
 // The camera's follow, switching and speed zoom.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "GameTest.h"
 #include "bike/MotoControl.h"
 #include "engine/render/Camera.h"
 #include "game/GameControl.h"
@@ -12,9 +12,8 @@ using namespace eng;
 namespace {
 
 /// A camera at (1, 2, -10) following a bare bike root at (10, 5, 3); one physics step per frame.
-struct Follow : ::testing::Test {
-    test::TempDir dir;
-    std::unique_ptr<Engine> engine = test::makeEngine(dir);
+struct Follow : test::GameTest {
+    Engine* engine = &GameTest::engine();
     Node* cam = nullptr;
     Node* bikeRoot = nullptr;
     CameraFollow* follow = nullptr;
@@ -33,7 +32,6 @@ struct Follow : ::testing::Test {
         moto = bikeRoot->addComponent<MotoControl>();  // never assembled: its speed is whatever it says
         GameControl::State = GameState::IN_GAME_DIE;   // the bike's own steps stay out of the way
     }
-    void TearDown() override { GameControl::State = GameState::MAIN_INTERFACE; }
     void steps(int n) {
         for (int i = 0; i < n; ++i) engine->frame(0);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LayerTable.h"
 #include "engine/core/Node.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/detail/UserData.h"
@@ -22,7 +23,7 @@ std::optional<RaycastHit2D> raycast(b2World& world, Vec2 origin, Vec2 direction,
         float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
                             float fraction) override {
             Collider2D* c = colliderOf(f);
-            if (!c || (c->isTrigger && !triggers) || !((mask >> c->node().layer()) & 1u)) return -1;
+            if (!c || (c->isTrigger && !triggers) || !LayerTable::inMask(c->node().layer(), mask)) return -1;
             hit = RaycastHit2D{toVec(point), toVec(normal), 0, fraction, &c->node(), c};
             return fraction;
         }
@@ -44,7 +45,8 @@ Collider2D* overlapPoint(b2World& world, Vec2 point, uint32_t layerMask, bool in
         Collider2D* found = nullptr;
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* c = colliderOf(f);
-            if (!c || (c->isTrigger && !triggers) || !((mask >> c->node().layer()) & 1u)) return true;
+            if (!c || (c->isTrigger && !triggers) || !LayerTable::inMask(c->node().layer(), mask))
+                return true;
             if (!f->TestPoint(p)) return true;
             found = c;
             return false;

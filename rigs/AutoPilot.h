@@ -24,7 +24,6 @@ public:
     float wheelieLimit = 18;   ///< deg of nose-up pitch (relative to the ground) where it eases off
     int maxRevives = 20;       ///< revives it asks for in one scene; then it leaves the crash panel alone
     std::string reviveButton = "Game/Canvas/dieGameInUI/revive";  ///< the button it taps after a crash
-    static inline bool requested = false;  ///< --autopilot: the app asks for one in the first scene
 
     void update() override;
     /// Whether it will still tap revive after a crash (it is enabled and has revives left).
@@ -39,8 +38,25 @@ public:
     }
 
 private:
+    /// What the rider sees of the bike this frame (deg, deg/s).
+    struct Attitude {
+        bool rearDown = false;   ///< the rear wheel on the ground
+        bool frontDown = false;  ///< the front wheel on the ground; looked for only when the rear is not
+        bool airborne = false;   ///< neither wheel on the ground
+        float pitch = 0;         ///< the body's nose-up tilt, -180..180
+        float rate = 0;          ///< its turning speed
+        float slope = 0;         ///< the ground's slope a little ahead (where it lands)
+        float rel = 0;           ///< nose-up against the ground under the rear wheel
+    };
     MotoControl* findBike();
-    void hold(eng::Input& in, const char* key, bool down);
+    Attitude look(const MotoControl& m);
+    /// The clutch kept in, and the gear for the wheel's speed.
+    void shift(const MotoControl& m, const Attitude& a);
+    /// The throttle open or eased off; whether it brakes in the air to drop the nose.
+    bool throttle(const Attitude& a);
+    /// The waist leaned against the pitch.
+    void lean(const MotoControl& m, const Attitude& a);
+    void hold(const char* key, bool down);
     void tap(const std::string& key);
     void reviveAfterCrash();
 
@@ -50,5 +66,6 @@ private:
     float stuck_ = 0;                     // s with almost no speed
     float crashed_ = 0;                   // s on the crash panel
     int revives_ = 0;                     // revive taps so far
+    eng::Input* input_ = nullptr;         // the engine's input, looked up at the start of each update
     std::optional<uint32_t> groundMask_;  // the layers its rays look for, from the engine's layer table
 };

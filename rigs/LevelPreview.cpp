@@ -1,4 +1,4 @@
-#include "level/LevelPreview.h"
+#include "rigs/LevelPreview.h"
 
 #include <cmath>
 
@@ -47,8 +47,7 @@ void LevelPreview::update() {
 }
 
 void LevelPreview::markPoints() {
-    static std::shared_ptr<eng::Sprite> dot;
-    if (!dot) dot = eng::Sprite::create(eng::Texture::solid(2, 2, {1, 0.1f, 0.1f, 1}), {0.5f, 0.5f}, 20);
+    if (!dot_) dot_ = eng::Sprite::create(eng::Texture::solid(2, 2, {1, 0.1f, 0.1f, 1}), {0.5f, 0.5f}, 20);
     size_t used = 0;
     for (eng::Node* root : node().scene().roots()) {
         for (auto* edge : root->getComponentsInChildren<eng::EdgeCollider2D>()) {
@@ -57,7 +56,7 @@ void LevelPreview::markPoints() {
                 if (used == dots_.size()) {
                     eng::Node* n = node().scene().createNode("colliderPoint", &node());
                     auto* r = n->addComponent<eng::SpriteRenderer>();
-                    r->sprite = dot;
+                    r->sprite = dot_;
                     r->sortingLayer = 50;
                     dots_.emplace_back(n);
                 }

@@ -1,13 +1,14 @@
 #pragma once
 // The bike test course's controller, standing in for the game controller: it spawns the chosen bike (the
-// --bike override, else the J125), points the camera at it, feeds it the player's controls through the
-// driving-input mapping each frame of a run, and revives a crashed bike 2 units behind and above the crash
-// point after a second.
+// run's --bike, else its own bike, else the J125) and subscribes the run's ride record to it, points the
+// camera at it, feeds it the player's controls through the driving-input mapping each frame of a run, and
+// revives a crashed bike 2 units behind and above the crash point after a second.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/DriveInput.h"
 
 class MotoControl;
 
@@ -17,6 +18,7 @@ public:
     eng::Vec2 spawn;             ///< m, where the first bike stands (x, and y above the ground found there)
     float reviveDelay = 1;       ///< s between a crash and the revive
     float brakeRampTime = 0.2f;  ///< s, the brake key's ramp (the touch panel's FbrakeTime)
+    std::string bikeName;        ///< the bike ridden when the run names none (--bike); empty: the J125
     int revives = 0;             ///< bikes spawned after a crash
 
     void onStart() override;
@@ -31,11 +33,13 @@ public:
         f("spawn", &BikeTestControl::spawn);
         f("reviveDelay", &BikeTestControl::reviveDelay);
         f("brakeRampTime", &BikeTestControl::brakeRampTime);
+        f("bikeName", &BikeTestControl::bikeName);
     }
 
 private:
     eng::Ref<MotoControl> bike_;
-    DriveInput input_;
+    bool brakeHeld_ = false;  // the brake key is held (as the game controller's windowsBrakeSwitch)
+    float brakeLevel_ = 0;    // the brake key's level 0..1 (its windowsBrake)
     float dead_ = 0;
     float reviveX_ = 0;  // m, x of the crashed bike's body
 };

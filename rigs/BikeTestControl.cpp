@@ -1,6 +1,6 @@
-#include "bike/BikeTestControl.h"
+#include "rigs/BikeTestControl.h"
 
-#include "bike/AutoPilot.h"
+#include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/GameControl.h"
+#include "game/RunContext.h"
 #include "view/CameraFollow.h"
 
 DR_COMPONENT(BikeTestControl);
@@ -24,10 +25,13 @@ MotoControl* BikeTestControl::spawnAt(float x, float lift) {
     auto& world = scene().extension<eng::PhysicsWorld>();
     auto hit = world.raycast({x, 200}, {0, -1}, 400, engine().layers().mask({"地形"}));
     float y = (hit ? hit->point.y : 0) + lift + 0.02f;
-    std::string name =
-        MotoControl::bikeOverride.empty() ? MotoControl::kFallbackBike : MotoControl::bikeOverride;
+    RunContext& run = RunContext::of(engine());
+    std::string name = !run.bike.empty()   ? run.bike
+                       : !bikeName.empty() ? bikeName
+                                           : MotoControl::kFallbackBike;
     MotoControl* m = MotoControl::Spawn(scene(), name);
     if (!m) return nullptr;
+    m->addObserver(run.ride);
     m->node().setPosition({x, y, 0});
     CameraFollow* follow = camera ? camera->getComponent<CameraFollow>() : nullptr;
     if (follow) follow->target.reset(&m->node());
@@ -43,8 +47,8 @@ void BikeTestControl::update() {
     if (GameControl::State == GameState::IN_GAME && m) {
         if (auto* in = engine().module<eng::Input>()) {
             if (DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Desktop) {
-                DriveCommand c =
-                    input_.desktop(*in, engine().time().deltaTime(), brakeRampTime, m->getInformation().Gear);
+                DriveCommand c = DriveInput::desktop(*in, engine().time().deltaTime(), brakeRampTime,
+                                                     m->getInformation().Gear, brakeHeld_, brakeLevel_);
                 DriveInput::drive(*m, c);
             }
         }

@@ -3,6 +3,7 @@
 // does (set-up, build, spawn point, streaming), moves a stand-in for the bike along the ground and points
 // the camera at it. With markColliders it marks the ground colliders' points, so a picture shows whether
 // the drawn ground lies on its collider.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 
+namespace eng {
+class Sprite;
+}
 class scene;
 
 class LevelPreview : public eng::Component {
@@ -44,5 +48,6 @@ private:
 
     eng::Ref<eng::Node> standIn_;
     std::vector<eng::Ref<eng::Node>> dots_;
+    std::shared_ptr<eng::Sprite> dot_;  // the marks' picture, made on the first marking
     float x_ = 0;
 };

@@ -2,9 +2,9 @@
 // for the bike, and each map loads until the run is on.
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
-#include "level/LevelPreview.h"
+#include "level/LevelFixture.h"
 #include "level/Terrains.h"
+#include "rigs/LevelPreview.h"
 
 using level_test::LevelTest;
 

@@ -1,0 +1,202 @@
+#include "rigs/AutoPilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "bike/Driver.h"
+#include "bike/MotoControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PointerEvent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModule.h"
+#include "game/GameControl.h"
+
+DR_COMPONENT(AutoPilot);
+
+namespace {
+
+constexpr int kKeyCount = 9;
+const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
+
+int keyIndex(const char* key) {
+    for (int i = 0; i < kKeyCount; ++i)
+        if (std::strcmp(kKeys[i], key) == 0) return i;
+    return -1;
+}
+
+/// The ground's slope (deg) under x, from two rays; 0 when no ground is found.
+float groundSlope(eng::PhysicsWorld& world, uint32_t mask, float x, float y) {
+    auto a = world.raycast({x - 0.5f, y + 2}, {0, -1}, 8, mask);
+    auto b = world.raycast({x + 0.5f, y + 2}, {0, -1}, 8, mask);
+    if (!a || !b) return 0;
+    return std::atan2(b->point.y - a->point.y, 1.0f) * eng::kRad2Deg;
+}
+
+}  // namespace
+
+MotoControl* AutoPilot::findBike() {
+    if (MotoControl* m = bike_.get(); m && !m->node().destroying()) return m;
+    bike_.reset();
+    MotoControl* best = nullptr;
+    for (eng::Node* root : scene().roots()) {
+        for (MotoControl* m : root->getComponentsInChildren<MotoControl>())
+            if (!m->node().destroying() && m->carBody) best = m;  // the newest assembled bike
+    }
+    bike_.reset(best);
+    return best;
+}
+
+void AutoPilot::hold(const char* key, bool down) {
+    int i = keyIndex(key);
+    if (i < 0 || !input_ || held_[i] == down) return;
+    held_[i] = down;
+    input_->injectKey(key, down);
+}
+
+void AutoPilot::tap(const std::string& key) {
+    auto* in = engine().module<eng::Input>();
+    if (!in) return;
+    in->injectKey(key, true);
+    tapped_ = key;
+}
+
+void AutoPilot::update() {
+    auto* in = engine().module<eng::Input>();
+    input_ = in;
+    if (!in) return;
+    if (!tapped_.empty()) {
+        in->injectKey(tapped_, false);
+        tapped_.clear();
+    }
+    reviveAfterCrash();
+    MotoControl* m = findBike();
+    if (!m || GameControl::State != GameState::IN_GAME || !m->carBody || !m->phy2D) {
+        for (const char* k : kKeys) hold(k, false);
+        return;
+    }
+    Attitude a = look(*m);
+    shift(*m, a);
+    bool airBrake = throttle(a);
+    lean(*m, a);
+    // Brake when the bike rolls backwards down a slope it cannot climb.
+    hold("space", airBrake || (!a.airborne && m->phy2D->velocity().x < -1.5f));
+}
+
+AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
+    // Rays cost most of its frame: each is cast only when its answer is used (rays change nothing).
+    auto& world = scene().extension<eng::PhysicsWorld>();
+    if (!groundMask_) groundMask_ = engine().layers().mask({"地形", "场景物体"});
+    const uint32_t ground = *groundMask_;
+    eng::Vec2 body = m.carBody->position().xy();
+    float reach = m.WheelSize + 0.25f;
+    Attitude a;
+    a.rearDown = m.wheelHJ && world.raycast(m.wheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    a.frontDown = !a.rearDown && m.FwheelHJ &&
+                  world.raycast(m.FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    a.airborne = !a.rearDown && !a.frontDown;
+    a.pitch = std::remainder(m.carBody->eulerZ(), 360.0f);
+    a.rate = m.phy2D->angularVelocity();
+    eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
+    a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);
+    // Where it will land: read only in the air.
+    a.slope = a.airborne ? groundSlope(world, ground, body.x + 0.8f, body.y) : 0;
+    return a;
+}
+
+void AutoPilot::shift(const MotoControl& m, const Attitude& a) {
+    // Clutch: let it out and keep it in (E), as a rider does after pulling away.
+    hold("e", m.Clutch < 1);
+    hold("q", false);
+
+    // Gears: first to pull away; up when the wheel's speed would race the engine past the shift point,
+    // down when it would bog it below the lower one (and the lower gear would not over-rev).
+    MotoInformation info = m.getInformation();
+    float maxRpm = static_cast<float>(std::max(m.MaxRPM, 7500));
+    float wheelRpm = info.speedP / 3.6f / (2 * eng::kPi * m.WheelSize) * 60;
+    auto engineAt = [&](int gear) { return wheelRpm / m.gearRatios[static_cast<size_t>(gear - 1)]; };
+    if (m.Gear == 0) {
+        tap("1");
+    } else if (tapped_.empty() && m.Clutch >= 1 && m.Gear >= 1 && m.Gear <= 5) {
+        if (m.Gear < 5 && engineAt(m.Gear) > shiftUpAt * maxRpm && !a.airborne && a.rel < wheelieLimit) {
+            tap(std::to_string(m.Gear + 1));
+        } else if (m.Gear > 1 && engineAt(m.Gear) < shiftDownAt * maxRpm &&
+                   engineAt(m.Gear - 1) < shiftUpAt * 0.9f * maxRpm) {
+            tap(std::to_string(m.Gear - 1));
+        }
+    }
+    stuck_ = info.speedP < 2 ? stuck_ + engine().time().deltaTime() : 0;
+    if (stuck_ > 1.5f && m.Gear > 1 && tapped_.empty()) tap("1");
+}
+
+bool AutoPilot::throttle(const Attitude& a) {
+    // Open, but ease off when the front climbs too high or the bike tips over backwards. In the air the rear
+    // wheel steers the pitch too: spinning it up lifts the nose, braking it drops the nose.
+    float airErr = a.pitch - a.slope;
+    // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
+    // throttle lifts the nose instead.
+    bool crest = a.rearDown && (a.rel < -10 || (a.rel < -4 && a.rate < -40));
+    bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40);
+    bool easeOff = a.airborne ? airErr > 8 : (wheelie || crest);
+    hold("w", !easeOff);
+    hold("s", easeOff);
+    return a.airborne && airErr > 18;
+}
+
+void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
+    // In the air the waist moves toward a target that counters the pitch error against the ground below (and
+    // its rate); on the ground only a wheelie or a nose-dive is leaned against. Each move of the waist pushes
+    // the bike, as the rider's weight does.
+    Driver* d = m.driver.get();
+    if (!d || !d->waist) return;
+    float err = a.pitch - a.slope;
+    float u = 0;
+    bool act = true;
+    if (a.airborne) {
+        u = std::clamp(0.025f * err + 0.003f * a.rate, -1.0f, 1.0f);
+    } else if (a.rel > wheelieLimit * 0.7f) {
+        u = 1;
+    } else if (a.rel < -12) {
+        u = -1;
+    } else {
+        act = false;
+    }
+    float cx = d->center.x;
+    float want = u >= 0 ? cx + u * d->moveR : cx + u * d->moveL;
+    float at = d->waist->localPosition().x;
+    float tol = 0.05f;
+    // The lean keys push in world axes: turn the rider's forward or backward into them.
+    float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
+    float theta = d->node().eulerZ();
+    eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
+    hold("right", w.x > 0.3f);
+    hold("left", w.x < -0.3f);
+    hold("up", w.y > 0.3f);
+    hold("down", w.y < -0.3f);
+}
+
+void AutoPilot::reviveAfterCrash() {
+    if (GameControl::State != GameState::IN_GAME_DIE) {
+        crashed_ = 0;
+        return;
+    }
+    crashed_ += engine().time().deltaTime();
+    if (crashed_ < 1 || revives_ >= maxRevives) return;
+    eng::Node* button = scene().find(reviveButton);
+    auto* rt = button ? button->getComponent<eng::RectTransform>() : nullptr;
+    auto* canvas = button ? button->getComponentInParent<eng::Canvas>() : nullptr;
+    auto* ui = engine().module<eng::UiModule>();
+    if (!rt || !canvas || !canvas->camera() || !ui || !button->activeInHierarchy()) return;  // a time-out
+    canvas->layoutIfStale();
+    auto c = rt->worldCorners();
+    eng::Vec3 mid = canvas->camera()->worldToScreenPoint((c[0] + c[2]) * 0.5f);
+    ui->push({1, eng::PointerEvent::Phase::Down, {mid.x, mid.y}});
+    ui->push({1, eng::PointerEvent::Phase::Up, {mid.x, mid.y}});
+    ++revives_;
+    crashed_ = 0;
+}
