@@ -7,6 +7,7 @@
 // in deg/s (rpm × 6); bike speed in km/h; throttle 0..100; brakes and clutch 0..1.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bike/EngineModel.h"
@@ -189,5 +190,6 @@ private:
     bool assembled_ = false;
     eng::Vec2 leanInput_;                   // the last lean input given, for the observers
     std::vector<MotoObserver*> observers_;  // told of each physics step of a run
-    EngineModel model_;                     // loadModel's; kept so that a step copies into its storage
+    std::vector<std::pair<eng::Node*, eng::Vec3>> followKeep_;  // followBody's children and where they stand
+    EngineModel model_;  // loadModel's; kept so that a step copies into its storage
 };

@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/GameState.h"
+#include "game/GameType.h"
 
 class MotoControl;
 class GameUIControl;
@@ -123,6 +124,17 @@ private:
     void countdownStep();
     void showBackground(bool on);
     void reportSummary();
+    /// The values reportSummary last handed the engine.
+    struct Reported {
+        bool any = false;  ///< something was reported
+        GameState state = GameState::MAIN_INTERFACE;
+        GameType type = GameType::Game_Steeplechase;
+        std::string map;
+        int64_t score = 0;
+        int revives = 0;
+        int gold = 0;
+        std::string timeLeft;
+    };
     /// The bike of this run: the run's --bike, else the saved one; "J125" for a name not in the catalogue.
     std::string motoToRide() const;
     /// The run this controller plays (its engine's).
@@ -134,4 +146,5 @@ private:
     bool toMenu_ = false;          ///< a run was abandoned: the next update loads the menu
     int shownSeconds_ = -1;        ///< the countdown's whole seconds on the panel's time label
     eng::Ref<eng::Text> shownOn_;  ///< the time label they were shown on
+    Reported reported_;            ///< what the summary holds from this controller
 };

@@ -29,6 +29,7 @@ float signedZ(const eng::Node& n) {
 
 void setZ(eng::Node& n, float z) {
     eng::Vec3 e = n.localEulerAngles();
+    if (e.z == z) return;  // it stands there: the round trip through its angles would only add rounding
     n.setLocalEulerAngles({e.x, e.y, z});
 }
 

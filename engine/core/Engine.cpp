@@ -58,7 +58,7 @@ Engine::~Engine() {
     scene_.reset();
     modules_.clear();
     while (!services_.empty()) services_.pop_back();  // the last made goes first
-    serviceIndex_.clear();
+    serviceSlots_.clear();
     writer_->finish();
     if (config_.logFile) log::setFile({});
 }

@@ -7,18 +7,32 @@
 namespace eng {
 
 template <class F>
+static void appendShortest(std::string& out, F v) {
+    if (std::isnan(v)) {
+        out.append("NaN");
+    } else if (std::isinf(v)) {
+        out.append(v > 0 ? "Infinity" : "-Infinity");
+    } else if (v == 0) {
+        out.push_back('0');  // -0 too
+    } else {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, res.ptr);
+    }
+}
+
+template <class F>
 static std::string shortest(F v) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
-    if (s == "-0") s = "0";
+    std::string s;
+    appendShortest(s, v);
     return s;
 }
 
 std::string toText(float v) {
     return shortest(v);
+}
+void appendText(std::string& out, float v) {
+    appendShortest(out, v);
 }
 std::string toText(double v) {
     return shortest(v);

@@ -16,6 +16,7 @@ struct Sinks {
     std::chrono::steady_clock::time_point fileFlushed;
     bool echo = true;
     std::vector<Capture*> captures;
+    std::string line;  // the line being written, kept to spare an allocation per line
 };
 
 Sinks& sinks() {
@@ -42,7 +43,8 @@ void write(Level level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     // One write per line: a bike logs its engine every physics step, and a write per piece of the line
     // was most of a headless run's system calls.
-    std::string line = std::string(prefix(level)).append(text).append(1, '\n');
+    std::string& line = s.line;
+    line.assign(prefix(level)).append(text).push_back('\n');
     if (s.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
     }

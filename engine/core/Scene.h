@@ -17,6 +17,7 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Node.h"
+#include "engine/core/TypeSlot.h"
 
 namespace eng {
 
@@ -107,17 +108,16 @@ public:
 
     template <class T>
     T& extension() {
+        if (SceneExtension* e = slotEntry<T>(extensionSlots_)) return static_cast<T&>(*e);
         auto& slot = extensions_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            extensionOrder_.push_back(slot.get());
-        }
+        slot = std::make_unique<T>(*this);
+        extensionOrder_.push_back(slot.get());
+        setSlotEntry<T>(extensionSlots_, slot.get());
         return static_cast<T&>(*slot);
     }
     template <class T>
     T* findExtension() const {
-        auto it = extensions_.find(typeid(T));
-        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return static_cast<T*>(slotEntry<T>(extensionSlots_));
     }
 
 private:
@@ -177,6 +177,7 @@ private:
     bool resuming_ = false;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     std::vector<SceneExtension*> extensionOrder_;
+    std::vector<SceneExtension*> extensionSlots_;  // by typeSlot of the extension's type
 };
 
 }  // namespace eng

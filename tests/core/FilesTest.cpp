@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "PowerCutFileSystem.h"
@@ -225,4 +226,20 @@ TEST(Format, OnlyWholePlaceholdersOfArgumentsThatExistAreReplaced) {
         {"rpm:{0},load:{1}.", "rpm:a,load:b."},
     };
     for (const auto& c : cases) EXPECT_EQ(formatList(c.pattern, {"a", "b"}), c.out) << c.pattern;
+}
+
+TEST(Format, AppendedNumbersReadAsTheirText) {
+    const float cases[] = {0.5f,        -0.0f, 0.0f,     3750.0f,   1e-40f,     -1.25e30f,
+                           0.06666667f, NAN,   INFINITY, -INFINITY, 7.0f / 3.0f};
+    std::string out = "x:";
+    std::string want = "x:";
+    for (float v : cases) {
+        appendText(out, v);
+        want += toText(v) + ",";
+        out += ",";
+    }
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(toText(-0.0f), "0");
+    EXPECT_EQ(toText(NAN), "NaN");
+    EXPECT_EQ(toText(-INFINITY), "-Infinity");
 }
