@@ -17,6 +17,9 @@ struct Sinks {
     bool echo = true;
     std::vector<Capture*> captures;
     std::string line;  // the line being written, kept to spare an allocation per line
+    // The file's buffer: a bike logs a line at every physics step, and the stream's own 8 KiB made a
+    // system call of every sixty lines. What reaches the disk when is as before (see write).
+    std::vector<char> fileBuffer = std::vector<char>(size_t{1} << 16);
 };
 
 Sinks& sinks() {
@@ -74,7 +77,9 @@ void setFile(const std::filesystem::path& file) {
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
-    if (!file.empty()) s.file.open(file, std::ios::out | std::ios::trunc);
+    if (file.empty()) return;
+    s.file.rdbuf()->pubsetbuf(s.fileBuffer.data(), static_cast<std::streamsize>(s.fileBuffer.size()));
+    s.file.open(file, std::ios::out | std::ios::trunc);
 }
 
 void setEcho(bool on) {

@@ -1,5 +1,6 @@
 #pragma once
 // A named scene object: transform, hierarchy, activation, tag, layer and the components attached to it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +25,14 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     int layer() const { return layer_; }  ///< 0..31, named in the physics layer config
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        layerChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
+    /// Changes of any object's layer so far, in every scene: what a query that filters by layer keeps an
+    /// answer against.
+    static uint64_t layerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
     Scene& scene() const { return *scene_; }
 
     // --- hierarchy ------------------------------------------------------------------------------
@@ -148,6 +156,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::atomic<uint64_t> layerChanges_{0};
     Node* parent_ = nullptr;  // the scene's hidden root for root objects
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<Node*> childView_;

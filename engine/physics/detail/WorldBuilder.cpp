@@ -207,6 +207,7 @@ void WorldBuilder::flush() {
 }
 
 void WorldBuilder::createBody(RigidBody2D& rb) {
+    ++changes_;
     Node& n = rb.node();
     FieldCheck check;
     checkPose(check, n);
@@ -245,6 +246,7 @@ void WorldBuilder::createBody(RigidBody2D& rb) {
 
 void WorldBuilder::destroyBody(RigidBody2D& rb) {
     if (!rb.body_) return;
+    ++changes_;
     for (b2JointEdge* je = rb.body_->GetJointList(); je; je = je->next)
         if (Joint2D* j = jointOf(je->joint)) {
             j->joint_ = nullptr;
@@ -342,6 +344,7 @@ bool WorldBuilder::acceptsCollider(Collider2D& c) {
 }
 
 void WorldBuilder::buildCollider(Collider2D& c) {
+    ++changes_;
     c.dirty_ = false;
     c.propagate_ = false;
     RigidBody2D* rb = nullptr;
@@ -396,6 +399,7 @@ void WorldBuilder::buildCollider(Collider2D& c) {
 }
 
 void WorldBuilder::destroyFixtures(Collider2D& c) {
+    ++changes_;
     if (c.ownBody_) {
         world_.DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
