@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "engine/core/Format.h"
-#include "game/GameData.h"
+#include "level/MapName.h"
 
 namespace app {
 
@@ -158,8 +158,9 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                                      "Resource folder searched before the game's own (maps, bikes, config)");
     cli.add_option("--platform", out.platform,
                    "Run as this platform (LinuxPlayer, WindowsPlayer, Android, ...)");
-    cli.add_option("--map", out.map, "Map of the game scene's steeplechase run")
-        ->check(CLI::IsMember(GameData::mapList));
+    cli.add_option("--map", out.map,
+                   "Map of the game scene's steeplechase run: one of the game's or of yours")
+        ->check([](const std::string& name) { return MapName::problem(name); });
     cli.add_option("--mode", out.mode, "Start the game scene's run in this mode")
         ->check(CLI::IsMember({"steeplechase", "rally"}));
     std::string seed;
@@ -198,6 +199,16 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     cli.add_option("--edit", out.edit,
                    "Open this map in the terrain editor (a new flat map if it does not exist)");
     cli.add_flag("--edit-demo", out.editDemo, "The terrain editor drags a scripted stroke (for screenshots)");
+    auto* importOpt =
+        cli.add_option("--import", out.importFile,
+                       "Store a shared map file (.drmap) among your maps, print the name it was "
+                       "stored under and exit (1 with the reason for a refused file)");
+    auto* exportOpt =
+        cli.add_option("--export-map", out.exportMap,
+                       "Write the map NAME (the game's or yours) as a shared map file FILE and exit")
+            ->expected(2)
+            ->type_name("NAME FILE");
+    importOpt->excludes(exportOpt);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

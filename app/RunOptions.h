@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -17,8 +18,8 @@ struct RunOptions {
     std::string dataDir;   ///< replaces the per-user data folder
     std::string assets;    ///< resource folder searched before the game's own (maps, bikes, config)
     std::string platform;  ///< platform name override ("Android" runs the touch panel)
-    std::string map;       ///< map of the steeplechase run (empty: the menu's choice, "田园" at start)
-    std::string mode;      ///< "rally" starts a rally as the HUD's button would; "steeplechase"
+    std::string map;   ///< map of the steeplechase run, the game's or the player's (empty: the menu's choice)
+    std::string mode;  ///< "rally" starts a rally as the HUD's button would; "steeplechase"
     std::optional<uint64_t> seed;  ///< seed of the game's random numbers, 0 .. kMaxSeed
     bool headless = false;         ///< no window; deterministic frames; summary line at the end
     bool untilEnd = false;         ///< a headless run stops once the game's run has ended
@@ -34,8 +35,10 @@ struct RunOptions {
     float renderScale = 1;         ///< the world's resolution as a fraction of the screen's (0.5 to 1)
     int windowWidth = 1280;        ///< px of the window at start (--window W x H)
     int windowHeight = 720;
-    std::string edit;       ///< map opened in the terrain editor (empty: no editor)
-    bool editDemo = false;  ///< the editor runs a scripted stroke (for pictures)
+    std::string edit;                    ///< map opened in the terrain editor (empty: no editor)
+    bool editDemo = false;               ///< the editor runs a scripted stroke (for pictures)
+    std::string importFile;              ///< a shared map file to store in the player's maps, then exit
+    std::vector<std::string> exportMap;  ///< NAME FILE: write map NAME as a shared map file, then exit
 };
 
 /// Parses argv and checks what it names: the numbers, the scene name, the data folder (created if

@@ -9,10 +9,12 @@
 #include "app/BenchmarkRun.h"
 #include "app/FailureWatch.h"
 #include "app/Interrupt.h"
+#include "app/MapCommands.h"
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
-#include "editor/MapName.h"
+#include "editor/MapWorkshop.h"
+#include "editor/TerrainEditorTool.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -25,7 +27,9 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameData.h"
 #include "game/InputBindings.h"
+#include "game/MapCatalogue.h"
 #include "game/RunContext.h"
+#include "level/MapName.h"
 #include "rigs/AutoPilot.h"
 
 namespace {
@@ -54,6 +58,7 @@ std::optional<int> settleOptions(app::RunOptions& opt) {
         if (opt.roughness < 0) opt.roughness = 0.5;
         opt.autopilot = true;
     }
+    if (!opt.importFile.empty() || !opt.exportMap.empty()) opt.headless = true;  // a script's command
     if (!opt.headless && !haveDisplay()) {
         std::cerr
             << "dirtridge: no display found (DISPLAY is not set). Run with --headless, or take an offscreen "
@@ -132,10 +137,14 @@ bool addModules(eng::Engine& engine, const app::RunOptions& opt, eng::Window*& w
     } else {
         engine.addModule(std::make_unique<eng::UiModule>());
     }
-    if (!opt.edit.empty()) {  // the editor's panels, over everything
+    // The editor's panels, over everything: on a desktop the menu leads to the editor, so they are there
+    // from the start (headless only for --edit).
+    if ((window && !engine.platform().isMobile()) || !opt.edit.empty()) {
         eng::ImGuiOptions gui;
-        gui.glyphText = "地图编辑器" + opt.edit;
-        for (const auto& m : GameData::mapList) gui.glyphText += m;
+        gui.glyphText = TerrainEditorTool::texts() + MapWorkshop::texts() + opt.edit;
+        for (const auto& m : MapCatalogue::names(engine)) gui.glyphText += m;
+        gui.commonChinese = true;  // the names the player types
+        gui.dormant = true;        // built once the editor's scene opens
         engine.addModule(std::make_unique<eng::ImGuiModule>(engine, window, gui));
     }
     return true;
@@ -221,6 +230,8 @@ int main(int argc, char** argv) {
     addWatchers(engine, opt);
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
+    if (!opt.importFile.empty()) return app::importMap(holder, opt.importFile);
+    if (!opt.exportMap.empty()) return app::exportMap(holder, opt.exportMap[0], opt.exportMap[1]);
     eng::Window* window = nullptr;
     if (!addModules(engine, opt, window)) return 2;
     pickFirstScene(engine, opt);

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/MapName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/render/Texture.h"
+#include "game/MapCatalogue.h"
+#include "level/MapCheck.h"
 #include "level/MapLimits.h"
+#include "level/MapName.h"
+#include "level/MapPiece.h"
 #include "level/Terrains.h"
 
 namespace {
@@ -37,25 +40,34 @@ void eraseKey(eng::Json& j, std::string_view key) {
 
 }  // namespace
 
-MapDocument::MapDocument(SceneEditor& editor, MapStore store) : editor_(&editor), store_(std::move(store)) {}
+MapDocument::MapDocument(SceneEditor& editor, MapFolder store) : editor_(&editor), store_(std::move(store)) {}
 
 // --- opening and saving ----------------------------------------------------------------------------
 
 bool MapDocument::open(const std::string& name) {
     if (std::string p = MapName::problem(name); !p.empty()) {
-        message_ = "Map name refused: " + p;
+        message_ = "地图名不能用：" + p;
         return false;
+    }
+    // A player's map may come from another player: it is checked before anything of it is built.
+    if (!MapCatalogue::isBuiltIn(name) && store_.has(name)) {
+        std::string problem = MapCatalogue::read(editor_->engine(), name).problem;
+        if (!problem.empty()) {
+            message_ = MapCheck::refusal(name, problem);
+            eng::log::warning(message_);
+            return false;
+        }
     }
     SceneEditor& e = *editor_;
     eng::Assets& assets = e.engine().assets();
-    std::string path = std::string(MapStore::kResourceFolder) + name;
+    std::string path = std::string(MapFolder::kResourcePrefix) + name;
     std::shared_ptr<eng::Template> terrain, items;
     if (assets.resolve(path, {".json"}) && !(terrain = assets.load<eng::Template>(path))) {
-        message_ = "The map \"" + name + "\" could not be read (see the log); nothing was opened.";
+        message_ = "地图「" + name + "」读不出来（见日志），没有打开。";
         return false;
     }
     if (assets.resolve(path + "Item", {".json"}) && !(items = assets.load<eng::Template>(path + "Item"))) {
-        message_ = "The items of \"" + name + "\" could not be read (see the log); nothing was opened.";
+        message_ = "地图「" + name + "」的物品读不出来（见日志），没有打开。";
         return false;
     }
 
@@ -66,7 +78,7 @@ bool MapDocument::open(const std::string& name) {
     if ((terrain && !terrainTree) || (items && !itemTree)) {
         for (eng::Node* n : {terrainTree, itemTree})
             if (n) destroyNow(n);
-        message_ = "The map \"" + name + "\" could not be built (see the log); nothing was opened.";
+        message_ = "地图「" + name + "」建不起来（见日志），没有打开。";
         return false;
     }
     closeMap();
@@ -79,9 +91,16 @@ bool MapDocument::open(const std::string& name) {
     name_ = name;
     serial_ = items_.size();
     saved_ = snapshot();
-    message_ = assets.resolve(path, {".json"}) ? "Opened \"" + name + "\"."
-                                               : "New map \"" + name + "\": a flat row of 300 pieces.";
+    message_ =
+        assets.resolve(path, {".json"}) ? "已打开「" + name + "」。" : "新地图「" + name + "」：300 块平地。";
     return true;
+}
+
+void MapDocument::close() {
+    closeMap();
+    name_.clear();
+    saved_ = snapshot();
+    saveFailed_ = false;
 }
 
 void MapDocument::closeMap() {
@@ -132,50 +151,79 @@ void MapDocument::adoptItems(const std::string& name, const eng::Template* items
     e.inputTerrain();  // marks the item tree as the editor's
 }
 
-bool MapDocument::save() {
-    return saveAs(name_);
+bool MapDocument::create(const std::string& name, MapProfile::Kind profile, uint64_t seed) {
+    if (std::string p = MapName::problem(name); !p.empty()) {
+        message_ = "地图名不能用：" + p;
+        return false;
+    }
+    if (MapCatalogue::isBuiltIn(name) || store_.has(name)) {
+        message_ = "已经有叫「" + name + "」的地图了：换一个名字。";
+        return false;
+    }
+    std::string why;
+    if (!store_.write(name, MapProfile::terrain(name, profile, seed), MapProfile::noItems(name), why)) {
+        message_ = "没有创建：" + why;
+        return false;
+    }
+    // The asset loader reads the new files as they are being written.
+    if (!open(name)) return false;
+    message_ = "新地图「" + name + "」已创建。";
+    return true;
 }
 
-bool MapDocument::saveAs(const std::string& name) {
+bool MapDocument::builtIn() const {
+    return MapCatalogue::isBuiltIn(name_);
+}
+
+bool MapDocument::taken(const std::string& name) const {
+    return name != name_ && (MapCatalogue::isBuiltIn(name) || store_.has(name));
+}
+
+bool MapDocument::save() {
+    return saveAs(name_, true);
+}
+
+bool MapDocument::saveAs(const std::string& name, bool overwrite) {
     if (std::string p = MapName::problem(name); !p.empty()) {
-        message_ = "Not saved. Map name refused: " + p;
+        message_ = "没有保存：地图名不能用：" + p;
+        return false;
+    }
+    if (MapCatalogue::isBuiltIn(name)) {
+        message_ = "没有保存：内置地图「" + name + "」不能被覆盖，请另存为一个新名字。";
+        return false;
+    }
+    if (!overwrite && taken(name)) {
+        message_ = "没有保存：已经有叫「" + name + "」的地图了。";
         return false;
     }
     SceneEditor& e = *editor_;
     if (!e.hasRow()) {
-        message_ = "Not saved: there is no terrain row (make one with \"Create row\").";
+        message_ = "没有保存：没有地形（用「新建地形」做一排）。";
         return false;
-    }
-    // Each piece's height range and index go with it, as the map loader's pieces carry them.
-    for (int i = 0; i < SceneEditor::kBlocks; ++i) {
-        Terrains* t = e.block(i);
-        if (!t) continue;
-        auto pts = t->points();
-        t->minHeight = pts[0].y;
-        t->maxHeight = pts[0].y;
-        for (const eng::Vec2& p : pts) {
-            t->minHeight = std::min(t->minHeight, p.y);
-            t->maxHeight = std::max(t->maxHeight, p.y);
-        }
-        t->Number = i;
     }
     std::string previous = name_;
     name_ = name;
     eng::Json terrain = terrainJson(), items = itemJson();
+    // The editor writes no map the game would refuse.
+    if (std::string problem = MapCheck::problem(terrain, items); !problem.empty()) {
+        name_ = previous;
+        message_ = "没有保存：" + problem + "。";
+        return false;
+    }
     std::string why;
     std::weak_ptr<int> alive = alive_;
     auto landed = [this, alive, name, previous](const eng::WriteOutcome& o) {
         if (!alive.expired()) saveLanded(name, previous, o);
     };
-    if (!store_.write(&e.engine().writer(), name, terrain, items, why, landed)) {
+    if (!store_.write(name, terrain, items, why, landed)) {
         name_ = previous;
-        message_ = "Not saved: " + why + " Your work is kept in the editor.";
+        message_ = "没有保存：" + why + "。你的修改还在编辑器里。";
         eng::log::warning("Map \"" + name + "\" not saved: " + why);
         return false;
     }
     saved_ = snapshot();
     saveFailed_ = false;
-    message_ = "Saving \"" + name + "\"...";
+    message_ = "正在保存「" + name + "」…";
     e.engine().assets().unloadUnused();
     return true;
 }
@@ -184,22 +232,26 @@ void MapDocument::saveLanded(const std::string& name, const std::string& previou
                              const eng::WriteOutcome& o) {
     if (o.ok) {
         saveFailed_ = false;
-        message_ = "Saved \"" + name + "\" to " + store_.folder().string() + ".";
+        message_ = "已保存「" + name + "」（" + store_.folder().string() + "）。";
         return;
     }
     saveFailed_ = true;
     if (name_ == name) name_ = previous;
-    message_ = "Not saved: " + o.error + ". Your work is kept in the editor.";  // the writer logged it
+    message_ = "没有保存：" + o.error + "。你的修改还在编辑器里。";  // the writer logged it
 }
 
 eng::Json MapDocument::terrainJson() const {
     SceneEditor& e = *editor_;
-    if (!e.TerrainTree) return eng::Json::object({{"name", name_}});
-    eng::Json j = eng::saveTemplate(*e.TerrainTree);
-    j["name"] = name_;
-    eraseKey(j, "tag");  // the editor's mark; the game's loader untags its trees anyway
-    j["position"] = position3(e.TerrainTree->position());
-    return j;
+    eng::Json pieces = eng::Json::array();
+    for (int i = 0; i < SceneEditor::kBlocks; ++i) {
+        Terrains* t = e.block(i);
+        if (!t) continue;
+        auto pts = t->points();
+        std::array<float, 5> heights{};
+        for (size_t k = 0; k < 5; ++k) heights[k] = pts[k].y;
+        pieces.push(MapPiece::entry(i, heights, isMud(i), t->Scale));
+    }
+    return eng::Json::object({{"name", name_}, {"children", std::move(pieces)}});
 }
 
 eng::Json MapDocument::itemJson() const {
@@ -216,9 +268,21 @@ eng::Json MapDocument::itemJson() const {
 void MapDocument::brush(eng::Vec2 pos, float size, float strength, int state) {
     if (state == 0) strokeBefore_ = snapshot();
     editor_->burshTerrainEditor(pos, size, strength, state);
+    if (state == 1) keepInReach();
     if (state == 2 && strokeBefore_) {
         record("stroke", std::move(*strokeBefore_));
         strokeBefore_.reset();
+    }
+}
+
+void MapDocument::keepInReach() {
+    // The ground stays within the heights a map may have: a drag past them stops at the edge.
+    for (const SetDataInfo& p : editor_->picked()) {
+        Terrains* t = editor_->block(p.fatherNumber);
+        if (!t) continue;
+        float h = t->GetPoint(p.number).y;
+        float kept = std::clamp(h, MapLimits::kMinHeight, MapLimits::kMaxHeight);
+        if (kept != h) t->AdjustPoint(p.number, kept - h);
     }
 }
 
@@ -314,8 +378,7 @@ eng::Node* MapDocument::buildItem(const eng::Json& entry) {
 int MapDocument::placeItem(const ItemPalette::Kind& kind, float x) {
     if (kind.mud || !std::isfinite(x)) return -1;
     if (items_.size() >= MapLimits::kMaxItems) {  // the game would refuse the map
-        message_ =
-            "A map holds at most " + std::to_string(MapLimits::kMaxItems) + " items: this one is full.";
+        message_ = "一张地图最多放 " + std::to_string(MapLimits::kMaxItems) + " 个物品：这张已经满了。";
         return -1;
     }
     EditState before = snapshot();
@@ -323,7 +386,7 @@ int MapDocument::placeItem(const ItemPalette::Kind& kind, float x) {
     eng::Json entry = ItemPalette::entry(kind, name, x, groundAt(x) + kind.lift);
     eng::Node* n = buildItem(entry);
     if (!n) {
-        message_ = "Could not place a " + kind.label + " (see the log).";
+        message_ = "放不下「" + kind.label + "」（见日志）。";
         return -1;
     }
     ++serial_;
@@ -399,7 +462,7 @@ bool MapDocument::undo() {
     if (!s) return false;
     EditState target = *s;
     apply(target);
-    message_ = "Undone.";
+    message_ = "已撤销。";
     return true;
 }
 
@@ -409,7 +472,7 @@ bool MapDocument::redo() {
     if (!s) return false;
     EditState target = *s;
     apply(target);
-    message_ = "Redone.";
+    message_ = "已重做。";
     return true;
 }
 

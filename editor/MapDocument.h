@@ -10,11 +10,12 @@
 
 #include "editor/EditHistory.h"
 #include "editor/EditState.h"
-#include "editor/ItemPalette.h"
-#include "editor/MapStore.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "level/ItemPalette.h"
+#include "level/MapFolder.h"
+#include "level/MapProfile.h"
 #include "level/SceneEditor.h"
 
 class Terrains;
@@ -27,24 +28,38 @@ public:
     };
 
     /// editor: the row's editor (its object holds both trees); store: where saves go.
-    MapDocument(SceneEditor& editor, MapStore store);
+    MapDocument(SceneEditor& editor, MapFolder store);
 
     // --- opening and saving ------------------------------------------------------------------------
-    /// Opens map name: its two templates when they exist, otherwise a new flat row of 300 pieces and no
-    /// items. False (message() says why, nothing changed) when the name is refused.
+    /// Opens map name: its two templates when they exist (a player's map once it passes MapCheck),
+    /// otherwise a new flat row of 300 pieces and no items. False (message() says why, nothing changed)
+    /// when the name or the map is refused.
     bool open(const std::string& name);
+    /// Makes a new map named name with a starting ground, saves it and opens it; false (message() says why)
+    /// when the name is refused or taken.
+    bool create(const std::string& name, MapProfile::Kind profile, uint64_t seed = 0);
     /// Hands the map to the engine's writer under its name; false with message() saying why when it is
-    /// refused (the work stays as it is). The frame goes on while it is written; message() says "Saved"
-    /// once both files are on the disk, or why they are not (the map then counts as changed again).
+    /// refused (the work stays as it is): one of the game's own maps is never written over (save it under
+    /// a new name), nor a map the game would refuse. The frame goes on while it is written; message() says
+    /// so once both files are on the disk, or why they are not (the map then counts as changed again).
     bool save();
     /// Saves under another name, which becomes the map's name (back to the old one if the write fails).
-    bool saveAs(const std::string& name);
+    /// A name another map has is refused unless overwrite.
+    bool saveAs(const std::string& name, bool overwrite = false);
+    /// The open map is one of the game's own: saving it needs a new name.
+    bool builtIn() const;
+    /// Another map than the open one has name (the game's own or the player's).
+    bool taken(const std::string& name) const;
     const std::string& name() const { return name_; }
+    /// Closes the map: its trees go, nothing is saved; name() is empty until another opens.
+    void close();
     /// The last line for the panel: what was saved, or why something was refused.
     const std::string& message() const { return message_; }
+    /// Puts a line of the tool's on the panel.
+    void say(std::string line) { message_ = std::move(line); }
     /// Changes since the last open or save (or the last save failed).
     bool dirty() const { return saveFailed_ || !(saved_ == snapshot()); }
-    const MapStore& store() const { return store_; }
+    const MapFolder& store() const { return store_; }
 
     /// The terrain template as it would be saved.
     eng::Json terrainJson() const;
@@ -97,6 +112,8 @@ private:
     /// the template (or, where the tree built other objects than it lists, of what was built).
     void adoptItems(const std::string& name, const eng::Template* items, eng::Node* itemTree);
     void apply(const EditState& s);
+    /// Brings the points the stroke holds back within the heights a map may have.
+    void keepInReach();
     /// How a save of name (asked for when the map was called previous) went.
     void saveLanded(const std::string& name, const std::string& previous, const eng::WriteOutcome& o);
     void rebuildItems(const std::vector<eng::Json>& entries);
@@ -108,7 +125,7 @@ private:
     std::string uniqueName(const std::string& prefix) const;
 
     eng::Ref<SceneEditor> editor_;
-    MapStore store_;
+    MapFolder store_;
     std::string name_;
     std::string message_;
     std::vector<Item> items_;

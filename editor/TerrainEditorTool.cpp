@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "editor/EditorRide.h"
-#include "editor/ItemPalette.h"
-#include "editor/MapName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ImGuiModule.h"
+#include "game/MapCatalogue.h"
 #include "game/RunContext.h"
+#include "level/ItemPalette.h"
+#include "level/MapName.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 
@@ -27,6 +29,7 @@ constexpr float kRowLeft = SceneEditor::kFirstX - SceneEditor::kBlockWidth / 2; 
 constexpr float kRowRight = kRowLeft + SceneEditor::kBlockWidth * SceneEditor::kBlocks;  // 1182
 constexpr float kStripHeight = 90;   // px of the overview strip
 constexpr float kPickRadius = 1.2f;  // world units around an item's origin that grab it
+constexpr float kRowButton = 130;    // px, each of the row's three buttons
 
 ImU32 rgba(int r, int g, int b, int a = 255) {
     return IM_COL32(r, g, b, a);
@@ -42,18 +45,52 @@ void TerrainEditorTool::onStart() {
     }
     editor->editing = true;
     camera_ = eng::Camera::main(scene());
-    const auto& roots = engine().assets().roots();
-    doc_ = std::make_unique<MapDocument>(*editor, MapStore(roots.empty() ? "." : roots.front()));
+    if (auto* gui = engine().module<eng::ImGuiModule>()) gui->activate();  // the panels are wanted now
+    doc_ = std::make_unique<MapDocument>(*editor, MapFolder::of(engine()));
+    // No map named: the workshop (MapWorkshop) lets the player pick or make one.
     const std::string& name = RunContext::of(engine()).editMap;
-    if (!doc_->open(name)) eng::log::error("Terrain editor: " + doc_->message());
-    opened_ = doc_->name();
+    if (!name.empty() && !edit(name)) eng::log::error("Terrain editor: " + doc_->message());
+}
+
+bool TerrainEditorTool::edit(const std::string& name) {
+    if (!doc_) return false;
+    finishGesture();
+    if (!doc_->open(name)) return false;
+    started(name);
+    return true;
+}
+
+bool TerrainEditorTool::create(const std::string& name, MapProfile::Kind profile, uint64_t seed) {
+    if (!doc_) return false;
+    finishGesture();
+    if (!doc_->create(name, profile, seed)) return false;
+    started(name);
+    return true;
+}
+
+void TerrainEditorTool::started(const std::string& name) {
+    editing_ = true;
+    ask_ = Ask::None;
     std::snprintf(saveAs_, sizeof saveAs_, "%s", name.c_str());
+    if (camera_) {  // the view at the start of the course
+        eng::Vec3 p = camera_->node().position();
+        camera_->node().setPosition({0, doc_->groundAt(0) + 2, p.z});
+    }
     eng::log::info("Terrain editor: " + doc_->message());
+}
+
+void TerrainEditorTool::leave() {
+    if (ride_) ride_->abandon();
+    ride_.reset();
+    finishGesture();
+    if (doc_) doc_->close();
+    editing_ = false;
+    ask_ = Ask::None;
 }
 
 void TerrainEditorTool::onDestroy() {
     if (ride_) ride_->abandon();
-    if (doc_ && doc_->dirty())
+    if (doc_ && editing_ && doc_->dirty())
         eng::log::warning("Terrain editor: \"" + doc_->name() + "\" closed with changes that were not saved");
     doc_.reset();
 }
@@ -64,7 +101,7 @@ bool TerrainEditorTool::riding() const {
 
 void TerrainEditorTool::update() {
     auto* in = engine().module<eng::Input>();
-    if (!doc_ || !in || !camera_) return;
+    if (!editing() || !in || !camera_) return;
     if (RunContext::of(engine()).editDemo) demo(*in);
     auto* gui = engine().module<eng::ImGuiModule>();
     if (riding()) {
@@ -91,7 +128,7 @@ void TerrainEditorTool::keys(eng::Input& in) {
         finishGesture();
         doc_->redo();
     }
-    if (ctrl && in.getKeyDown("s")) doc_->save();
+    if (ctrl && in.getKeyDown("s")) save();
     if (in.getKeyDown("f5")) {
         finishGesture();
         if (!ride_) ride_ = std::make_unique<EditorRide>();
@@ -214,7 +251,7 @@ ImVec2 TerrainEditorTool::toScreen(eng::Vec2 world) const {
 
 void TerrainEditorTool::onGui() {
     auto* gui = engine().module<eng::ImGuiModule>();
-    if (!gui || !gui->frameActive() || !doc_ || !camera_) return;
+    if (!gui || !gui->frameActive() || !editing() || !camera_) return;
     if (riding()) {
         ridePanel();
         return;
@@ -361,32 +398,32 @@ void TerrainEditorTool::panel() {
     std::string title = "地图编辑器 " + doc_->name() + (doc_->dirty() ? " *" : "") + "###editor";
     ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
 
-    ImGui::TextUnformatted("Row");
-    if (ImGui::Button("Create row")) doc_->createRow();
+    ImGui::TextUnformatted("地形");
+    if (ImGui::Button("新建地形", {kRowButton, 0})) doc_->createRow();
     ImGui::SameLine();
-    if (ImGui::Button("Adopt row")) doc_->adoptRow();
+    if (ImGui::Button("采用地形", {kRowButton, 0})) doc_->adoptRow();
     ImGui::SameLine();
-    if (ImGui::Button("Clear row")) doc_->clearRow();
+    if (ImGui::Button("清除地形", {kRowButton, 0})) doc_->clearRow();
 
     ImGui::Separator();
     int m = static_cast<int>(mode);
-    ImGui::RadioButton("Brush", &m, 0);
+    ImGui::RadioButton("笔刷", &m, 0);
     ImGui::SameLine();
-    ImGui::RadioButton("Place", &m, 1);
+    ImGui::RadioButton("放置", &m, 1);
     ImGui::SameLine();
-    ImGui::RadioButton("Move", &m, 2);
+    ImGui::RadioButton("移动", &m, 2);
     ImGui::SameLine();
-    ImGui::RadioButton("Delete", &m, 3);
+    ImGui::RadioButton("删除", &m, 3);
     ImGui::SameLine();
-    ImGui::RadioButton("Mud", &m, 4);
+    ImGui::RadioButton("泥地", &m, 4);
     mode = static_cast<Mode>(m);
-    ImGui::SliderFloat("Brush size", &brushSize, 0.5f, 60, "%.1f m");
-    ImGui::SliderFloat("Strength", &brushStrength, 0.05f, 3, "%.2f");
+    ImGui::SliderFloat("笔刷大小", &brushSize, 0.5f, 60, "%.1f 米");
+    ImGui::SliderFloat("力度", &brushStrength, 0.05f, 3, "%.2f");
     if (mode == Mode::Place) {
         const auto& kinds = ItemPalette::kinds();
         ImGui::BeginChild("palette", {0, 150}, true);
         for (size_t k = 0; k < kinds.size(); ++k) {
-            if (kinds[k].mud) continue;
+            if (kinds[k].mud || !kinds[k].offered) continue;
             if (ImGui::Selectable(kinds[k].label.c_str(), paletteKind == static_cast<int>(k)))
                 paletteKind = static_cast<int>(k);
         }
@@ -396,33 +433,137 @@ void TerrainEditorTool::panel() {
     ImGui::Separator();
     const EditHistory& h = doc_->history();
     ImGui::BeginDisabled(h.undoSteps() == 0);
-    if (ImGui::Button(("Undo (" + std::to_string(h.undoSteps()) + ")").c_str())) {
+    if (ImGui::Button(("撤销 (" + std::to_string(h.undoSteps()) + ")").c_str())) {
         finishGesture();
         doc_->undo();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(h.redoSteps() == 0);
-    if (ImGui::Button(("Redo (" + std::to_string(h.redoSteps()) + ")").c_str())) {
+    if (ImGui::Button(("重做 (" + std::to_string(h.redoSteps()) + ")").c_str())) {
         finishGesture();
         doc_->redo();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Save")) doc_->save();
-    ImGui::SetNextItemWidth(180);
+    if (ImGui::Button("保存")) save();
+    ImGui::SameLine();
+    if (ImGui::Button("导出")) exportMap();
+    ImGui::SameLine();
+    if (ImGui::Button("返回")) back();
+    ImGui::SetNextItemWidth(220);
     ImGui::InputText("##saveas", saveAs_, sizeof saveAs_);
     ImGui::SameLine();
-    if (ImGui::Button("Save as")) doc_->saveAs(saveAs_);
+    if (ImGui::Button("另存为")) saveAs(saveAs_);
     if (!doc_->message().empty()) ImGui::TextWrapped("%s", doc_->message().c_str());
 
     ImGui::Separator();
     int piece = MapDocument::pieceAt(pointer_.x);
-    ImGui::Text("x %.2f  y %.2f  piece %d  ground %.2f", pointer_.x, pointer_.y, piece,
+    ImGui::Text("x %.2f  y %.2f  第 %d 块  地面 %.2f", pointer_.x, pointer_.y, piece,
                 doc_->groundAt(pointer_.x));
-    ImGui::TextDisabled("Left: tool  Right/middle drag, arrows: pan  Wheel: zoom");
-    ImGui::TextDisabled("Ctrl+Z undo  Ctrl+Y redo  Ctrl+S save  F5 ride from the pointer");
+    ImGui::TextDisabled("左键：当前工具  右键或中键拖动、方向键：平移  滚轮：缩放");
+    ImGui::TextDisabled("Ctrl+Z 撤销  Ctrl+Y 重做  Ctrl+S 保存  F5 从指针处试骑");
+    dialogs();
     ImGui::End();
+}
+
+std::string TerrainEditorTool::texts() {
+    std::string t =
+        "地图编辑器地形新建地形采用地形清除地形笔刷放置移动删除泥地笔刷大小米力度撤销重做保存导出返回另存为第"
+        "块地面"
+        "左键：当前工具右键或中键拖动、方向键：平移滚轮：缩放从指针处试骑回到编辑器另存为新地图覆盖地图没保存"
+        "的修改"
+        "是游戏自带的地图，不能被覆盖。存成一张新地图：取消已经有叫的地图了。覆盖它吗？有没保存的修改。不保存"
+        "就返回吗？"
+        "不保存，返回已导出到没有导出正在导出上次保存的（没保存的修改不在里面）…";
+    for (const ItemPalette::Kind& k : ItemPalette::kinds()) t += k.label;
+    return t;
+}
+
+void TerrainEditorTool::save() {
+    if (!doc_->builtIn()) {
+        doc_->save();
+        return;
+    }
+    // One of the game's own maps is never written over: it is saved under a name of the player's.
+    std::snprintf(saveAs_, sizeof saveAs_, "%s", (doc_->name() + " 副本").c_str());
+    ask_ = Ask::NewName;
+}
+
+void TerrainEditorTool::saveAs(const std::string& name) {
+    if (doc_->taken(name) && !MapCatalogue::isBuiltIn(name)) {
+        ask_ = Ask::Overwrite;
+        return;
+    }
+    doc_->saveAs(name);
+}
+
+void TerrainEditorTool::exportMap() {
+    std::string name = doc_->name();
+    std::filesystem::path file = MapCatalogue::exportFile(engine(), name);
+    std::string why;
+    std::weak_ptr<int> alive = alive_;
+    MapDocument* doc = doc_.get();
+    bool asked = MapCatalogue::exportMap(
+        engine(), name, file, why, [alive, doc, name, file](const eng::WriteOutcome& o) {
+            if (alive.expired()) return;
+            doc->say(o.ok ? "已导出「" + name + "」到 " + file.string() : "没有导出：" + o.error);
+        });
+    if (!asked)
+        doc_->say(why);
+    else if (doc_->dirty())
+        doc_->say("正在导出上次保存的「" + name + "」（没保存的修改不在里面）…");
+}
+
+void TerrainEditorTool::back() {
+    if (doc_->dirty()) {
+        ask_ = Ask::Unsaved;
+        return;
+    }
+    leave();
+}
+
+void TerrainEditorTool::dialogs() {
+    static constexpr const char* kIds[] = {"", "另存为新地图", "覆盖地图", "没保存的修改"};
+    if (ask_ != Ask::None && !ImGui::IsPopupOpen(kIds[static_cast<int>(ask_)]))
+        ImGui::OpenPopup(kIds[static_cast<int>(ask_)]);
+    auto done = [&] {
+        ask_ = Ask::None;
+        ImGui::CloseCurrentPopup();
+    };
+    if (ImGui::BeginPopupModal("另存为新地图", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("「%s」是游戏自带的地图，不能被覆盖。", doc_->name().c_str());
+        ImGui::TextUnformatted("存成一张新地图：");
+        ImGui::SetNextItemWidth(260);
+        ImGui::InputText("##newname", saveAs_, sizeof saveAs_);
+        if (ImGui::Button("保存")) {
+            done();
+            saveAs(saveAs_);
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("取消")) done();
+        ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopupModal("覆盖地图", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("已经有叫「%s」的地图了。覆盖它吗？", saveAs_);
+        if (ImGui::Button("覆盖")) {
+            done();
+            doc_->saveAs(saveAs_, true);
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("取消")) done();
+        ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopupModal("没保存的修改", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("「%s」有没保存的修改。不保存就返回吗？", doc_->name().c_str());
+        if (ImGui::Button("不保存，返回")) {
+            done();
+            leave();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("取消")) done();
+        ImGui::EndPopup();
+    }
 }
 
 void TerrainEditorTool::ridePanel() {
@@ -431,7 +572,7 @@ void TerrainEditorTool::ridePanel() {
     ImGui::Begin(
         "ride", nullptr,
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::Text("Test ride of %s", doc_->name().c_str());
-    ImGui::TextDisabled("Esc: back to the editor");
+    ImGui::Text("试骑「%s」", doc_->name().c_str());
+    ImGui::TextDisabled("Esc：回到编辑器");
     ImGui::End();
 }

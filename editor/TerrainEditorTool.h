@@ -5,7 +5,11 @@
 // overview strip of the row's height profile, and the keys Ctrl+Z, Ctrl+Y, Ctrl+S, F5 (a test ride from
 // the pointer) and Esc (back from the ride to the same view and history). It sits beside the
 // SceneEditor and opens the run's map to edit (RunContext::editMap; with editDemo a scripted stroke
-// for pictures: the pointer presses at the view's centre and drags upward).
+// for pictures: the pointer presses at the view's centre and drags upward); without one, or once the player
+// goes back, the map workshop beside it (MapWorkshop) lets the player pick or make a map.
+//
+// Saving one of the game's own maps asks for a new name (it is never written over); saving under the name
+// of another map asks before it is overwritten; going back with changes not saved asks first.
 #include <imgui.h>
 
 #include <memory>
@@ -41,6 +45,27 @@ public:
     void onDestroy() override;
 
     MapDocument* document() const { return doc_.get(); }
+    /// A map is open in the editor (not the workshop).
+    bool editing() const { return doc_ && editing_; }
+    /// Opens map name for editing; false (document()->message() says why) when it cannot be.
+    bool edit(const std::string& name);
+    /// Makes a new map from a starting ground and opens it (MapDocument::create).
+    bool create(const std::string& name, MapProfile::Kind profile, uint64_t seed = 0);
+    /// Closes the open map without saving: back to the workshop.
+    void leave();
+    /// The panel's save: the map under its name, or the question for a new one for a map of the game's.
+    void save();
+    /// The panel's save as: asks first when name is another map's.
+    void saveAs(const std::string& name);
+    /// The panel's back: asks first when there are changes not saved.
+    void back();
+    /// The panel's export: the map as saved, as a shared map file in the data folder's exports.
+    void exportMap();
+    /// Every text the panel shows (for the GUI's font): its own and the palette's.
+    static std::string texts();
+    /// The question the panel asks, if any.
+    enum class Ask { None, NewName, Overwrite, Unsaved };
+    Ask asking() const { return ask_; }
     /// The pointer's world position this frame.
     eng::Vec2 pointer() const { return pointer_; }
     /// A test ride goes on (F5 started it, Esc ends it).
@@ -66,6 +91,8 @@ private:
     void demo(eng::Input& in);
     void ridePanel();
     void panel();
+    void dialogs();
+    void started(const std::string& name);
     void overlay();
     void overview();
     ImVec2 toScreen(eng::Vec2 world) const;  ///< ImGui px (origin top left)
@@ -81,5 +108,7 @@ private:
     bool panning_ = false;
     int demoFrame_ = 0;
     char saveAs_[128] = {};
-    std::string opened_;
+    bool editing_ = false;
+    Ask ask_ = Ask::None;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // an export that lands after the tool is gone
 };

@@ -1,13 +1,17 @@
 #include "frontend/MapListUI.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
+#include "frontend/MapPicture.h"
 #include "frontend/UISceneControl.h"
 #include "game/GameData.h"
+#include "level/MapCheck.h"
 
 DR_COMPONENT(MapListUI);
 
@@ -21,11 +25,14 @@ void MapListUI::describe(eng::Fields<MapListUI>& f) {
     f("mapName", &MapListUI::mapName);
     f("message", &MapListUI::message);
     f("messageBox", &MapListUI::messageBox);
+    f("details", &MapListUI::details);
+    f("exportButton", &MapListUI::exportButton);
     f.method("initFunction", &MapListUI::initFunction);
     f.method("nextButtonFunction", &MapListUI::nextButtonFunction);
     f.method("backButtonFunction", &MapListUI::backButtonFunction);
     f.method("selectUIButtonFunction", &MapListUI::selectUIButtonFunction);
     f.method("exitUIButtonFunction", &MapListUI::exitUIButtonFunction);
+    f.method("exportButtonFunction", &MapListUI::exportButtonFunction);
 }
 
 std::string MapListUI::picturePath(const std::string& name) {
@@ -47,17 +54,53 @@ int MapListUI::indexOf(const std::vector<std::string>& maps, const std::string& 
     return -1;
 }
 
+std::string MapListUI::detailsOf(const MapCatalogue::Entry& e, const std::string& bestTime) {
+    if (!e.problem.empty()) return e.builtIn ? "" : "我的地图 · 不能骑";
+    std::string line = e.builtIn ? "" : "我的地图 · ";
+    line += std::isfinite(e.shape.finishX)
+                ? "全长 " + std::to_string(static_cast<int>(std::lround(e.shape.length()))) + " 米"
+                : "没有终点";
+    if (!bestTime.empty()) line += " · 最好成绩 " + bestTime;
+    return line;
+}
+
+std::string MapListUI::bestTimeOf(const std::string&) const {
+    return {};
+}
+
+void MapListUI::onStart() {
+    // A file to share is for a player who can reach the data folder: not on a phone.
+    if (exportButton && engine().platform().isMobile()) exportButton->setActive(false);
+}
+
+const MapListUI::Shown& MapListUI::shown(int i) {
+    const std::string& name = maps_.at(static_cast<size_t>(i));
+    if (auto it = shown_.find(name); it != shown_.end()) return it->second;
+    Shown s;
+    s.entry = MapCatalogue::read(engine(), name);
+    eng::Assets& assets = engine().assets();
+    if (s.entry.builtIn && assets.resolve(picturePath(name), {".png"}))
+        s.picture = assets.load<eng::Sprite>(picturePath(name));
+    else if (s.entry.problem.empty())
+        s.picture = MapPicture::sprite(MapPicture::draw(s.entry.shape));
+    else
+        s.picture = MapPicture::sprite(MapPicture::refused());
+    if (!s.entry.problem.empty()) eng::log::warning(MapCheck::refusal(name, s.entry.problem));
+    return shown_.emplace(name, std::move(s)).first->second;
+}
+
 void MapListUI::show(eng::Image* image, int i) {
-    const auto& maps = GameData::mapList;
     if (!image) return;
-    if (i < 0 || i >= static_cast<int>(maps.size())) {
+    if (i < 0 || i >= static_cast<int>(maps_.size())) {
         image->node().setActive(false);
         return;
     }
-    const std::string& name = maps[static_cast<size_t>(i)];
-    image->sprite = engine().assets().load<eng::Sprite>(picturePath(name));  // none if the picture is missing
+    const Shown& s = shown(i);
+    image->sprite = s.picture;
     image->node().setActive(true);
-    if (image == map.get() && mapName) mapName->setText(name);
+    if (image != map.get()) return;
+    if (mapName) mapName->setText(s.entry.name);
+    if (details) details->setText(detailsOf(s.entry, bestTimeOf(s.entry.name)));
 }
 
 void MapListUI::showView(const View& v) {
@@ -68,32 +111,38 @@ void MapListUI::showView(const View& v) {
 }
 
 void MapListUI::initFunction() {
-    int i = indexOf(GameData::mapList, GameData::MapName);
+    maps_ = MapCatalogue::names(engine());
+    shown_.clear();  // maps saved, imported or changed since the list was last open are read again
+    int i = indexOf(maps_, GameData::MapName);
     if (i < 0) return;  // no maps, or a name the catalogue does not hold: the panel stays as it was
-    showView(viewAt(i, static_cast<int>(GameData::mapList.size())));
+    showView(viewAt(i, static_cast<int>(maps_.size())));
 }
 
 // Browsing stops at both ends: the picture that would move past an end is hidden, and a call there does
 // nothing.
 void MapListUI::nextButtonFunction() {
-    const int n = static_cast<int>(GameData::mapList.size());
+    const int n = static_cast<int>(maps_.size());
     if (number + 1 >= n || number + 1 < 0) return;
     showView(viewAt(number + 1, n));
 }
 
 void MapListUI::backButtonFunction() {
-    const int n = static_cast<int>(GameData::mapList.size());
+    const int n = static_cast<int>(maps_.size());
     if (number - 1 < 0 || number - 1 >= n) return;
     showView(viewAt(number - 1, n));
 }
 
 void MapListUI::selectUIButtonFunction() {
-    const auto& maps = GameData::mapList;
-    if (number < 0 || number >= static_cast<int>(maps.size())) {
+    if (number < 0 || number >= static_cast<int>(maps_.size())) {
         eng::log::error("Map list: no map at index " + std::to_string(number) + " to start");
         return;
     }
-    GameData::MapName = maps[static_cast<size_t>(number)];
+    const Shown& s = shown(number);
+    if (!s.entry.problem.empty()) {
+        showMessage(MapCheck::refusal(s.entry.name, s.entry.problem));  // a map that cannot be ridden
+        return;
+    }
+    GameData::MapName = s.entry.name;
     engine().loadScene("GameScene");
 }
 
@@ -104,6 +153,21 @@ void MapListUI::exitUIButtonFunction() {
         return;
     }
     uiScene->setInterface(GameState::MAIN_INTERFACE);
+}
+
+void MapListUI::exportButtonFunction() {
+    if (number < 0 || number >= static_cast<int>(maps_.size())) return;
+    const std::string name = maps_[static_cast<size_t>(number)];
+    std::filesystem::path file = MapCatalogue::exportFile(engine(), name);
+    std::string why;
+    eng::Ref<MapListUI> self(this);
+    bool asked =
+        MapCatalogue::exportMap(engine(), name, file, why, [self, name, file](const eng::WriteOutcome& o) {
+            if (self)
+                self->showMessage(o.ok ? "地图「" + name + "」已导出到 " + file.string()
+                                       : "地图「" + name + "」没有导出：" + o.error);
+        });
+    if (!asked) showMessage(why);
 }
 
 namespace {

@@ -1,16 +1,20 @@
 #include "frontend/UISceneControl.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "frontend/Garage.h"
 #include "frontend/MapListUI.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "game/FileOperator.h"
+#include "game/GameData.h"
+#include "game/MapCatalogue.h"
 #include "game/RunContext.h"
 #include "game/SaveNotice.h"
 
@@ -28,7 +32,9 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
     f.method("exitGrageButtonFuntion", &UISceneControl::exitGrageButtonFuntion);
     f.method("exitMainButtonFunction", &UISceneControl::exitMainButtonFunction);
     f.method("rallyButtonFunction", &UISceneControl::rallyButtonFunction);
+    f("editorButton", &UISceneControl::editorButton);
     f.method("settingsButtonFunction", &UISceneControl::settingsButtonFunction);
+    f.method("editorButtonFunction", &UISceneControl::editorButtonFunction);
     f.method("AdjustCanvasSize", &UISceneControl::AdjustCanvasSize);
 }
 
@@ -40,6 +46,8 @@ void UISceneControl::onCreate() {
 }
 
 void UISceneControl::onStart() {
+    // The editor needs a keyboard and a mouse: a desktop's.
+    if (editorButton && engine().platform().isMobile()) editorButton->setActive(false);
     setInterface(GameState::MAIN_INTERFACE);
     // Back from a run that could not start: the map list, saying why.
     RunContext& run = RunContext::of(engine());
@@ -129,6 +137,25 @@ void UISceneControl::settingsButtonFunction() {
         return;
     }
     settingsPanel->open();
+}
+
+void UISceneControl::update() {
+    auto* input = engine().module<eng::Input>();
+    if (!input || engine().platform().isMobile()) return;
+    for (const std::string& file : input->droppedFiles()) importMapFile(file);
+}
+
+void UISceneControl::importMapFile(const std::string& file) {
+    std::string why;
+    std::string name = MapCatalogue::importFile(engine(), std::filesystem::u8path(file), why);
+    if (!name.empty()) GameData::MapName = name;
+    steeplechaseButtonFunction();
+    if (mapListUI) mapListUI->showMessage(name.empty() ? why : "已导入地图「" + name + "」");
+}
+
+void UISceneControl::editorButtonFunction() {
+    RunContext::of(engine()).editMap.clear();  // the workshop: the player picks or makes a map there
+    engine().loadScene("Editor");
 }
 
 void UISceneControl::AdjustCanvasSize() {

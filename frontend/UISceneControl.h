@@ -5,6 +5,10 @@
 // game controller's current state is neither read nor written here. Back from a run that could not start
 // (RunContext::leaveMessage), the menu opens on the map list with the reason shown.
 //
+// On a desktop the main menu also leads to the terrain editor's map workshop (the scene "Editor", where new
+// maps are made and the player's maps edited, renamed and deleted), and a map file dropped on the window is
+// imported (MapCatalogue) and shown on the map list.
+//
 // Canvas scaling: the menu canvas is scaled by the engine's canvas (scale with the screen, matching the
 // height of the 1920 x 1080 layout). AdjustCanvasSize is kept for a canvas that is not, and nothing calls it.
 #include <string>
@@ -33,6 +37,7 @@ public:
     eng::Ref<MapListUI> mapListUI;          ///< the map list panel (required by the start button)
     eng::Ref<eng::Text> gold;               ///< our addition: the gold balance on the main menu
     eng::Ref<SettingsPanel> settingsPanel;  ///< our addition: the settings behind the menu's button
+    eng::Ref<eng::Node> editorButton;       ///< our addition: the way to the map editor (desktop only)
 
     /// Shows and hides the panels for a menu state (see the table in the source).
     void setInterface(GameState state);
@@ -48,11 +53,17 @@ public:
     void rallyButtonFunction() {}
     /// Our addition: the main menu's settings button opens the settings panel over the menu.
     void settingsButtonFunction();
+    /// Our addition: the main menu's editor button opens the terrain editor's map workshop.
+    void editorButtonFunction();
+    /// Our addition: stores a shared map file (one dropped on the window) among the player's maps and opens
+    /// the map list at it, or says why it is refused.
+    void importMapFile(const std::string& file);
     /// Scales this object's rectangle by min(screen width / 1920, screen height / 1080). Not used.
     void AdjustCanvasSize();
 
     void onCreate() override;
     void onStart() override;
+    void update() override;
 
     static void describe(eng::Fields<UISceneControl>& f);
 

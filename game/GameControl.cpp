@@ -16,8 +16,11 @@
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/MapCatalogue.h"
+#include "game/MapGold.h"
 #include "game/RunContext.h"
 #include "game/SaveNotice.h"
+#include "level/Prop.h"
 #include "level/scene.h"
 #include "view/BackGround.h"
 #include "view/CameraFollow.h"
@@ -337,17 +340,21 @@ void GameControl::subGear() {
 
 void GameControl::payScore() {
     if (!FileOperator::playData) return;
+    double score = std::floor(std::max(scoreNumber, 0.0f));
+    // A player's map pays its gold once a day (MapGold); the game's own maps and rallies pay the score.
+    if (GameData::Type == GameType::Game_Steeplechase && !MapCatalogue::isBuiltIn(GameData::MapName)) {
+        const std::string& day = RunContext::of(engine()).mapGoldDay;
+        score = MapGold::pay(engine(), GameData::MapName, static_cast<int>(std::min(score, 1e9)),
+                             day.empty() ? MapGold::today() : day);
+    }
     // The balance stays inside 0 ... 2^31 - 1 however large it was.
-    double sum =
-        static_cast<double>(FileOperator::playData->goldCoin) + std::floor(std::max(scoreNumber, 0.0f));
+    double sum = static_cast<double>(FileOperator::playData->goldCoin) + score;
     FileOperator::playData->goldCoin =
         static_cast<int>(std::clamp(sum, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 void GameControl::PickProps(const std::string& name) {
-    if (name.find("500") != std::string::npos) scoreNumber += 500;
-    if (name.find("50") != std::string::npos) scoreNumber += 50;
-    if (name.find("100") != std::string::npos) scoreNumber += 100;
+    scoreNumber += static_cast<float>(Prop::valueOf(name));
 }
 
 void GameControl::dieGameStop(bool type) {

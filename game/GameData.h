@@ -15,6 +15,6 @@ public:
                                                             "山沟", "麦场", "荒山"};  ///< chooser order
     static inline const std::vector<int> goldList = {6500, 6800, 28000};  ///< prices, in motoList order
 
-    /// Kept for the map list's sake; the catalogue is fixed.
+    /// Kept for the map list's sake: the list reads the player's maps itself (MapCatalogue).
     static void LoadMapList() {}
 };

@@ -26,9 +26,11 @@ public:
     bool startRally = false;
     std::string bike;      ///< the bike ridden instead of the saved one (--bike); empty: the saved one
     float roughness = -1;  ///< rally course roughness 0..1 instead of a random one (--roughness); < 0: random
-    bool autopilot = false;        ///< a rider plays the bike through the player's keys (--autopilot)
-    std::string editMap = "田园";  ///< the map the terrain editor opens (--edit NAME)
-    bool editDemo = false;         ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
+    bool autopilot = false;  ///< a rider plays the bike through the player's keys (--autopilot)
+    std::string editMap;     ///< the map the terrain editor opens (--edit NAME); empty: its workshop
+    bool editDemo = false;   ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
+    /// The day a player's map's gold is counted on (MapGold: "2026-12-26"); empty: today, local time.
+    std::string mapGoldDay;
 
     // --- what the run reports ---------------------------------------------------------------------------
     /// The ride's figures over every bike of it, and the telemetry file (--telemetry); the game scene's

@@ -24,6 +24,13 @@ public:
     /// Bytes of either file: the editor's maps are well under 1 MB; parsing a file is not interruptible,
     /// so one large enough to take seconds is refused unread.
     static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
+    /// Ground heights, world units: what the editor shapes (its view reaches 40 below and 80 above the
+    /// start).
+    static constexpr float kMinHeight = -40;
+    static constexpr float kMaxHeight = 80;
+    /// The course, world x: the row's 300 pieces of 4 m, the first centred at -16.
+    static constexpr float kCourseLeft = -18;
+    static constexpr float kCourseRight = 1182;
 
     /// "" when the file is small enough to read; otherwise why not, naming it by its resource path.
     static std::string fileProblem(const std::filesystem::path& file, const std::string& resourcePath);

@@ -8,6 +8,14 @@
 
 DR_COMPONENT(Prop);
 
+int Prop::valueOf(std::string_view name) {
+    int v = 0;
+    if (name.find("500") != std::string_view::npos) v += 500;
+    if (name.find("50") != std::string_view::npos) v += 50;
+    if (name.find("100") != std::string_view::npos) v += 100;
+    return v;
+}
+
 void Prop::onStart() {
     anim.reset(getComponent<eng::Animator>());
     if (anim) anim->play("upDownAnim");

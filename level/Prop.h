@@ -1,6 +1,8 @@
 #pragma once
 // A pick-up worth points by its name ("500", "100", "50"). Whatever enters its trigger plays the pick-up
 // animation and the prop is gone 4 seconds later; only the rider's waist scores it, once.
+#include <string_view>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -12,6 +14,10 @@ class Animator;
 class Prop : public eng::Component {
 public:
     static constexpr float kLifeAfterPickUp = 4;  ///< s
+
+    /// The points a prop named name is worth, by three tests that do not exclude each other: 500 when the
+    /// name holds "500", 50 when it holds "50", 100 when it holds "100" ("prop500" is worth 550).
+    static int valueOf(std::string_view name);
 
     bool pickedUp() const { return picked_; }
     bool scored() const { return scored_; }

@@ -13,7 +13,10 @@
 #include "engine/ui/Slider.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "level/MapCheck.h"
+#include "level/MapFolder.h"
 #include "level/MapLimits.h"
+#include "level/MapName.h"
 #include "level/RallyCourse.h"
 #include "level/Terrains.h"
 #include "level/terrainBlock.h"
@@ -85,13 +88,22 @@ void scene::failLoad(const std::string& why) {
 }
 
 bool scene::buildMap(const eng::AsyncLoad<eng::Template>& terrainLoad,
-                     const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath) {
+                     const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath,
+                     bool playersMap) {
     const std::string itemPath = terrainPath + "Item";
     auto terrainTemplate = terrainLoad.asset(), itemTemplate = itemLoad.asset();
     if (!terrainTemplate || !itemTemplate) {
         failLoad(!terrainTemplate ? terrainPath + ".json: " + terrainLoad.error()
                                   : itemPath + ".json: " + itemLoad.error());
         return false;
+    }
+    // A player's map may come from another player: nothing of it is built before all of it is checked.
+    if (playersMap) {
+        if (std::string bad = MapCheck::problem(terrainTemplate->json(), itemTemplate->json());
+            !bad.empty()) {
+            failLoad(bad);
+            return false;
+        }
     }
     if (std::string tooMany = MapLimits::countProblem(*terrainTemplate, *itemTemplate, engine().assets());
         !tooMany.empty()) {
@@ -139,9 +151,16 @@ eng::Task scene::loadMap() {
     std::string itemPath = terrainPath + "Item";
     eng::log::info("路径" + terrainPath);
     eng::log::info("路径" + itemPath);
+    if (std::string badName = MapName::problem(GameData::MapName); !badName.empty()) {
+        failLoad(badName);  // a name is never a way to another file
+        co_return;
+    }
+    const MapFolder players = MapFolder::of(engine());  // the player's maps are found after the game's own
     eng::Assets& assets = engine().assets();
+    bool playersMap = false;
     for (const std::string* path : {&terrainPath, &itemPath}) {
         auto file = assets.resolve(*path, {".json"});
+        playersMap = playersMap || (file && file->parent_path().lexically_normal() == players.folder());
         std::string tooLarge = file ? MapLimits::fileProblem(*file, *path) : "";
         if (!tooLarge.empty()) {
             failLoad(tooLarge);
@@ -158,7 +177,7 @@ eng::Task scene::loadMap() {
             co_return;
         }
     }
-    if (!buildMap(*terrainLoad, *itemLoad, terrainPath)) co_return;
+    if (!buildMap(*terrainLoad, *itemLoad, terrainPath, playersMap)) co_return;
     TerrainTree->setTag("Untagged");
     ItemTree->setTag("Untagged");
     if (terrainR.empty()) terrainR.resize(kBlocks);

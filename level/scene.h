@@ -87,10 +87,12 @@ public:
 
 private:
     eng::Task loadMap();
-    /// Checks the map's two loaded templates against MapLimits and builds them into TerrainTree and
-    /// ItemTree; false when they cannot be (failLoad has said why, or the run is ending).
+    /// Checks the map's two loaded templates (against MapLimits; a player's map, from the player's map
+    /// folder, against MapCheck too) and builds them into TerrainTree and ItemTree; false when they cannot
+    /// be (failLoad has said why, or the run is ending).
     bool buildMap(const eng::AsyncLoad<eng::Template>& terrainLoad,
-                  const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath);
+                  const eng::AsyncLoad<eng::Template>& itemLoad, const std::string& terrainPath,
+                  bool playersMap);
     /// Ends a map load that cannot go on: the two error lines, and the reason kept for loadError().
     void failLoad(const std::string& why);
     void generateRally();

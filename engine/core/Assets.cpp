@@ -22,17 +22,42 @@ std::optional<std::filesystem::path> Assets::resolve(std::string_view path,
     if (path.empty() || rel.is_absolute()) return std::nullopt;
     for (auto& part : rel)
         if (part == "..") return std::nullopt;
-    for (auto& root : roots_) {
+    auto lookIn = [&](const std::filesystem::path& root,
+                      std::string_view below) -> std::optional<std::filesystem::path> {
         // A group write that a crash cut short is finished before its files are looked at.
-        files::finishInterruptedGroup(FileSystem::real(), (root / rel).parent_path());
+        files::finishInterruptedGroup(FileSystem::real(),
+                                      (root / std::filesystem::u8path(below)).parent_path());
         for (auto& ext : extensions) {
-            std::filesystem::path candidate = root / std::filesystem::u8path(std::string(path) + ext);
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec) || (writer_ && writer_->pending(candidate)))
-                return candidate;
+            std::filesystem::path candidate = root / std::filesystem::u8path(std::string(below) + ext);
+            if (fileThere(candidate)) return candidate;
         }
-    }
+        return std::nullopt;
+    };
+    for (auto& root : roots_)
+        if (auto found = lookIn(root, path)) return found;
+    for (auto& [prefix, folder] : mounts_)
+        if (path.size() > prefix.size() && path.starts_with(prefix))
+            if (auto found = lookIn(folder, path.substr(prefix.size()))) return found;
     return std::nullopt;
+}
+
+bool Assets::fileThere(const std::filesystem::path& file) const {
+    if (writer_ && writer_->pending(file)) return !writer_->pendingRemoval(file);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
+
+bool Assets::mount(const std::string& prefix, std::filesystem::path folder) {
+    for (auto& [p, f] : mounts_)
+        if (p == prefix) return false;
+    mounts_.push_back({prefix, std::move(folder)});
+    return true;
+}
+
+std::filesystem::path Assets::mounted(const std::string& prefix) const {
+    for (auto& [p, f] : mounts_)
+        if (p == prefix) return f;
+    return {};
 }
 
 bool Assets::writtenText(const std::filesystem::path& file, std::string& out) const {

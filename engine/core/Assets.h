@@ -4,8 +4,11 @@
 // ones nobody references any more.
 //
 // Files in line at the engine's writer read as the text they are being written with (a map saved a moment
-// ago opens as saved), and a folder where a crashed writer left a group write half done (engine/core/
-// Files.h) has that write finished before anything is looked up in it.
+// ago opens as saved; one whose removal is in line is not found), and a folder where a crashed writer left a
+// group write half done (engine/core/Files.h) has that write finished before anything is looked up in it.
+//
+// A folder outside the roots can be mounted under a prefix of resource paths: the player's own maps in the
+// data folder answer "Prefabs/MapTree/<name>" after the roots have been searched.
 //
 // An asset class T provides
 //   static constexpr const char* kExtensions[] = {".png"};             // tried in order
@@ -77,6 +80,11 @@ public:
     ~Assets();
 
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
+    /// Resource paths that begin with prefix (which ends in "/") are also looked for in folder, with the rest
+    /// of the path below it, after every root. A prefix mounted again keeps its first folder (false then).
+    bool mount(const std::string& prefix, std::filesystem::path folder);
+    /// The folder mounted under prefix, or empty.
+    std::filesystem::path mounted(const std::string& prefix) const;
     /// The file for a resource path with one of the extensions, searched root by root.
     std::optional<std::filesystem::path> resolve(std::string_view path,
                                                  const std::vector<std::string>& extensions) const;
@@ -155,6 +163,8 @@ public:
 private:
     /// The text a write in line at the writer gives the file; false when none is in line.
     bool writtenText(const std::filesystem::path& file, std::string& out) const;
+    /// Whether the file is there, or will be once the writer's line has landed.
+    bool fileThere(const std::filesystem::path& file) const;
 
     template <class T>
     static std::vector<std::string> extensionsOf() {
@@ -191,6 +201,7 @@ private:
     };
 
     std::vector<std::filesystem::path> roots_;
+    std::vector<std::pair<std::string, std::filesystem::path>> mounts_;
     const FileWriter* writer_ = nullptr;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
     std::vector<Pending> pending_;

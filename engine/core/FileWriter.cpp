@@ -8,11 +8,17 @@ namespace eng {
 
 namespace {
 
+/// The files a request touches, written or removed: requests with the same ones take each other's place.
 std::vector<std::filesystem::path> filesOf(const WriteRequest& r) {
     std::vector<std::filesystem::path> out;
     for (const auto& f : r.files) out.push_back(f.file);
+    out.insert(out.end(), r.removals.begin(), r.removals.end());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 }  // namespace
@@ -30,7 +36,7 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::write(WriteRequest request) {
-    if (request.files.empty()) return;
+    if (request.files.empty() && request.removals.empty()) return;
     Entry entry;
     {
         std::lock_guard lock(mutex_);
@@ -72,12 +78,29 @@ WriteOutcome FileWriter::perform(FileSystem& fs, const WriteRequest& r) {
         o.ok = files::writeTextAtomic(fs, r.files.front().file, r.files.front().text, o.error);
     else
         o.ok = files::writeGroupAtomic(fs, r.files, o.error);
+    if (!o.ok) return o;
+    std::set<std::filesystem::path> folders;
+    for (const auto& file : r.removals) {
+        fs.remove(file);
+        if (fs.exists(file)) {
+            o.ok = false;
+            o.error = file.filename().string() + " could not be removed";
+            return o;
+        }
+        folders.insert(folderOf(file));
+    }
+    for (const auto& folder : folders)
+        if (!fs.syncFolder(folder, o.error)) {
+            o.ok = false;
+            return o;
+        }
     return o;
 }
 
 void FileWriter::logFailure(const WriteRequest& r, const WriteOutcome& o) {
     std::string where;
     for (const auto& f : r.files) where += (where.empty() ? "" : " and ") + f.file.string();
+    for (const auto& f : r.removals) where += (where.empty() ? "" : " and ") + ("removing " + f.string());
     log::error("Could not save " + (r.label.empty() ? "" : r.label + " to ") + where + ": " + o.error);
 }
 
@@ -94,6 +117,7 @@ void FileWriter::report(Landed& landed) {
     const WriteRequest& r = landed.entry.request;
     if (landed.outcome.ok) {
         for (const auto& f : r.files) unsaved_.erase(f.file);
+        for (const auto& f : r.removals) unsaved_.erase(f);
     } else {
         ++failures_;
         for (const auto& f : r.files) unsaved_.insert(f.file);
@@ -118,35 +142,78 @@ void FileWriter::finish() {
 }
 
 bool FileWriter::writeNow(WriteRequest request, FileSystem& fs) {
-    if (request.files.empty()) return true;
+    if (request.files.empty() && request.removals.empty()) return true;
     WriteOutcome o = perform(fs, request);
     if (!o.ok) logFailure(request, o);
     if (request.done) request.done(o);
     return o.ok;
 }
 
-const std::string* FileWriter::newestText(const std::filesystem::path& file) const {
+const std::string* FileWriter::newestText(const std::filesystem::path& file, bool& removed) const {
     const std::filesystem::path wanted = file.lexically_normal();
-    auto find = [&](const Entry& e) -> const std::string* {
+    removed = false;
+    // Within one request the removals come after the files.
+    auto find = [&](const Entry& e) -> bool {
+        for (const auto& f : e.request.removals)
+            if (f.lexically_normal() == wanted) return removed = true;
+        for (const auto& f : e.request.files)
+            if (f.file.lexically_normal() == wanted) return true;
+        return false;
+    };
+    auto text = [&](const Entry& e) -> const std::string* {
+        if (removed) return nullptr;
         for (const auto& f : e.request.files)
             if (f.file.lexically_normal() == wanted) return &f.text;
         return nullptr;
     };
     for (auto it = line_.rbegin(); it != line_.rend(); ++it)
-        if (const std::string* t = find(*it)) return t;
-    return current_ ? find(*current_) : nullptr;
+        if (find(*it)) return text(*it);
+    if (current_ && find(*current_)) return text(*current_);
+    return nullptr;
 }
 
 bool FileWriter::pendingText(const std::filesystem::path& file, std::string& out) const {
     std::lock_guard lock(mutex_);
-    const std::string* t = newestText(file);
+    bool removed = false;
+    const std::string* t = newestText(file, removed);
     if (t) out = *t;
     return t != nullptr;
 }
 
 bool FileWriter::pending(const std::filesystem::path& file) const {
     std::lock_guard lock(mutex_);
-    return newestText(file) != nullptr;
+    bool removed = false;
+    return newestText(file, removed) != nullptr || removed;
+}
+
+bool FileWriter::pendingRemoval(const std::filesystem::path& file) const {
+    std::lock_guard lock(mutex_);
+    bool removed = false;
+    newestText(file, removed);
+    return removed;
+}
+
+std::vector<std::pair<std::filesystem::path, bool>> FileWriter::pendingIn(
+    const std::filesystem::path& folder) const {
+    std::lock_guard lock(mutex_);
+    std::filesystem::path wanted = folder.lexically_normal();
+    if (!wanted.has_filename()) wanted = wanted.parent_path();  // "Maps/" names the folder "Maps"
+    std::set<std::filesystem::path> files;
+    auto collect = [&](const Entry& e) {
+        for (const auto& f : e.request.files)
+            if (f.file.lexically_normal().parent_path() == wanted) files.insert(f.file.lexically_normal());
+        for (const auto& f : e.request.removals)
+            if (f.lexically_normal().parent_path() == wanted) files.insert(f.lexically_normal());
+    };
+    for (const Entry& e : line_) collect(e);
+    if (current_) collect(*current_);
+    std::vector<std::pair<std::filesystem::path, bool>> out;
+    for (const auto& f : files) {
+        bool removed = false;
+        newestText(f, removed);
+        out.push_back({f, !removed});
+    }
+    return out;
 }
 
 bool FileWriter::takeNotice(std::string& out) {

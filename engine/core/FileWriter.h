@@ -15,7 +15,12 @@
 // so a notice is shown once, also when it lands while one scene gives way to the next).
 //
 // Reading back: a file with a write still in line reads as its newest text (pendingText), so a scene that
-// reads a save right after another scene wrote it sees what was written.
+// reads a save right after another scene wrote it sees what was written; one whose removal is in line reads
+// as gone (pendingRemoval).
+//
+// Removing: a request's removals go after its files have landed, each folder synced after them; a removal
+// of a file that is already gone counts as done. A removal takes the place of a waiting write of the same
+// files, as a later write would.
 //
 // Teardown: finish() waits for every write asked so far and runs their handlers; the destructor finishes.
 #include <condition_variable>
@@ -28,6 +33,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FileSystem.h"
@@ -42,9 +48,10 @@ struct WriteOutcome {
     bool merged = false;  ///< a later write of the same files took this one's place before it started
 };
 
-/// One write: a file, or a group of files of one folder that change together.
+/// One write: a file, or a group of files of one folder that change together; and files to remove.
 struct WriteRequest {
     std::vector<files::FileText> files;             ///< what to write; more than one: a group
+    std::vector<std::filesystem::path> removals;    ///< removed, in this order, once files are written
     std::string label;                              ///< what is written, for the log ("the settings")
     std::string notice;                             ///< shown to the player if it fails; "": nothing
     std::function<void(const WriteOutcome&)> done;  ///< runs on the main thread once it is over
@@ -58,7 +65,7 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    /// Puts the write in line; returns at once. A request without files does nothing.
+    /// Puts the write in line; returns at once. A request without files or removals does nothing.
     void write(WriteRequest request);
     /// Runs the done handlers of writes that have landed (main thread, once a frame).
     void poll();
@@ -70,8 +77,13 @@ public:
 
     /// The text the file will hold once the writes in line have landed; false when none is in line for it.
     bool pendingText(const std::filesystem::path& file, std::string& out) const;
-    /// Whether a write of the file is in line or under way.
+    /// Whether a write or a removal of the file is in line or under way.
     bool pending(const std::filesystem::path& file) const;
+    /// Whether the newest thing in line for the file removes it.
+    bool pendingRemoval(const std::filesystem::path& file) const;
+    /// The files directly in folder with a write or a removal in line, each with whether it will be there
+    /// once they have landed (a folder's listing then reads as it will be).
+    std::vector<std::pair<std::filesystem::path, bool>> pendingIn(const std::filesystem::path& folder) const;
     /// Writes asked for and not yet heard back from (poll).
     size_t inLine() const;
 
@@ -94,8 +106,9 @@ private:
     };
 
     void run();
-    /// The newest text in line or under way for the file, or nullptr; with the lock held.
-    const std::string* newestText(const std::filesystem::path& file) const;
+    /// The newest text in line or under way for the file, or nullptr (removed set when that newest thing is
+    /// a removal); with the lock held.
+    const std::string* newestText(const std::filesystem::path& file, bool& removed) const;
     static WriteOutcome perform(FileSystem& fs, const WriteRequest& r);
     /// Logs a failure and runs the handlers; main thread.
     void report(Landed& landed);

@@ -221,6 +221,7 @@ void Json::dumpTo(std::string& out, int indent, int depth) const {
                 out += "null";
                 break;
             }
+            if (d == 0) d = 0;  // "-0" would read back as the integer 0: the text must stay what it was
             char buf[64];
             auto res = std::to_chars(buf, buf + sizeof buf, d);
             out.append(buf, res.ptr);

@@ -153,6 +153,7 @@ void Input::beginFrame(Engine& engine) {
     up_.clear();
     mouseDelta_ = {};
     scroll_ = {};
+    dropped_.clear();
     beginTouchFrame();
 
     if (eventsInit_) {
@@ -205,6 +206,13 @@ void Input::handle(const PlatformEvent& event, Engine& engine) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             handleGamepad(event);
+            break;
+        case SDL_DROPFILE:
+            // The platform hands the path over: whoever polls the event frees it.
+            if (e.drop.file) {
+                dropped_.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
             break;
         default:
             handleSystem(event);
@@ -682,6 +690,15 @@ void Input::injectQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+void Input::injectDrop(const std::string& path) {
+    if (!eventsInit_) return;
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());
+    if (SDL_PushEvent(&e) != 1) SDL_free(e.drop.file);  // not taken: nobody else will free it
 }
 
 void Input::injectFocusLost() {

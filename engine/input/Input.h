@@ -99,6 +99,11 @@ public:
     /// Stick or trigger of pad `pad` (-1: the largest magnitude over all pads): -1..1, triggers 0..1.
     float gamepadAxis(int pad, std::string_view axis) const;
 
+    // --- files dropped on the window ----------------------------------------------------------------
+    /// The files dropped on the window since the previous frame, in order (UTF-8 paths as the platform
+    /// gives them; nothing is read or checked here).
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
+
     // --- other engine modules' access to the raw events -----------------------------------------------
     /// fn sees every platform event of the frame before the input state takes it (the tools' GUI). The
     /// event is the platform's own (an SDL_Event), passed opaquely so that the platform stays out of this
@@ -121,6 +126,8 @@ public:
     /// focus does. finger is the device's own id (any number).
     void injectTouch(int64_t finger, TouchPhase phase, Vec2 position);
     void injectQuit();
+    /// A file dropped on the window, as the platform reports one.
+    void injectDrop(const std::string& path);
     /// The window losing the keyboard focus (another app in front, a system dialog).
     void injectFocusLost();
 
@@ -189,6 +196,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Finger> fingers_;  // parallel to touches_
     std::vector<TouchEvent> touchEvents_;
+    std::vector<std::string> dropped_;
     bool simulateMouse_ = true;
     int64_t mouseFinger_ = -1;  // device finger working the emulated mouse, -1 none
     int64_t mouseFingerDevice_ = 0;

@@ -62,6 +62,7 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
         SDL_GL_SetSwapInterval(0);
     }
     SDL_AddEventWatch(&PlatformEvent::watch, this);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);  // files dropped on the window reach Input::droppedFiles
     refreshSize();
     log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " px at scale " +
               toText(scale_) + ", OpenGL " + glVersion() + " (video driver " + SDL_GetCurrentVideoDriver() +
@@ -159,8 +160,8 @@ void Window::beginFrame(Engine& engine) {
     engine_ = &engine;
     if (config_.pollEvents) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);  // the poller owns a dropped file's path
     }
     refreshSize();
     if (quitRequested_) engine.quit();

@@ -3,7 +3,8 @@
 // high-DPI aware, F11 or Alt+Enter toggles desktop fullscreen. Keeps the engine's screen (engine.screen())
 // at the drawable size in px and the display scale (drawable px per window point). Presents in endFrame,
 // after saving a requested screenshot (PNG) or capture. Works without a display under
-// SDL_VIDEODRIVER=offscreen (EGL). A headless run adds no Window.
+// SDL_VIDEODRIVER=offscreen (EGL). Files dropped on the window come to the input module
+// (Input::droppedFiles). A headless run adds no Window.
 #include <array>
 #include <cstdint>
 #include <filesystem>

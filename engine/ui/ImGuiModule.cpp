@@ -28,7 +28,7 @@ struct ImGuiModule::Impl {
 };
 
 ImGuiModule::ImGuiModule(Engine& engine, Window* window, ImGuiOptions options)
-    : impl_(std::make_unique<Impl>()), window_(window), options_(std::move(options)) {
+    : impl_(std::make_unique<Impl>()), engine_(&engine), window_(window), options_(std::move(options)) {
     IMGUI_CHECKVERSION();
     impl_->context = ImGui::CreateContext();
     ImGui::SetCurrentContext(impl_->context);
@@ -36,9 +36,17 @@ ImGuiModule::ImGuiModule(Engine& engine, Window* window, ImGuiOptions options)
     io.IniFilename = nullptr;  // no imgui.ini beside the game
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    if (!options_.dormant) activate();
+}
 
+void ImGuiModule::activate() {
+    if (started_) return;
+    started_ = true;
+    ImGui::SetCurrentContext(impl_->context);
+    ImGuiIO& io = ImGui::GetIO();
     ImFontGlyphRangesBuilder ranges;
     ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    if (options_.commonChinese) ranges.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
     ranges.AddText(options_.glyphText.c_str());
     ranges.BuildRanges(&impl_->ranges);
     for (const char* f : kFontFiles)
@@ -54,7 +62,7 @@ ImGuiModule::ImGuiModule(Engine& engine, Window* window, ImGuiOptions options)
         io.Fonts->AddFontDefault();
     }
 
-    if (window && window->ok()) {
+    if (window_ && window_->ok()) {
         SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext gl = SDL_GL_GetCurrentContext();
         impl_->sdl = sdlWindow && gl && ImGui_ImplSDL2_InitForOpenGL(sdlWindow, gl);
@@ -68,7 +76,7 @@ ImGuiModule::ImGuiModule(Engine& engine, Window* window, ImGuiOptions options)
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas the frames need
     }
     if (impl_->sdl)
-        if (auto* input = engine.module<Input>())
+        if (auto* input = engine_->module<Input>())
             input->addEventHook(
                 [](const void* e) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e)); });
 }
@@ -83,6 +91,7 @@ ImGuiModule::~ImGuiModule() {
 }
 
 void ImGuiModule::beginFrame(Engine& engine) {
+    if (!started_) return;  // dormant: no panel has asked for it yet
     ImGui::SetCurrentContext(impl_->context);
     if (inFrame_) ImGui::EndFrame();  // a frame that never rendered
     ImGuiIO& io = ImGui::GetIO();

@@ -7,7 +7,8 @@
 // Headless (no window) the frames still run, with a fixed display size and the mouse taken from the input
 // module, so a panel can be driven by injected input in tests; nothing is drawn.
 //
-// The font is the CJK font the game's texts use, with the Latin glyphs and those of glyphText.
+// The font is the CJK font the game's texts use, with the Latin glyphs and those of glyphText (and, when
+// asked for, the commonly used Chinese characters).
 #include <memory>
 #include <string>
 
@@ -19,8 +20,12 @@ namespace eng {
 class Window;
 
 struct ImGuiOptions {
-    float fontSize = 18;    ///< px
-    std::string glyphText;  ///< every non-Latin character the panels will show
+    float fontSize = 18;         ///< px
+    std::string glyphText;       ///< every non-Latin character the panels will show
+    bool commonChinese = false;  ///< the commonly used Chinese characters too (names the player types)
+    /// Build the font and start the back end only when activate() is first called (a tool that may never
+    /// open costs nothing until then); no frames run before.
+    bool dormant = false;
 };
 
 class ImGuiModule : public EngineModule {
@@ -30,6 +35,11 @@ public:
     ~ImGuiModule() override;
     ImGuiModule(const ImGuiModule&) = delete;
     ImGuiModule& operator=(const ImGuiModule&) = delete;
+
+    /// Builds the font and starts the back end of a dormant module (nothing for one that runs); frames run
+    /// from the next beginFrame on. Needs the window's GL context current (main thread, as every hook is).
+    void activate();
+    bool active() const { return started_; }
 
     void beginFrame(Engine& engine) override;
     void render(Engine& engine) override;
@@ -48,11 +58,13 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    Engine* engine_ = nullptr;
     Window* window_ = nullptr;
     ImGuiOptions options_;
     std::string fontFile_;
     bool drawing_ = false;
     bool inFrame_ = false;
+    bool started_ = false;
 };
 
 }  // namespace eng

@@ -308,3 +308,78 @@ TEST(CommandLine, SigtermWhileAHugeMapLoadsEndsTheRunPromptly) {
 }
 
 }  // namespace
+
+/// The summary's value of key (its text up to the next comma), or "" when the line has none.
+std::string field(const std::string& line, const std::string& key) {
+    auto at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    at += key.size() + 3;
+    return line.substr(at, line.find_first_of(",}", at) - at);
+}
+
+TEST(CommandLine, AMapExportedAndImportedOnAFreshDataFolderRidesTheSame) {
+    test::TempDir dir, home, fresh;
+    const std::string file = (dir.path() / "荒村.drmap").string();
+    GameRun out = game(dir, {"--export-map", "荒村", file, "--data-dir", home.path().string()});
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_EQ(out.lastLine(), file);
+
+    GameRun in = game(dir, {"--import", file, "--data-dir", fresh.path().string()});
+    ASSERT_EQ(in.code, 0) << in.err;
+    EXPECT_EQ(in.lastLine(), "荒村 (2)")
+        << "the game's own map keeps its name: the copy takes the next free one";
+    EXPECT_TRUE(fs::exists(fresh.path() / "Maps" / "荒村 (2).json"));
+    EXPECT_TRUE(fs::exists(fresh.path() / "Maps" / "荒村 (2)Item.json"));
+    GameRun again = game(dir, {"--import", file, "--data-dir", fresh.path().string()});
+    EXPECT_EQ(again.lastLine(), "荒村 (2)") << "the same map again is stored once";
+
+    // The copy rides as the original: the same frames, score and distance to the same finish.
+    std::vector<std::string> ride{"--headless", "--scene", "GameScene", "--bike", "Y250",       "--autopilot",
+                                  "--seed",     "1",       "--seconds", "400",    "--until-end"};
+    auto rideOn = [&](const std::string& map, const test::TempDir& data) {
+        std::vector<std::string> args = ride;
+        args.insert(args.end(), {"--map", map, "--data-dir", data.path().string()});
+        GameRun r = game(dir, args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.lastLine();
+    };
+    std::string original = rideOn("荒村", home), copy = rideOn("荒村 (2)", fresh);
+    EXPECT_EQ(field(copy, "ended"), "\"finish\"") << copy;
+    for (const char* key : {"ended", "frames", "score", "distance_m", "crashes", "time_left"})
+        EXPECT_EQ(field(copy, key), field(original, key)) << key << "\n" << original << "\n" << copy;
+}
+
+TEST(CommandLine, ARefusedMapFileExitsWith1AndWritesNothing) {
+    test::TempDir dir, data;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut.drmap", R"({"format":"dirtridge-map","version":1,"ga)", "文件不完整或已损坏"},
+        {"new.drmap",
+         R"({"format":"dirtridge-map","version":9,"game":"9","name":"x","sha256":"","terrain":{},"items":{}})",
+         "地图文件的格式版本 9 比这个游戏新"},
+        {"escape.drmap",
+         R"({"format":"dirtridge-map","version":1,"game":"0.1.0","name":"../../escape","sha256":"","terrain":{},"items":{}})",
+         "地图名不能含有文件夹分隔符"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.write(c.name, c.text).string();
+        GameRun r = game(dir, {"--import", file, "--data-dir", data.path().string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(std::string("dirtridge: 地图文件「") + c.name + "」被拒绝：" + c.says),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(data.path() / "Maps")) << "nothing was stored";
+    GameRun missing = game(dir, {"--export-map", "无此图", (dir.path() / "x.drmap").string(), "--data-dir",
+                                 data.path().string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("没有叫「无此图」的地图"), std::string::npos) << missing.err;
+    GameRun twoArgs = game(dir, {"--export-map", "田园", "--data-dir", data.path().string()});
+    EXPECT_NE(twoArgs.code, 0) << "a name and a file";
+}

@@ -213,3 +213,74 @@ TEST(FileWriter, AnAssetInLineReadsAsItIsBeingWritten) {
     ASSERT_TRUE(later->asset());
     EXPECT_EQ(later->asset()->text, "as it is now");
 }
+
+TEST(FileWriter, ARemovalInLineReadsAsGoneAndLandsAfterItsFiles) {
+    test::TempDir dir, root;
+    test::GatedFileSystem disk;
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data");
+    cfg.fileSystem = &disk;
+    cfg.assetRoots = {root.path()};
+    eng::Engine engine(cfg);
+    eng::FileWriter& w = engine.writer();
+    fs::path folder = root.path() / "Maps";
+    fs::path oldA = root.write("Maps/old.txt", "old"), oldB = root.write("Maps/oldItem.txt", "old items");
+    fs::path newA = folder / "new.txt", newB = folder / "newItem.txt";
+    disk.shut();
+    w.write(write(dir.path() / "first.txt", "holds the disk"));
+    ASSERT_TRUE(disk.waitUntilHeld());
+    // A rename as the map store asks for it: the new pair, then the old pair goes.
+    eng::WriteRequest rename;
+    rename.files = {{newA, "new"}, {newB, "new items"}};
+    rename.removals = {oldA, oldB};
+    bool heard = false;
+    rename.done = [&](const eng::WriteOutcome& o) { heard = o.ok; };
+    w.write(std::move(rename));
+    EXPECT_TRUE(w.pending(oldA));
+    EXPECT_TRUE(w.pendingRemoval(oldA));
+    EXPECT_FALSE(w.pendingRemoval(newA));
+    std::string text;
+    EXPECT_FALSE(w.pendingText(oldA, text)) << "a file on its way out has no text to read";
+    EXPECT_FALSE(engine.assets().resolve("Maps/old", {".txt"})) << "it is on the disk still, but going";
+    EXPECT_TRUE(engine.assets().resolve("Maps/new", {".txt"}));
+    auto listing = w.pendingIn(folder / "");
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(listing, (std::vector<std::pair<fs::path, bool>>{
+                           {newA, true}, {newB, true}, {oldA, false}, {oldB, false}}));
+    disk.open();
+    w.finish();
+    EXPECT_TRUE(heard);
+    EXPECT_FALSE(fs::exists(oldA));
+    EXPECT_FALSE(fs::exists(oldB));
+    EXPECT_EQ(readAll(newA), "new");
+    EXPECT_EQ(readAll(newB), "new items");
+    EXPECT_TRUE(w.pendingIn(folder).empty());
+    // The removals came after both renames of the group, and the folder was synced after them.
+    auto steps = disk.steps();
+    auto find = [&](const std::string& step) {
+        return std::find(steps.begin(), steps.end(), step) - steps.begin();
+    };
+    ptrdiff_t lastRename = -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].starts_with("rename ") && steps[i].ends_with(" newItem.txt"))
+            lastRename = static_cast<ptrdiff_t>(i);
+    ptrdiff_t removedA = find("remove old.txt"), removedB = find("remove oldItem.txt");
+    ASSERT_LT(removedB, static_cast<ptrdiff_t>(steps.size()));
+    EXPECT_LT(lastRename, removedA);
+    EXPECT_LT(removedA, removedB);
+    EXPECT_NE(std::find(steps.begin() + removedB, steps.end(), "syncFolder"), steps.end());
+
+    // A write asked for after the removal brings the file back; a removal of a file that is gone is done.
+    eng::WriteRequest gone;
+    gone.removals = {oldA};
+    w.write(std::move(gone));
+    w.write(write(oldA, "back"));
+    w.finish();
+    EXPECT_EQ(readAll(oldA), "back");
+    eng::WriteRequest twice;
+    twice.removals = {dir.path() / "never.txt"};
+    bool ok = false;
+    twice.done = [&](const eng::WriteOutcome& o) { ok = o.ok; };
+    w.write(std::move(twice));
+    w.finish();
+    EXPECT_TRUE(ok);
+}

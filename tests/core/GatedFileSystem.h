@@ -76,7 +76,10 @@ public:
         note("syncFolder");
         return real().syncFolder(f, e);
     }
-    void remove(const std::filesystem::path& f) override { real().remove(f); }
+    void remove(const std::filesystem::path& f) override {
+        note("remove " + f.filename().string());
+        real().remove(f);
+    }
     bool exists(const std::filesystem::path& f) override { return real().exists(f); }
     bool read(const std::filesystem::path& f, std::string& out) override { return real().read(f, out); }
     std::vector<std::string> list(const std::filesystem::path& f) override { return real().list(f); }

@@ -95,3 +95,21 @@ TEST(JsonKeyOrder, RecordsAreWrittenInDeclarationOrderAndReadBackTheSame) {
         *Json::parse(R"({"banana": [3, 1, 2], "mango": 0.5, "apple": "a", "zebra": 1})"), back));
     EXPECT_EQ(eng::toJson(back).dump(), written);
 }
+
+TEST(JsonNumbers, WhatIsWrittenReadsBackAsTheSameText) {
+    // A digest taken over the written text must hold after the text is read and written again.
+    const double values[] = {0.0,       -0.0,
+                             1.0,       -16.0,
+                             0.1,       0.9994999766349792,
+                             1e-7,      1e20,
+                             1e300,     9007199254740993.0,
+                             -2.5e-310, static_cast<double>(0.24f)};
+    for (double v : values) {
+        std::string text = Json::array({Json(v)}).dump();
+        auto back = Json::parse(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(back->dump(), text) << v;
+        EXPECT_EQ(back->items()[0].asNumber(), v == 0 ? 0.0 : v) << text;
+    }
+    EXPECT_EQ(Json(-0.0).dump(), "0");
+}

@@ -8,7 +8,6 @@
 #include "GameTest.h"
 #include "bike/MotoControl.h"
 #include "editor/EditorRide.h"
-#include "editor/ItemPalette.h"
 #include "editor/MapDocument.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
@@ -20,6 +19,7 @@
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/RunContext.h"
+#include "level/ItemPalette.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 #include "level/scene.h"
@@ -125,8 +125,8 @@ TEST_F(EditorTool, AStrokeUndoRedoSaveThenTheGameRidesTheSavedMap) {
     keys({"left ctrl", "s"});
     EXPECT_FALSE(tool->document()->dirty()) << tool->document()->message();
     engine->writer().finish();  // the save lands off the frame
-    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾.json"));
-    EXPECT_TRUE(std::filesystem::exists(root.path() / "Prefabs/MapTree/试驾Item.json"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "data/Maps/试驾.json"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "data/Maps/试驾Item.json"));
 
     // The game scene loads the saved map, spawns the bike above the raised ground and the run begins.
     GameData::MapName = "试驾";
@@ -326,8 +326,10 @@ TEST_F(EditorTool, ThePanelsButtonsWorkAndHoldThePointerFromTheBrush) {
     tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
     ASSERT_TRUE(tool && tool->document());
     auto screenH = static_cast<float>(engine->screen().height());
-    // "Clear row" is the third button of the panel's first row, at about (236, 76) px from the top left.
-    input->injectMousePosition({236, screenH - 76});
+    // "清除地形" (clear the row) is the third of the panel's first row of buttons, 130 px wide each: its
+    // middle is at about (359, 76) px from the top left (the window 10 px in, its padding 8 px, 8 px
+    // between).
+    input->injectMousePosition({10 + 8 + 2 * (130 + 8) + 65, screenH - 76});
     frames(2);
     ASSERT_TRUE(engine->module<eng::ImGuiModule>()->wantsMouse()) << "the pointer is over the panel";
     input->injectMouseButton(0, true);

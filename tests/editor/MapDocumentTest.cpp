@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "GameTest.h"
-#include "editor/ItemPalette.h"
 #include "editor/MapDocument.h"
-#include "editor/MapName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -22,7 +20,9 @@
 #include "engine/ui/Slider.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "level/ItemPalette.h"
 #include "level/MapLimits.h"
+#include "level/MapName.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 #include "level/scene.h"
@@ -58,6 +58,8 @@ TEST(MapNameTest, RefusesWhatCannotBeOneFileName) {
         {"com1.map", false},
         {"lpt9", false},
         {"console", true},
+        {"roadItem", false},  // its terrain file would be the item file of "road"
+        {"Items", true},
         {"\xff\xfe", false},      // not UTF-8
         {"\xc0\xaf", false},      // an overlong "/"
         {"\xed\xa0\x80", false},  // a surrogate
@@ -92,7 +94,7 @@ protected:
         editor = holder->addComponent<SceneEditor>();
         editor->terrainPrefab = engine->assets().load<eng::Template>("Prefabs/terrainPrefab/terrain");
         editor->editing = true;
-        doc = std::make_unique<MapDocument>(*editor, MapStore(root.path()));
+        doc = std::make_unique<MapDocument>(*editor, MapFolder::of(*engine));
     }
     void TearDown() override {
         doc.reset();
@@ -249,7 +251,7 @@ TEST_F(MapDocumentTest, AMapHoldsNoMoreItemsThanTheGameLoads) {
     ASSERT_TRUE(doc->save()) << doc->message();
     engine->writer().finish();  // the save is on the disk
     // The same map with as many items as a map may hold, opened again.
-    fs::path file = root.path() / "Prefabs" / "MapTree" / "fullItem.json";
+    fs::path file = doc->store().itemFile("full");
     auto items = eng::Json::parse([&] {
         std::string t;
         eng::files::readText(file, t);
@@ -262,7 +264,7 @@ TEST_F(MapDocumentTest, AMapHoldsNoMoreItemsThanTheGameLoads) {
     ASSERT_TRUE(doc->open("full")) << doc->message();
     ASSERT_EQ(doc->items().size(), MapLimits::kMaxItems);
     EXPECT_EQ(doc->placeItem(ItemPalette::kinds()[0], 40), -1);
-    EXPECT_EQ(doc->message(), "A map holds at most 3000 items: this one is full.");
+    EXPECT_EQ(doc->message(), "一张地图最多放 3000 个物品：这张已经满了。");
     EXPECT_EQ(doc->items().size(), MapLimits::kMaxItems);
     doc->deleteItem(0);
     EXPECT_GE(doc->placeItem(ItemPalette::kinds()[0], 40), 0) << "room again";
@@ -299,8 +301,8 @@ TEST_F(MapDocumentTest, ASavedMapLoadsInTheGameWithTheSameHeightsCollidersAndIte
     ASSERT_TRUE(doc->save()) << doc->message();
     EXPECT_FALSE(doc->dirty());
     engine->writer().finish();
-    EXPECT_EQ(doc->message().rfind("Saved \"试验场\"", 0), 0u) << doc->message();
-    fs::path folder = root.path() / "Prefabs" / "MapTree";
+    EXPECT_EQ(doc->message().rfind("已保存「试验场」", 0), 0u) << doc->message();
+    fs::path folder = doc->store().folder();
     EXPECT_TRUE(fs::exists(folder / "试验场.json"));
     EXPECT_TRUE(fs::exists(folder / "试验场Item.json"));
 
@@ -341,32 +343,68 @@ TEST_F(MapDocumentTest, ASavedMapLoadsInTheGameWithTheSameHeightsCollidersAndIte
     EXPECT_NEAR(s->GetColliderPos({0, 0}).y, 1.5f * 0.9995f * (1 - 0.001f / 3), 2e-3f);
 }
 
-TEST_F(MapDocumentTest, AnOpenedMapSavesBackUnchanged) {
-    // 田园 comes from the game's resources; the save goes to this test's own root.
+TEST_F(MapDocumentTest, AGameMapIsNeverWrittenOverAndSavesUnchangedUnderANewName) {
     ASSERT_TRUE(doc->open("田园"));
+    EXPECT_TRUE(doc->builtIn());
     size_t itemCount = doc->items().size();
     ASSERT_GT(itemCount, 50u);
     engine->frame(0);  // items make their indicators on their first frame: those are not the map's
-    ASSERT_TRUE(doc->save()) << doc->message();
+    EXPECT_FALSE(doc->save()) << "the game's own map stays as the game has it";
+    EXPECT_NE(doc->message().find("内置地图「田园」不能被覆盖"), std::string::npos) << doc->message();
+    EXPECT_FALSE(doc->saveAs("田园")) << "not under its own name either";
+    EXPECT_FALSE(fs::exists(doc->store().folder()));
+    ASSERT_TRUE(doc->saveAs("田园 副本")) << doc->message();
+    EXPECT_EQ(doc->name(), "田园 副本");
+    EXPECT_FALSE(doc->builtIn());
     engine->writer().finish();
     std::string original, saved;
     ASSERT_TRUE(
         eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园Item.json", original));
-    ASSERT_TRUE(eng::files::readText(root.path() / "Prefabs/MapTree/田园Item.json", saved));
+    ASSERT_TRUE(eng::files::readText(doc->store().itemFile("田园 副本"), saved));
     // Compared as the engine writes numbers (a float 0.0 comes back as the integer 0), and without the mark
     // of the tool that wrote the original: the editor's save is not that tool's output, so it must not claim
-    // to be.
+    // to be. Only the root's name changed with the map's.
     std::optional<eng::Json> expected = eng::Json::parse(eng::Json::parse(original)->dump());
     ASSERT_TRUE(expected);
     std::erase_if(expected->members(), [](const eng::Json::Member& m) { return m.first == "generator"; });
+    (*expected)["name"] = "田园 副本Item";
     EXPECT_EQ(eng::Json::parse(saved), expected);
 
-    // Reopened from the saved files, every height is as it was.
+    // Reopened from the saved files, every height is as it was; and a second save under a taken name asks.
     std::vector<std::array<eng::Vec2, 5>> before;
     for (int i = 0; i < 300; ++i) before.push_back(editor->block(i)->points());
-    ASSERT_TRUE(doc->open("田园"));
+    ASSERT_TRUE(doc->open("田园 副本"));
     for (int i = 0; i < 300; ++i) EXPECT_EQ(editor->block(i)->points(), before[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(doc->items().size(), itemCount);
+    ASSERT_TRUE(doc->open("田园"));
+    EXPECT_TRUE(doc->taken("田园 副本"));
+    EXPECT_FALSE(doc->saveAs("田园 副本"));
+    EXPECT_NE(doc->message().find("已经有叫「田园 副本」的地图了"), std::string::npos) << doc->message();
+    EXPECT_TRUE(doc->saveAs("田园 副本", true)) << "when the player says so";
+}
+
+TEST_F(MapDocumentTest, ANewMapStartsFromItsProfileAndIsSavedAtOnce) {
+    for (auto [name, kind] :
+         {std::pair{"平", MapProfile::Kind::Flat}, std::pair{"丘", MapProfile::Kind::Rolling},
+          std::pair{"乱", MapProfile::Kind::Random}}) {
+        ASSERT_TRUE(doc->create(name, kind, 42)) << doc->message();
+        EXPECT_FALSE(doc->dirty()) << name;
+        EXPECT_TRUE(doc->store().has(name)) << name;
+        auto heights = MapProfile::heights(kind, 42);
+        for (int i = 0; i < 300; ++i)
+            for (int k = 0; k < 5; ++k)
+                ASSERT_EQ(h(i, k), heights[static_cast<size_t>(i)][static_cast<size_t>(k)])
+                    << name << " " << i;
+    }
+    EXPECT_NE(h(100, 2), 0) << "rolling and random ground are not flat";
+    EXPECT_FALSE(doc->create("乱", MapProfile::Kind::Flat)) << "a taken name";
+    EXPECT_FALSE(doc->create("荒村", MapProfile::Kind::Flat)) << "one of the game's own";
+    EXPECT_FALSE(doc->create("../乱", MapProfile::Kind::Flat));
+    EXPECT_EQ(doc->name(), "乱");
+    // The brush keeps the ground within the heights a map may have.
+    stroke({0, 0}, 500, 4, 1);
+    EXPECT_EQ(h(4, 2), MapLimits::kMaxHeight);
+    ASSERT_TRUE(doc->save()) << doc->message();
 }
 
 TEST_F(MapDocumentTest, RefusedNamesAndFailedWritesKeepTheWork) {
@@ -374,25 +412,25 @@ TEST_F(MapDocumentTest, RefusedNamesAndFailedWritesKeepTheWork) {
     stroke({0, 0}, 1);
     for (const char* bad : {"../escape", "sub/dir", "a\\b", "what?", "CON", ""}) {
         EXPECT_FALSE(doc->saveAs(bad)) << bad;
-        EXPECT_NE(doc->message().find("refused"), std::string::npos) << doc->message();
+        EXPECT_NE(doc->message().find("不能用"), std::string::npos) << doc->message();
         EXPECT_EQ(doc->name(), "good");
     }
     EXPECT_FALSE(doc->open("../escape"));
-    EXPECT_NE(doc->message().find("refused"), std::string::npos);
+    EXPECT_NE(doc->message().find("不能用"), std::string::npos);
     EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f) << "a refused open leaves the map as it is";
-    EXPECT_FALSE(fs::exists(root.path() / "Prefabs")) << "nothing was written";
+    EXPECT_FALSE(fs::exists(doc->store().folder())) << "nothing was written";
     EXPECT_FALSE(fs::exists(root.path() / "escape.json"));
 
     // A map folder that cannot be written: the save says so, the work and its history stay.
     data.write("blocker", "x");
-    MapDocument blocked(*editor, MapStore(data.path() / "blocker"));
+    MapDocument blocked(*editor, MapFolder(data.path() / "blocker", &engine->writer()));
     ASSERT_TRUE(blocked.open("good"));
     blocked.brush({0, 0}, 4, 1, 0);
     blocked.brush({0, 1}, 4, 1, 1);
     blocked.brush({0, 1}, 4, 1, 2);
     EXPECT_TRUE(blocked.save()) << "the write is asked for; it fails on the writer";
     engine->writer().finish();
-    EXPECT_NE(blocked.message().find("Not saved"), std::string::npos) << blocked.message();
+    EXPECT_NE(blocked.message().find("没有保存"), std::string::npos) << blocked.message();
     EXPECT_TRUE(blocked.dirty());
     EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f);
     EXPECT_TRUE(blocked.undo());
@@ -406,7 +444,7 @@ TEST_F(MapDocumentTest, AMapThatFailsToLoadLeavesTheOpenOneAsItWas) {
     eng::log::setEcho(false);
     for (const char* name : {"坏", "怪"}) {
         EXPECT_FALSE(doc->open(name)) << name;
-        EXPECT_NE(doc->message().find("nothing was opened"), std::string::npos) << doc->message();
+        EXPECT_NE(doc->message().find("没有打开"), std::string::npos) << doc->message();
         EXPECT_EQ(doc->name(), "good");
         EXPECT_NEAR(h(4, 2), 0.9995f, 1e-6f);
         EXPECT_EQ(doc->history().undoSteps(), 1u);

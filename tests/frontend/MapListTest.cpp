@@ -1,8 +1,17 @@
-// The map list: where it opens, how it browses, and what the play button stores and starts.
+// The map list: where it opens, how it browses, what the play button stores and starts, the player's maps
+// after the game's, and the export.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../level/MapSamples.h"
 #include "MenuScene.h"
+#include "engine/render/Texture.h"
+#include "frontend/MapPicture.h"
 #include "game/GameControl.h"
+#include "game/MapCatalogue.h"
+#include "level/MapFile.h"
+#include "level/MapFolder.h"
 
 using test::MenuScene;
 using View = MapListUI::View;
@@ -150,4 +159,72 @@ TEST(MapList, AMenuEnteredFromARunThatCouldNotStartOpensOnTheMapListSayingWhy) {
     MenuScene plain;
     EXPECT_FALSE(plain.shown("Canvas/Menu/mapList")) << "an ordinary visit opens on the main menu";
     EXPECT_FALSE(plain.shown(kPanel + "messageBox"));
+}
+
+namespace {
+
+/// Saves a sample map of the player's into the menu engine's map folder.
+void savePlayersMap(MenuScene& m, const std::string& name, bool broken = false) {
+    test::SampleMap s = test::sampleMap(name);
+    if (broken) {
+        auto& pieces = s.terrain.get("children")->items();
+        pieces.erase(pieces.begin() + 120);
+    }
+    std::string why;
+    ASSERT_TRUE(MapFolder::of(*m.engine).write(name, s.terrain, s.items, why)) << why;
+}
+
+}  // namespace
+
+TEST(MapList, ThePlayersMapsFollowTheGamesOwnEachWithItsPictureAndLength) {
+    MenuScene m;
+    savePlayersMap(m, "乙图");
+    savePlayersMap(m, "甲图", true);
+    savePlayersMap(m, "田园");  // a player's file named as one of the game's maps does not stand in for it
+    m.click("Canvas/Menu/mainInterface/startButton");
+    std::vector<std::string> expected = GameData::mapList;
+    expected.insert(expected.end(), {"乙图", "甲图"});
+    EXPECT_EQ(m.maps->maps(), expected);
+    EXPECT_EQ(m.text(kPanel + "details"), "全长 1168 米") << "the game's map: its length, its own picture";
+    EXPECT_EQ(panel(m), "- [田园] 荒村");
+
+    for (int i = 0; i < 6; ++i) m.click(kPanel + "next");
+    EXPECT_EQ(m.text(kPanel + "mapName"), "乙图");
+    EXPECT_EQ(m.text(kPanel + "details"), "我的地图 · 全长 440 米");  // the sample's flag stands at x = 440
+    auto* picture = m.component<eng::Image>(kPanel + "map");
+    ASSERT_TRUE(picture && picture->sprite && picture->sprite->texture());
+    EXPECT_EQ(picture->sprite->resourcePath(), "") << "drawn from the map's ground, not a picture file";
+    EXPECT_EQ(picture->sprite->texture()->width(), MapPicture::kWidth);
+    EXPECT_EQ(shownMap(m, "back"), "荒山");
+    m.click(kPanel + "select");
+    EXPECT_EQ(m.engine->sceneName(), "GameScene");
+    EXPECT_EQ(GameData::MapName, "乙图");
+}
+
+TEST(MapList, AMapThatCannotBeRiddenSaysWhyAndDoesNotStart) {
+    MenuScene m;
+    savePlayersMap(m, "甲图", true);
+    GameData::MapName = "甲图";
+    m.click("Canvas/Menu/mainInterface/startButton");
+    EXPECT_EQ(m.text(kPanel + "mapName"), "甲图");
+    EXPECT_EQ(m.text(kPanel + "details"), "我的地图 · 不能骑");
+    m.click(kPanel + "select");
+    EXPECT_EQ(m.engine->sceneName(), "UIScene") << "no run starts";
+    EXPECT_TRUE(m.shown(kPanel + "messageBox"));
+    EXPECT_EQ(m.text(kPanel + "messageBox/message"), "地图「甲图」被拒绝：缺少地形块 terrain_120");
+}
+
+TEST(MapList, TheExportButtonWritesTheMapAsAFileToShare) {
+    MenuScene m;
+    m.click("Canvas/Menu/mainInterface/startButton");
+    m.click(kPanel + "next");
+    m.click(kPanel + "exportButton");
+    m.engine->writer().finish();  // the file is written off the frame; its handler says where
+    std::filesystem::path file = MapCatalogue::exportFile(*m.engine, "荒村");
+    EXPECT_EQ(m.text(kPanel + "messageBox/message").rfind("地图「荒村」已导出到 ", 0), 0u)
+        << m.text(kPanel + "messageBox/message");
+    MapFile::Contents c;
+    std::string why;
+    EXPECT_TRUE(MapFile::read(file, c, why)) << why;
+    EXPECT_EQ(c.name, "荒村");
 }

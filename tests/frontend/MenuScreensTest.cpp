@@ -10,16 +10,21 @@
 #include <memory>
 #include <string>
 
+#include "../level/MapSamples.h"
 #include "GameTest.h"
+#include "editor/MapWorkshop.h"
+#include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/ImGuiModule.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/Garage.h"
 #include "frontend/MapListUI.h"
 #include "frontend/Settings.h"
 #include "game/FileOperator.h"
 #include "game/GameData.h"
+#include "level/MapFolder.h"
 
 using namespace eng;
 
@@ -254,4 +259,42 @@ TEST_F(MenuScreens, TheWindowFollowsTheSettingButNotEveryMenuEntry) {
     s.fullscreen = false;
     s.apply(*engine);
     EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(MenuScreens, APlayersMapShowsThePictureOfItsGroundAndTheMenuLeadsToTheWorkshop) {
+    // A player's map: a random course with a stretch of mud and items of every kind.
+    test::SampleMap m = test::sampleMap("我的山路");
+    m.terrain = MapProfile::terrain("我的山路", MapProfile::Kind::Random, 5);
+    auto heights = MapProfile::heights(MapProfile::Kind::Random, 5);
+    for (int i = 60; i < 75; ++i)
+        m.piece(static_cast<size_t>(i)) = MapPiece::entry(i, heights[static_cast<size_t>(i)], true, {2, 1});
+    std::string why;
+    ASSERT_TRUE(MapFolder::of(*engine).write("我的山路", m.terrain, m.items, why)) << why;
+    tap(kStart);
+    for (size_t i = 0; i < GameData::mapList.size(); ++i) tap(kMapNext);
+    shot("maps_player");
+    EXPECT_EQ(maps()->number, static_cast<int>(GameData::mapList.size()));
+    EXPECT_TRUE(near(at(kPlay), kGreen)) << "play button";
+    // The picture is the dark strip of the editor's overview with the ground's green line across it.
+    Px middle = at({960, 700});
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 330) << "the strip's dark ground, not a drawn picture";
+    int green = 0;
+    for (float y = 345; y < 780; y += 2) green += near(at({960, y}), 0x8cdc78, 50);
+    EXPECT_GT(green, 0) << "the profile line crosses the middle of the picture";
+
+    // The main menu's way to the editor opens the workshop of maps, drawn over the editor's scene.
+    eng::ImGuiOptions gui;
+    gui.glyphText = TerrainEditorTool::texts() + MapWorkshop::texts() + "我的山路";
+    for (const std::string& n : GameData::mapList) gui.glyphText += n;
+    gui.dormant = true;  // as the game has it: built when the editor's scene opens
+    engine->addModule(std::make_unique<eng::ImGuiModule>(*engine, window, gui));
+    tap(kBack);
+    tap({1730, 260});
+    ASSERT_EQ(engine->sceneName(), "Editor");
+    engine->frame(0);
+    EXPECT_TRUE(engine->module<eng::ImGuiModule>()->active()) << "the editor's scene woke the GUI";
+    shot("workshop");
+    auto* shop = engine->scene().find("Editor")->getComponent<MapWorkshop>();
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->maps().back(), "我的山路");
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::vector<std::filesystem::path> corpus() {
+std::vector<std::filesystem::path> corpus(const char* folders = DR_FUZZ_CORPUS_DIRS) {
     std::vector<std::filesystem::path> files;
-    std::stringstream dirs(DR_FUZZ_CORPUS_DIRS);
+    std::stringstream dirs(folders);
     for (std::string dir; std::getline(dirs, dir, '|');) {
         if (!std::filesystem::is_directory(dir)) continue;
         for (auto& e : std::filesystem::recursive_directory_iterator(dir))
@@ -41,5 +41,17 @@ TEST(FuzzCorpus, EveryKeptInputRunsThroughBothLoaders) {
         EXPECT_EQ(fuzz::sceneInput(p, b.size()), 0);
         // A broken round trip is a failed check naming the input, not an abort of the whole program.
         EXPECT_EQ(fuzz::recordRoundTrip(p, b.size()), "");
+    }
+}
+
+// The map seeds (shared map files, good and bad) and every input a fuzzer once found in the map loader: each
+// is refused, or passes the check and loads.
+TEST(FuzzCorpus, EveryKeptMapInputIsRefusedOrLoads) {
+    auto files = corpus(DR_FUZZ_MAP_CORPUS_DIRS);
+    ASSERT_GE(files.size(), 3u) << "the map seed corpus is missing";
+    for (auto& f : files) {
+        SCOPED_TRACE(f.string());
+        std::string b = bytesOf(f);
+        EXPECT_EQ(fuzz::mapLoadMismatch(reinterpret_cast<const uint8_t*>(b.data()), b.size()), "");
     }
 }

@@ -16,5 +16,11 @@ int recordInput(const uint8_t* data, size_t size);
 /// The same round trip; what broke in it (the texts involved), empty when the record came back the same or
 /// the bytes were refused.
 std::string recordRoundTrip(const uint8_t* data, size_t size);
+/// The bytes as a shared map file, and (digest or none) as the two templates of a player's map: checked, and
+/// when the checker passes them, loaded by the game's level builder as a steeplechase loads a map, a few
+/// steps run on it and torn down. Aborts when a map that passed the check does not load.
+int mapInput(const uint8_t* data, size_t size);
+/// The same; why a checked map did not load, empty when it did or the bytes were refused.
+std::string mapLoadMismatch(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -408,6 +408,17 @@ TEST_F(InputFixture, QuitEventStopsTheEngine) {
     EXPECT_TRUE(engine->quitting());
 }
 
+TEST_F(InputFixture, FilesDroppedOnTheWindowAreThereForOneFrame) {
+    EXPECT_TRUE(input->droppedFiles().empty());
+    input->injectDrop("/home/rider/下载/山路.drmap");
+    input->injectDrop("C:\\maps\\a b.drmap");
+    frame();
+    EXPECT_EQ(input->droppedFiles(),
+              (std::vector<std::string>{"/home/rider/下载/山路.drmap", "C:\\maps\\a b.drmap"}));
+    frame();
+    EXPECT_TRUE(input->droppedFiles().empty()) << "a drop is seen in one frame only";
+}
+
 TEST(InputAxisConfig, ReadsBindingsAndRejectsBadOnes) {
     auto j = eng::Json::parse(R"({"axes": [
         {"name": "clutch", "type": "key", "positive": "q", "negative": "e", "sensitivity": 2, "gravity": 4, "snap": true},

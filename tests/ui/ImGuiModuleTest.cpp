@@ -77,3 +77,27 @@ TEST(ImGuiModuleTest, AHeadlessPanelTakesInjectedClicks) {
     for (ImWchar c : {ImWchar(0x4FDD), ImWchar(0x7530)})  // 保 田
         EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << c;
 }
+
+TEST(ImGuiModuleTest, ADormantModuleRunsNoFrameUntilAPanelActivatesIt) {
+    test::TempDir dir;
+    auto engine = test::makeEngine(dir);
+    engine->addModule(std::make_unique<eng::Input>(*engine));
+    eng::ImGuiOptions opt;
+    opt.dormant = true;
+    opt.commonChinese = true;
+    auto& gui = engine->addModule(std::make_unique<eng::ImGuiModule>(*engine, nullptr, opt));
+    auto* probe = engine->scene().createNode("probe")->addComponent<PanelProbe>();
+    for (int i = 0; i < 3; ++i) engine->frame(0);
+    EXPECT_FALSE(gui.active());
+    EXPECT_EQ(probe->frames, 0) << "no frames, no font built";
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 0);
+    gui.activate();
+    gui.activate();  // once is enough
+    engine->frame(0);
+    EXPECT_TRUE(gui.active());
+    EXPECT_EQ(probe->frames, 1);
+    // The common characters are there for names the player types, beside the Latin ones.
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    for (ImWchar c : {ImWchar('A'), ImWchar(0x5C71), ImWchar(0x8DEF)})  // A 山 路
+        EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << c;
+}

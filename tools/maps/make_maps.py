@@ -183,7 +183,8 @@ class Course:
         self.items.append(nested("Prefabs/itemPrefab/" + kind, "%s_%d" % (kind, round(x)), x, self.ground(x) - 0.04))
 
     def prop(self, value, x, above=1.3, marked=False, y=None):
-        node = nested("Prefabs/itemPrefab/prop%d" % value, "prop%d_%d" % (value, round(x)), x,
+        # A prop scores by the digits in its name, so its serial is letters: "prop50_1009" would hold "100".
+        node = nested("Prefabs/itemPrefab/prop%d" % value, "prop%d_%s" % (value, letters(round(x))), x,
                       (self.ground(x) if y is None else y) + above)
         if marked:  # an indicator floats above the rare gems
             node = {"name": node["name"], "layer": "Prop", "position": node["position"],
@@ -199,6 +200,16 @@ class Course:
     def tree(self, kind, x):
         self.items.append(nested("Prefabs/treePrefab/01/tree_0%d" % kind, "tree_%d" % round(x), x,
                                  self.ground(x) - 0.08))
+
+
+def letters(n):
+    """A whole number as letters ("a" for 0, "ba" for 26, "-" before a negative one): no digits."""
+    sign, n, out = ("-" if n < 0 else ""), abs(n), ""
+    while True:
+        out = chr(ord("a") + n % 26) + out
+        n //= 26
+        if n == 0:
+            return sign + out
 
 
 def nested(path, name, x, y):

@@ -130,8 +130,11 @@ def main_menu():
                          on_click(C, "UISceneControl", "grageButtonFunction")),
             plate_button("quitButton", M + "backButton", (190, 100), "退出", 214, 118,
                          on_click(C, "UISceneControl", "exitMainButtonFunction"), font=56),
-            flat_button("settingsButton", (1730, 100), [300, 140], "设置",
-                        on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
+            plate_button("settingsButton", M + "settingsButton", (1720, 100), "设置", 237, 200,
+                         on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
+            # The way to the map editor's workshop; the controller hides it on a phone.
+            plate_button("editorButton", M + "editorButton", (1720, 260), "地图编辑", 237, 200,
+                         on_click(C, "UISceneControl", "editorButtonFunction"), font=46),
             gold_balance("gold")]
     return full("mainInterface", children=kids)
 
@@ -152,15 +155,20 @@ def map_list():
     kids = [backdrop_copy(),
             g.button("heading", M + "mapListButton", (960, 975), "选择地图", 332, 315),
             g.image("map", T + "田园Tex", (960, 560), 1.25),
-            label("mapName", "田园", (960, 300), 64, [400, 80]),
+            label("mapName", "田园", (960, 305), 60, [700, 76]),
+            # The map's length (and the player's best time on it), and whose map it is.
+            label("details", "全长 1140 米", (960, 254), 30, [900, 40]),
             neighbour("back", T + "田园Tex", (280, 560), 0.5, GA + "arrowLeft", (w / 2, h / 2),
                       on_click(me, "MapListUI", "backButtonFunction")),
             neighbour("next", T + "荒村Tex", (1640, 560), 0.5, GA + "arrowRight", (w / 2, h / 2),
                       on_click(me, "MapListUI", "nextButtonFunction")),
-            plate_button("select", M + "playButton", (960, 150), "开始", 292, 235,
+            plate_button("select", M + "playButton", (960, 140), "开始", 292, 235,
                          on_click(me, "MapListUI", "selectUIButtonFunction")),
             plate_button("exit", M + "backButton", (190, 100), "返回", 214, 118,
-                         on_click(me, "MapListUI", "exitUIButtonFunction"), font=56)]
+                         on_click(me, "MapListUI", "exitUIButtonFunction"), font=56),
+            # The current map as one file to share (in the data folder's exports); hidden on a phone.
+            flat_button("exportButton", (1730, 100), [300, 120], "导出",
+                        on_click(me, "MapListUI", "exportButtonFunction"), font=52)]
     # Why the last run could not start (a map that does not load, no bike to ride), on a dark plate over the
     # top of the map's picture: hidden until then.
     box = g.node("messageBox", (0, 0), [g.rect((960, 790), [1760, 170], (0.5, 0.5), (0, 0)),
@@ -170,7 +178,7 @@ def map_list():
     kids.append(box)
     comp = {"type": "MapListUI", "uiScene": C, "map": me + "/map", "next": me + "/next", "back": me + "/back",
             "select": me + "/select", "mapName": me + "/mapName", "message": me + "/messageBox/message",
-            "messageBox": me + "/messageBox"}
+            "messageBox": me + "/messageBox", "details": me + "/details", "exportButton": me + "/exportButton"}
     return full("mapList", [comp], kids, active=False)
 
 
@@ -294,7 +302,7 @@ def menu_scene():
     panel, settings_comp = settings()
     control = {"type": "UISceneControl", "mainInterface": C + "/mainInterface", "garageInterface": C + "/garage",
                "garage": C + "/garage", "mapListUI": C + "/mapList", "gold": C + "/mainInterface/goldBalance/gold",
-               "settingsPanel": C}
+               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton"}
     menu = full("Menu", [control, settings_comp], [main_menu(), map_list(), garage(), panel])
     back_cam = g.node("Backdrop Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 5.4, "depth": -1,
                                                           "backgroundColor": [0.81, 0.91, 0.97, 1],

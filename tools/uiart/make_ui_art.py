@@ -113,6 +113,28 @@ def icon_disc(doc, x, y, s):
             f'stroke="{OL}" stroke-width="4" stroke-linejoin="round"/></g>')
 
 
+def icon_cog(doc, x, y, s):
+    """A cog of eight teeth with a hole: the settings."""
+    pts = []
+    for i in range(16):
+        a0 = math.radians(i * 22.5 - 8 if i % 2 == 0 else i * 22.5 - 14)
+        a1 = math.radians(i * 22.5 + 8 if i % 2 == 0 else i * 22.5 + 14)
+        r = 44 if i % 2 == 0 else 32
+        pts += [(50 + r * math.cos(a0), 50 + r * math.sin(a0)), (50 + r * math.cos(a1), 50 + r * math.sin(a1))]
+    d = 'M' + ' L'.join(f'{px:.1f} {py:.1f}' for px, py in pts) + ' Z'
+    icon(doc, d, x, y, s, fill=TONES['chrome'][0])
+    k = s / 100
+    doc.add(f'<g transform="translate({x},{y}) scale({k:.4f})">'
+            f'<circle cx="50" cy="50" r="14" fill="{TONES["slate"][1]}" stroke="{OL}" stroke-width="6"/></g>')
+
+
+def icon_brush(doc, x, y, s):
+    """A shovel over a mound of earth: the map workshop, where the ground is shaped."""
+    icon(doc, 'M4 94 Q40 58 96 94 Z', x, y, s, fill='#a8744a')
+    stroke_icon(doc, 'M78 10 L46 58', x, y, s, width=s * 0.09, color='#c98f55')
+    icon(doc, 'M40 50 L58 62 L46 82 Q34 84 30 78 Q28 70 40 50 Z', x, y, s, fill=TONES['chrome'][0])
+
+
 # ---------------------------------------------------------------- plates
 def plate_pivot(w, h, m=4, pad=16):
     """Pivot at the centre of a plate drawn at (m, m) in a picture of (w + pad) x (h + pad)."""
@@ -648,6 +670,10 @@ text_plate('menu', 'garageButton', 520, 180, 'slate', icon_garage,
 text_plate('menu', 'backButton', 300, 160, 'slate', icon_left,
            'Back button of the map list (`exitUIButtonFunction`) and of the garage (`exitGrageButtonFuntion`); '
            'also the quit button of the main menu (`exitMainButtonFunction`).')
+text_plate('menu', 'settingsButton', 360, 140, 'slate', icon_cog,
+           'Main menu settings button (`settingsButtonFunction`).')
+text_plate('menu', 'editorButton', 360, 140, 'slate', icon_brush,
+           'Main menu map workshop button (`editorButtonFunction`, desktop only).')
 text_plate('menu', 'playButton', 440, 180, 'green', icon_play,
            'Map list play button (`select`, `selectUIButtonFunction`).')
 
@@ -655,8 +681,7 @@ text_plate('menu', 'playButton', 440, 180, 'green', icon_play,
 def title_logo():
     W, H = 1240, 460
     doc = Doc(W, H)
-    # sun, far hill and the ridge
-    shaded(doc, circle(150, 96, 72), 'gold', d=6, outline=0, shadow=None)
+    # far hill and the ridge (the sky's own sun stands beside the title)
     doc.add(f'<path d="M44 392 Q300 230 560 330 Q820 210 1196 382 L1196 420 L44 420 Z" fill="#79b07e"/>')
     ridge = 'M20 400 Q180 300 380 350 Q600 260 820 340 Q1000 300 1220 380 L1220 440 L20 440 Z'
     shaded(doc, path(ridge), ('#8a5a34', '#a8744a', '#6e4526'), d=6, outline=6, shadow=(0, 10))

@@ -1,4 +1,4 @@
-#include "editor/MapName.h"
+#include "level/MapName.h"
 
 #include <algorithm>
 #include <array>
@@ -53,23 +53,23 @@ bool reservedDevice(std::string_view name) {
 }  // namespace
 
 std::string MapName::problem(std::string_view name) {
-    if (name.empty()) return "A map needs a name.";
+    if (name.empty()) return "地图需要一个名字";
     if (name.size() > kMaxBytes)
-        return "The map name is too long (" + std::to_string(name.size()) + " bytes, at most " +
-               std::to_string(kMaxBytes) + ").";
+        return "地图名太长（" + std::to_string(name.size()) + " 字节，最多 " + std::to_string(kMaxBytes) +
+               " 字节）";
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-        return "A map name cannot hold a folder separator (/ or \\).";
-    if (name.find("..") != std::string_view::npos) return "A map name cannot hold \"..\".";
-    if (!validUtf8(name)) return "The map name is not valid UTF-8 text.";
+        return "地图名不能含有文件夹分隔符（/ 或 \\）";
+    if (name.find("..") != std::string_view::npos) return "地图名不能含有「..」";
+    if (!validUtf8(name)) return "地图名不是有效的 UTF-8 文字";
     for (char ch : name) {
         auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) return "A map name cannot hold control characters.";
+        if (c < 0x20 || c == 0x7F) return "地图名不能含有控制字符";
         if (std::string_view("<>:\"|?*").find(ch) != std::string_view::npos)
-            return std::string("A map name cannot hold the character ") + ch + " (file names refuse it).";
+            return std::string("地图名不能含有字符 ") + ch + "（文件名不允许）";
     }
     if (name.front() == ' ' || name.back() == ' ' || name.back() == '.' || name.front() == '.')
-        return "A map name cannot begin or end with a space or a dot.";
-    if (reservedDevice(name))
-        return "\"" + std::string(name) + "\" is a device name that file systems reserve.";
+        return "地图名不能以空格或点开头或结尾";
+    if (reservedDevice(name)) return "「" + std::string(name) + "」是文件系统保留的设备名";
+    if (name.ends_with(kItemSuffix)) return "地图名不能以 Item 结尾（地图的物品文件名会加上它）";
     return {};
 }
