@@ -130,7 +130,13 @@ bool addModules(eng::Engine& engine, const app::RunOptions& opt, eng::Window*& w
         wc.height = opt.windowHeight;
         window = &engine.addModule(std::make_unique<eng::Window>(engine, wc));
         if (!window->ok()) return false;
-        engine.addModule(std::make_unique<eng::Renderer>()).setRenderScale(opt.renderScale);
+        // The sky's colour at once, while the sound, the scene and its pictures load.
+        window->presentPlain({0.81f, 0.91f, 0.97f, 1});
+        auto& renderer = engine.addModule(std::make_unique<eng::Renderer>());
+        renderer.setRenderScale(opt.renderScale);
+        // A window shows its first frame at once and its pictures as they decode; a screenshot waits for
+        // them.
+        renderer.setProgressiveStart(opt.screenshot.empty());
         engine.addModule(std::make_unique<eng::UiModule>(window));
         engine.addModule(std::make_unique<eng::Audio>());
         if (opt.physicsDebug) engine.addModule(std::make_unique<eng::PhysicsDebugView>());  // draws last

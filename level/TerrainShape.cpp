@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/DrawShapes.h"
+#include "engine/render/Shader.h"
 #include "engine/render/ShaderParams.h"
 #include "engine/render/Texture.h"
 #include "level/TerrainCurve.h"
@@ -46,6 +47,8 @@ void addPieceQuads(DrawList& list, const DrawState& state, const Mat4& m, Rect r
         p[i] = {v.x, v.y};
     }
     const float rise = std::max(floatParam(state, "_Height"), 0.0f);
+    const float strip = floatParam(state, "_texHeight");
+    const float soft = std::max(floatParam(state, "_over"), 1e-3f);
     if (r.width <= 0 || !std::isfinite(rise)) return;
 
     // Column edges: the rectangle's ends and every collider sample between them.
@@ -91,8 +94,27 @@ void addPieceQuads(DrawList& list, const DrawState& state, const Mat4& m, Rect r
     };
     DrawState ground = state;
     ground.opaque = c.w >= 1 && solidGround(state);
-    Vertex q[4] = {vertex(x0, bottom), vertex(x1, bottom), vertex(x1, solidTop), vertex(x0, solidTop)};
-    list.addQuad(ground, q);
+    // Opaque ground needs nothing cut along the edge: the shader's variant "ground" draws it, and below the
+    // reach of the grass strip the variant "deep" draws only the ground picture.
+    float groundTop = bottom;
+    if (Shader* deep = ground.opaque && state.shader ? state.shader->variant("deep") : nullptr) {
+        const float band = std::max(strip + rise, 1e-3f);
+        groundTop = std::clamp(lowest - ((1 + soft) * band - rise) - kStripMargin, bottom, solidTop);
+        if (groundTop > bottom) {
+            DrawState d = ground;
+            d.shader = deep;
+            Vertex q[4] = {vertex(x0, bottom), vertex(x1, bottom), vertex(x1, groundTop),
+                           vertex(x0, groundTop)};
+            list.addQuad(d, q);
+        }
+    }
+    if (Shader* plain = ground.opaque && state.shader ? state.shader->variant("ground") : nullptr)
+        ground.shader = plain;
+    if (groundTop < solidTop) {
+        Vertex q[4] = {vertex(x0, groundTop), vertex(x1, groundTop), vertex(x1, solidTop),
+                       vertex(x0, solidTop)};
+        list.addQuad(ground, q);
+    }
     DrawState edge = state;
     edge.opaque = false;
     for (size_t j = 0; j + 1 < n; ++j) {

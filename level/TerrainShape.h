@@ -6,7 +6,9 @@
 // from there up to the edge plus the grass blades. The shader's edge is the line between the columns'
 // corners, so what is drawn is what the wheels touch, and nothing is drawn high above the ground.
 // The ground quad is marked opaque when the ground texture has no transparent texel: the renderer draws it
-// without blending and leaves out what it hides.
+// without blending and leaves out what it hides. Opaque ground is drawn with the terrain shader's cheaper
+// variants: "ground" (nothing cut along the edge) and, below the reach of the grass strip, "deep" (the
+// ground picture alone), each giving the same pixels as the full shader there.
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
@@ -18,6 +20,8 @@ inline constexpr float kBlockPerLocal = 4;
 inline constexpr float kDepth = 60;
 /// The ground quad stops this far (block units) under the lowest point, clear of the edge's smoothing.
 inline constexpr float kSolidMargin = 0.25f;
+/// The deep ground stops this far (block units) under the lowest reach of the grass strip.
+inline constexpr float kStripMargin = 0.05f;
 /// The columns reach this far (block units) above the blades, room for the edge's smoothing.
 inline constexpr float kTopMargin = 0.1f;
 

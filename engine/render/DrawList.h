@@ -34,6 +34,9 @@ struct DrawState {
     /// Every pixel of the quad comes out with alpha 1: it is drawn without blending and hides what was
     /// drawn under it before.
     bool opaque = false;
+    /// The colours are already multiplied by their alpha (a picture the renderer drew into): blended as
+    /// colour + what is under it × (1 − alpha).
+    bool premultiplied = false;
 
     /// A parameter from the per-renderer overrides, else from the material; nullptr when neither has it.
     const ShaderParams::Value* param(std::string_view name) const;
@@ -61,6 +64,7 @@ public:
     }
     /// Whether addTrimmed cuts quads (the renderer's cutting; off, every quad is drawn whole).
     void setTrimming(bool on) { trimming_ = on; }
+    bool trimming() const { return trimming_; }
     std::vector<Item>& items() { return items_; }
     const std::vector<Item>& items() const { return items_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }

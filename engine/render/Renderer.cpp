@@ -22,6 +22,34 @@ void addTextures(const ShaderParams* p, std::vector<Texture*>& out) {
         if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param.value); t && *t) out.push_back(t->get());
 }
 
+/// The coverage offset of a quad's state, whole turns of a repeating texture taken off (the same picture,
+/// and coordinates that keep their precision however far a layer has scrolled).
+Vec2 uvOffset(const DrawState& s, const std::string& name) {
+    const ShaderParams::Value* v = s.param(name);
+    if (!v || !std::holds_alternative<Vec4>(*v)) return {};
+    const Vec4 o = std::get<Vec4>(*v);
+    Vec2 out{o.x, o.y};
+    Texture* t = s.texture(s.shader && s.shader->coverage() ? s.shader->coverage()->texture : "_MainTex");
+    const WrapMode wrap = t ? t->wrapMode() : WrapMode::Clamp;
+    if (wrap != WrapMode::Clamp && std::isfinite(out.x)) out.x -= std::floor(out.x);
+    if (wrap == WrapMode::Repeat && std::isfinite(out.y)) out.y -= std::floor(out.y);
+    return out;
+}
+
+bool residentParams(const ShaderParams* p) {
+    if (!p) return true;
+    for (const auto& param : p->params())
+        if (auto* t = std::get_if<std::shared_ptr<Texture>>(&param.value); t && *t && !(*t)->resident())
+            return false;
+    return true;
+}
+
+/// Whether every picture a quad samples is on the GPU.
+bool resident(const DrawState& s) {
+    return (!s.mainTexture || s.mainTexture->resident()) && residentParams(s.material) &&
+           residentParams(s.block);
+}
+
 void clearTo(Color c) {
     glClearColor(c.x, c.y, c.z, c.w);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -83,6 +111,43 @@ void Renderer::drawScreen(Engine& engine, DrawList& list) {
     drawItems(list, 0, list.items().size(), px, static_cast<float>(engine.time().time()), {w, h});
 }
 
+std::vector<uint8_t> Renderer::drawToTexture(Engine& engine, DrawList& list, const Mat4& viewProj,
+                                             Texture& target) {
+    ensureGl(engine);
+    GLint previousFbo = 0, previousTexture = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Texture::makeResident({&target});
+    target.bind();
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), 0);
+    std::vector<uint8_t> pixels;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, target.width(), target.height());
+        clearTo({0, 0, 0, 0});
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(vao_);
+        sortList(list);
+        drawItems(list, 0, list.items().size(), viewProj, static_cast<float>(engine.time().time()),
+                  {target.width(), target.height()});
+        pixels.resize(static_cast<size_t>(target.width()) * static_cast<size_t>(target.height()) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        target.setCover(pixels);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+    glDeleteFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return pixels;
+}
+
 void Renderer::ensureGl(Engine& engine) {
     if (!defaultShader_) defaultShader_ = engine.assets().load<Shader>("Shaders/Sprite");
     if (vao_ && generation_ == gl::contextGeneration()) return;
@@ -141,6 +206,7 @@ void Renderer::render(Engine& engine) {
     glBindVertexArray(vao_);
     const float time = static_cast<float>(engine.time().time());
     collectLists(engine);
+    missing_ = false;
 
     bool anyWorld = false;
     for (size_t k = 0; k < cameras_.size(); ++k) anyWorld |= worldEnd(lists_[k]) > 0;
@@ -151,6 +217,7 @@ void Renderer::render(Engine& engine) {
         drawScaled({w, h}, {sw, sh}, time);
     else
         drawWhole({w, h}, time);
+    if (!missing_) settled_ = true;
 }
 
 void Renderer::releaseIdleTextures() {
@@ -192,9 +259,20 @@ void Renderer::drawWhole(Target screen, float time) {
     }
     glViewport(0, 0, screen.width, screen.height);
     if (cameras_.empty()) clearTo({0, 0, 0, 1});
-    for (size_t k = 0; k < cameras_.size(); ++k) {
+    // Planned back to front across the cameras as within a list: what a later camera's opaque quads hide,
+    // an earlier camera need not draw, and a later camera that clears hides all of it.
+    while (planners_.size() < cameras_.size())
+        planners_.push_back(std::make_unique<render_detail::DrawPlanner>());
+    size_t first = 0;
+    for (size_t k = 0; k < cameras_.size(); ++k)
+        if (cameras_[k]->clearColor) first = k;
+    for (size_t k = cameras_.size(); k-- > first;)
+        planItems(*planners_[k], lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(),
+                  screen, k + 1 < cameras_.size() ? planners_[k + 1].get() : nullptr);
+    for (size_t k = first; k < cameras_.size(); ++k) {
         if (cameras_[k]->clearColor) clearTo(cameras_[k]->backgroundColor);
-        drawItems(lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(), time, screen);
+        drawPlanned(*planners_[k], lists_[k], 0, lists_[k].items().size(), cameras_[k]->viewProjection(),
+                    time);
     }
 }
 
@@ -209,8 +287,10 @@ void Renderer::drawScaled(Target screen, Target world, float time) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Twice the size each way is a copy of every pixel into a 2 x 2 block: nearest, no filtering to pay for.
+    const bool doubled = screen.width == 2 * world.width && screen.height == 2 * world.height;
     glBlitFramebuffer(0, 0, world.width, world.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      doubled ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++drawCalls_;
     drawnPx_ += static_cast<double>(screen.width) * screen.height;
@@ -234,15 +314,32 @@ void Renderer::sortList(DrawList& list) {
 
 void Renderer::drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                          Target target) {
-    if (last <= first) return;
-    makeResident(list, first, last);
-    planner_->plan(list, first, last, viewProj, target.width, target.height, defaultShader_.get(), cropping_,
-                   {drawnPx_, blendedFullscreen_});
-    upload(list, first, last);
-    issueDraws(list, first, last, viewProj, time);
+    planItems(*planner_, list, first, last, viewProj, target, nullptr);
+    drawPlanned(*planner_, list, first, last, viewProj, time);
 }
 
-void Renderer::makeResident(DrawList& list, size_t first, size_t last) {
+void Renderer::planItems(render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                         const Mat4& viewProj, Target target, const render_detail::DrawPlanner* later) {
+    if (last <= first) return;
+    const bool ready = makeResident(list, first, last);
+    planner.plan(list, first, last, viewProj, target.width, target.height, defaultShader_.get(), cropping_,
+                 {drawnPx_, blendedFullscreen_}, later);
+    if (!ready) {
+        missing_ = true;
+        const auto& items = list.items();
+        for (size_t i = first; i < last; ++i)
+            if (!resident(items[i].state)) planner.leaveOut(i - first);
+    }
+}
+
+void Renderer::drawPlanned(const render_detail::DrawPlanner& planner, DrawList& list, size_t first,
+                           size_t last, const Mat4& viewProj, float time) {
+    if (last <= first) return;
+    upload(planner, list, first, last);
+    issueDraws(planner, list, first, last, viewProj, time);
+}
+
+bool Renderer::makeResident(DrawList& list, size_t first, size_t last) {
     // Every picture this list draws is decoded (in parallel) and uploaded before the first draw.
     const auto& items = list.items();
     needed_.clear();
@@ -255,25 +352,47 @@ void Renderer::makeResident(DrawList& list, size_t first, size_t last) {
         addTextures(s.material, needed_);
         addTextures(s.block, needed_);
     }
+    if (progressive_ && !settled_) return Texture::residentWithoutWaiting(needed_);
     Texture::makeResident(needed_);
+    return true;
 }
 
-void Renderer::upload(DrawList& list, size_t first, size_t last) {
+void Renderer::upload(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last) {
+    // Only the quads that are drawn go to the GPU, packed: the quads of a batch that others between them
+    // left out of the picture still draw in one call.
+    using Plan = render_detail::DrawPlanner::Plan;
     const auto& items = list.items();
     const size_t count = last - first;
+    slots_.resize(count);
     staging_.resize(count * 4);
     const Vertex* src = list.vertices().data();
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(&staging_[i * 4], src + items[first + i].firstVertex, 4 * sizeof(Vertex));
+    size_t packed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        slots_[i] = static_cast<uint32_t>(packed);
+        if (planner[i].kind == Plan::Kind::Skip) continue;
+        Vertex* v = &staging_[packed * 4];
+        std::memcpy(v, src + items[first + i].firstVertex, 4 * sizeof(Vertex));
+        ++packed;
+        // A shader's coverage offset moves the quad's texture coordinates (the fragment samples v_uv).
+        const DrawState& st = items[first + i].state;
+        const Shader* shader = st.shader ? st.shader : defaultShader_.get();
+        const Shader::Coverage* cov = shader ? shader->coverage() : nullptr;
+        if (!cov || cov->offset.empty()) continue;
+        const Vec2 o = uvOffset(st, cov->offset);
+        for (int k = 0; k < 4; ++k) {
+            v[k].u += o.x;
+            v[k].v += o.y;
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    size_t bytes = staging_.size() * sizeof(Vertex);
+    size_t bytes = packed * 4 * sizeof(Vertex);
     if (bytes > vboBytes_) {
         vboBytes_ = std::max(bytes, vboBytes_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
-    if (count > indexQuads_) {
-        indexQuads_ = std::max(count, indexQuads_ * 2);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+    if (packed > indexQuads_) {
+        indexQuads_ = std::max(packed, indexQuads_ * 2);
         std::vector<uint32_t> idx(indexQuads_ * 6);
         for (uint32_t q = 0; q < indexQuads_; ++q) {
             const uint32_t b = q * 4, o = q * 6;
@@ -289,9 +408,9 @@ void Renderer::upload(DrawList& list, size_t first, size_t last) {
     }
 }
 
-void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time) {
+void Renderer::issueDraws(const render_detail::DrawPlanner& plans, DrawList& list, size_t first, size_t last,
+                          const Mat4& viewProj, float time) {
     using Plan = render_detail::DrawPlanner::Plan;
-    const render_detail::DrawPlanner& plans = *planner_;
     const auto& items = list.items();
     const size_t count = last - first;
     auto drawRange = [&](size_t from, size_t n) {
@@ -299,11 +418,17 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
                        reinterpret_cast<const void*>(from * 6 * sizeof(uint32_t)));
         ++drawCalls_;
     };
-    bool blending = true;
+    bool blending = true, premultiplied = false;
     auto setBlend = [&](bool on) {
         if (on == blending) return;
         on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         blending = on;
+    };
+    auto setPremultiplied = [&](bool on) {
+        if (on == premultiplied) return;
+        glBlendFuncSeparate(on ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                            GL_ONE_MINUS_SRC_ALPHA);
+        premultiplied = on;
     };
     size_t i = 0;
     while (i < count) {
@@ -312,26 +437,32 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
             ++i;
             continue;
         }
-        size_t j = i + 1;
+        // A batch: the quads drawn whole with the same state and blending, over any left out between them.
+        size_t j = i + 1, drawn = 1;
         if (plan.kind == Plan::Kind::Whole)
-            while (j < count && plans[j].kind == Plan::Kind::Whole && plans[j].blend == plan.blend &&
-                   render_detail::DrawPlanner::sameState(items[first + j].state, items[first + i].state))
-                ++j;
+            for (; j < count; ++j) {
+                if (plans[j].kind == Plan::Kind::Skip) continue;
+                if (plans[j].kind != Plan::Kind::Whole || plans[j].blend != plan.blend ||
+                    !render_detail::DrawPlanner::sameState(items[first + j].state, items[first + i].state))
+                    break;
+                ++drawn;
+            }
         const DrawState& s = items[first + i].state;
         Shader* shader = s.shader ? s.shader : defaultShader_.get();
         if (shader && shader->use()) {
             applyUniforms(*shader, s, viewProj, time);
-            quads_ += static_cast<int>(j - i);
+            setPremultiplied(s.premultiplied);
+            quads_ += static_cast<int>(drawn);
             if (plan.kind == Plan::Kind::Whole) {
                 setBlend(plan.blend);
-                drawRange(i, j - i);
+                drawRange(slots_[i], drawn);
             } else {
                 glEnable(GL_SCISSOR_TEST);
                 for (uint32_t k = 0; k < plan.spanCount; ++k) {
                     const auto& sp = plans.spans()[plan.firstSpan + k];
                     setBlend(sp.blend);
                     glScissor(sp.x0, sp.y0, sp.x1 - sp.x0, sp.y1 - sp.y0);
-                    drawRange(i, 1);
+                    drawRange(slots_[i], 1);
                 }
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -339,6 +470,7 @@ void Renderer::issueDraws(DrawList& list, size_t first, size_t last, const Mat4&
         i = j;
     }
     setBlend(true);
+    setPremultiplied(false);
 }
 
 void Renderer::applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time) {

@@ -42,6 +42,13 @@ public:
     /// module's render, after this one's). The list is sorted and drawn, then left as is.
     void drawScreen(Engine& engine, DrawList& list);
 
+    /// Draws a list into a picture made by Texture::target (cleared to transparent first), through viewProj
+    /// as if the picture were the screen, and learns the picture's cover from its pixels, which it returns
+    /// (RGBA, rows from the bottom; empty if the picture could not be drawn into). The colours it holds are
+    /// premultiplied by alpha: draw it with DrawState::premultiplied. Call from a module's or a drawable's
+    /// work during a frame, with the window's context current.
+    std::vector<uint8_t> drawToTexture(Engine& engine, DrawList& list, const Mat4& viewProj, Texture& target);
+
     /// The shader used when a renderer has no material ("Shaders/Sprite").
     const std::shared_ptr<Shader>& defaultShader() const { return defaultShader_; }
 
@@ -49,6 +56,11 @@ public:
     /// visible columns (on by default).
     void setCropping(bool on) { cropping_ = on; }
     bool cropping() const { return cropping_; }
+    /// Until the first frame that has every picture it draws, draw without waiting for pictures to decode:
+    /// quads whose pictures are not on the GPU yet are left out (the first frame is the cameras' clear
+    /// colour and what is ready), and the pictures decode on workers meanwhile. Off by default: every frame
+    /// then waits for its pictures, so the first one is whole.
+    void setProgressiveStart(bool on) { progressive_ = on; }
     /// The world's resolution as a fraction of the screen's, 0.5 to 1 (values outside are clamped).
     void setRenderScale(float scale);
     float renderScale() const { return renderScale_; }
@@ -83,12 +95,22 @@ private:
     /// Draws items [first, last) of a sorted list to a target of the given size.
     void drawItems(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time,
                    Target target);
-    /// Decodes and uploads the pictures that items [first, last) draw.
-    void makeResident(DrawList& list, size_t first, size_t last);
-    /// Puts the vertices of items [first, last) into the vertex buffer, and enough quads' indices.
-    void upload(DrawList& list, size_t first, size_t last);
+    /// Makes the pictures of items [first, last) resident and plans them; later: the planner of what is drawn
+    /// over them afterwards on the same target (its opaque quads hide theirs), or nullptr.
+    void planItems(render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                   const Mat4& viewProj, Target target, const render_detail::DrawPlanner* later);
+    /// Uploads and draws items [first, last) as planned.
+    void drawPlanned(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                     const Mat4& viewProj, float time);
+    /// Decodes and uploads the pictures that items [first, last) draw; false when, starting progressively,
+    /// some are not ready (their quads are then left out).
+    bool makeResident(DrawList& list, size_t first, size_t last);
+    /// Puts the vertices of the items of [first, last) that are drawn into the vertex buffer, packed, and
+    /// enough quads' indices.
+    void upload(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last);
     /// The GL calls of items [first, last) as planned: batches, and the scissored spans of cut quads.
-    void issueDraws(DrawList& list, size_t first, size_t last, const Mat4& viewProj, float time);
+    void issueDraws(const render_detail::DrawPlanner& planner, DrawList& list, size_t first, size_t last,
+                    const Mat4& viewProj, float time);
     void applyUniforms(Shader& shader, const DrawState& s, const Mat4& viewProj, float time);
     void resetFigures(const Engine& engine);
 
@@ -96,7 +118,9 @@ private:
     std::vector<Camera*> cameras_;  ///< this frame's, in increasing depth
     std::vector<DrawList> lists_;   ///< one per camera
     std::vector<Vertex> staging_;
-    std::unique_ptr<render_detail::DrawPlanner> planner_;  ///< how each quad of a list is drawn
+    std::vector<uint32_t> slots_;  ///< each planned quad's place among the quads uploaded
+    std::unique_ptr<render_detail::DrawPlanner> planner_;                ///< how each quad of a list is drawn
+    std::vector<std::unique_ptr<render_detail::DrawPlanner>> planners_;  ///< each camera's, at full scale
     std::vector<Texture*> needed_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned generation_ = 0;
@@ -106,6 +130,9 @@ private:
     static constexpr double kTextureIdleSeconds = 10;
     std::chrono::steady_clock::time_point lastRelease_{};
     bool cropping_ = true;
+    bool progressive_ = false;  ///< the start does not wait for pictures
+    bool settled_ = false;      ///< a frame has had every picture it draws
+    bool missing_ = false;      ///< this frame left out quads whose pictures were not ready
     float renderScale_ = 1;
     unsigned fbo_ = 0, fboTexture_ = 0;
     int fboW_ = 0, fboH_ = 0;

@@ -92,6 +92,31 @@ std::shared_ptr<Shader> Shader::load(AssetSource& src) {
             else
                 log::warning("Shader \"" + src.path + "\": \"trim\" should name a texture; ignored");
         }
+        if (const Json* r = j->get("reach")) {
+            if (r->isNumber() && r->asNumber() >= 0)
+                shader->setReach(static_cast<float>(r->asNumber()));
+            else
+                log::warning("Shader \"" + src.path +
+                             "\": \"reach\" should be world units, 0 or more; ignored");
+        }
+        if (const Json* vs = j->get("variants")) {
+            if (vs->isObject()) {
+                for (const auto& [name, file] : vs->members()) {
+                    std::string frag;
+                    if (!file.isString()) {
+                        log::warning("Shader \"" + src.path + "\": variant \"" + name +
+                                     "\" should name a fragment file; ignored");
+                    } else if (readBeside(dir, file.asString(), frag, src.path)) {
+                        auto variant = fromSource(src.path + "#" + name, shader->vertex_, std::move(frag));
+                        variant->setReach(shader->reach());
+                        shader->addVariant(name, std::move(variant));
+                    }
+                }
+            } else {
+                log::warning("Shader \"" + src.path +
+                             "\": \"variants\" should map names to fragment files; ignored");
+            }
+        }
         if (const Json* sh = j->get("shape")) {
             if (!sh->isString())
                 log::warning("Shader \"" + src.path + "\": \"shape\" should name a shape; ignored");
@@ -117,6 +142,16 @@ std::shared_ptr<Shader> Shader::fromSource(std::string name, std::string vertex,
     s->vertex_ = std::move(vertex);
     s->fragment_ = std::move(fragment);
     return s;
+}
+
+Shader* Shader::variant(std::string_view name) const {
+    for (const auto& [n, v] : variants_)
+        if (n == name) return v.get();
+    return nullptr;
+}
+
+void Shader::addVariant(std::string name, std::shared_ptr<Shader> variant) {
+    variants_.emplace_back(std::move(name), std::move(variant));
 }
 
 Shader::~Shader() {

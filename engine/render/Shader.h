@@ -14,16 +14,29 @@
 // A shader whose colour is a texture times the vertex colour may say so in its JSON, so that the renderer can
 // leave out a quad's fully transparent rows and draw its opaque rows without blending:
 //   "coverage": {"texture": "_Texture2D", "offset": "_Vector2"}
-// meaning the fragment is texture(<texture>, v_uv + <offset>.xy) * v_color ("offset" may be left out).
+// meaning the fragment is texture(<texture>, v_uv) * v_color, where the renderer has added the parameter
+// <offset>.xy to the quad's texture coordinates ("offset" may be left out): a scrolled layer is then a plain
+// textured quad, with no sum per pixel.
 //
 // A shader may name a shape, "shape": "<name>": a drawable drawn with it hands its rectangle to the shape
 // registered under that name (DrawShapes.h), which adds the quads, instead of drawing the rectangle's quad.
+//
+// A shader may name variants of itself for parts of its quads that need less work, each its vertex source
+// with another fragment source beside the JSON, "variants": {"<name>": "<file>.frag"}; a draw shape picks one
+// for the quads it knows need only that (variant()). A variant has the shader's reach and nothing else.
+//
+// A shader may say how far its vertex shader moves a vertex from where the renderer put it, "reach": <world
+// units> (0 for one that moves nothing); the renderer then leaves out quads that lie farther than that
+// outside the picture. Without it a quad is drawn wherever it is, unless the shader declares its coverage
+// (which places the quad as given).
 //
 // A shader whose fragment is transparent wherever a texture is at v_uv (whatever it does to the vertices) may
 // say "trim": "<texture>"; a sprite drawn with it is cut into bands, each as wide as that texture's visible
 // columns in its rows. A "coverage" without "offset" implies it.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -49,7 +62,7 @@ public:
     /// What a shader that declares its coverage samples: the texture uniform and the uv offset vector.
     struct Coverage {
         std::string texture;  ///< "_MainTex" or a texture parameter
-        std::string offset;   ///< a vector parameter added to v_uv, empty for none
+        std::string offset;   ///< a vector parameter the renderer adds to the texture coordinates, or empty
     };
 
     ~Shader() override;
@@ -69,6 +82,13 @@ public:
     /// The texture parameter whose transparent texels the fragment keeps transparent; empty when not known.
     const std::string& trimTexture() const { return trim_; }
     void setTrimTexture(std::string t) { trim_ = std::move(t); }
+    /// World units the vertex shader may move a vertex; negative when not known (its quads are never left
+    /// out for lying outside the picture).
+    float reach() const { return reach_; }
+    void setReach(float units) { reach_ = units; }
+    /// The variant of that name; nullptr when there is none.
+    Shader* variant(std::string_view name) const;
+    void addVariant(std::string name, std::shared_ptr<Shader> variant);
     /// How a drawable turns its rectangle into quads for this shader; nullptr: the rectangle's one quad.
     DrawShape shape() const { return shape_; }
     void setShape(DrawShape s) { shape_ = s; }
@@ -94,6 +114,8 @@ private:
     bool hasCoverage_ = false;
     DrawShape shape_ = nullptr;
     std::string trim_;
+    float reach_ = -1;
+    std::vector<std::pair<std::string, std::shared_ptr<Shader>>> variants_;
 };
 
 }  // namespace eng

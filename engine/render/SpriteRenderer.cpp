@@ -1,14 +1,44 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Node.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 
 namespace eng {
 
 DR_COMPONENT(SpriteRenderer);
+
+namespace {
+
+/// Whether the rectangle (local units, placed by m) shows nothing in the camera's view, its corners moved by
+/// up to reach world units either way.
+bool outsideView(const Camera& camera, const Mat4& m, Rect r, float reach) {
+    const Mat4 vp = camera.viewProjection();
+    const float* c = vp.m;
+    const float mx = (std::abs(c[0]) + std::abs(c[4])) * reach,
+                my = (std::abs(c[1]) + std::abs(c[5])) * reach;
+    const Vec2 local[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const Vec2& l : local) {
+        const Vec3 w = m.transformPoint({l.x, l.y, 0});
+        const float cw = c[3] * w.x + c[7] * w.y + c[11] * w.z + c[15];
+        if (cw <= 0) return false;  // not an orthographic view: drawn as it is
+        const float x = (c[0] * w.x + c[4] * w.y + c[8] * w.z + c[12]) / cw;
+        const float y = (c[1] * w.x + c[5] * w.y + c[9] * w.z + c[13]) / cw;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    return x0 - mx >= 1 || x1 + mx <= -1 || y0 - my >= 1 || y1 + my <= -1;
+}
+
+}  // namespace
 
 std::shared_ptr<Material> SpriteRenderer::material() {
     if (!sharedMaterial) return nullptr;
@@ -44,7 +74,7 @@ Rect SpriteRenderer::localBounds() const {
     return r;
 }
 
-void SpriteRenderer::draw(DrawList& list, const Camera&) {
+void SpriteRenderer::draw(DrawList& list, const Camera& camera) {
     if (!sprite && !sharedMaterial) return;
     const MaterialPropertyBlock& block = currentBlock();
     Vec4 uv = sprite ? sprite->uv() : Vec4{0, 0, 1, 1};
@@ -67,6 +97,9 @@ void SpriteRenderer::draw(DrawList& list, const Camera&) {
         shape(list, st, m, localBounds(), uv, color);
         return;
     }
+    // A sprite the camera does not see, however far its shader moves it, costs the renderer nothing.
+    const float reach = st.shader ? st.shader->reach() : 0;  // the default sprite shader moves nothing
+    if (list.trimming() && reach >= 0 && outsideView(camera, m, localBounds(), reach)) return;
     // Sprites whose shader keeps the transparent texels of a texture transparent leave out what shows
     // nothing.
     const Texture* trim = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a sprite on its object's transform, with a colour, a shared material (nullptr: the default sprite
 // shader), optional per-renderer parameter overrides, and a place in the draw order: sorting layer, then
-// order in the layer, then farther z first.
+// order in the layer, then farther z first. A sprite that lies outside the camera's view (by more than its
+// shader's reach, Shader::reach) adds nothing to the camera's list.
 #include <memory>
 
 #include "engine/core/Component.h"

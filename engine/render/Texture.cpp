@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,9 @@ namespace eng {
 
 struct Texture::Decoded {
     unsigned char* data = nullptr;  ///< stb's buffer, rows from the bottom
+    std::vector<RowCover> rows;     ///< the picture's cover, as rowCover()
+    std::vector<std::pair<int, int>> rowCols;
+    std::pair<int, int> cols{0, -1};
     ~Decoded() {
         if (data) stbi_image_free(data);
     }
@@ -69,6 +73,10 @@ std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair
     }
     cols = last < 0 ? std::pair<int, int>{0, -1} : std::pair<int, int>{first, last};
     return rows;
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 /// Cores this process may run on (its affinity, not the machine's count), at most 8.
@@ -141,6 +149,19 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     return t;
 }
 
+std::shared_ptr<Texture> Texture::target(int width, int height) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = std::max(width, 1);
+    t->height_ = std::max(height, 1);
+    t->target_ = true;
+    return t;
+}
+
+void Texture::setCover(const std::vector<uint8_t>& rgbaFromBottom) {
+    if (rgbaFromBottom.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return;
+    rows_ = coverOf(rgbaFromBottom.data(), width_, height_, cols_, rowCols_);  // stored bottom row first
+}
+
 std::shared_ptr<Texture> Texture::solid(int width, int height, Color c) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255)); };
     std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -192,13 +213,12 @@ size_t Texture::totalCpuBytes() {
     return sum;
 }
 
-bool Texture::decode() {
-    if (decoded_ || file_.empty() || failed_) return true;
+std::unique_ptr<Texture::Decoded> Texture::decodeFile(const std::filesystem::path& file, int width,
+                                                      int height) {
     std::string bytes;
-    if (!Assets::readFile(file_, bytes)) {
-        log::error("Texture " + file_.string() + ": the file could not be read");
-        failed_ = true;
-        return false;
+    if (!Assets::readFile(file, bytes)) {
+        log::error("Texture " + file.string() + ": the file could not be read");
+        return nullptr;
     }
     int w = 0, h = 0, n = 0;
     // GL reads rows from the bottom: stb flips while decoding, so uv (0, 0) is the picture's bottom left and
@@ -207,18 +227,80 @@ bool Texture::decode() {
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &n, 4);
     stbi_set_flip_vertically_on_load_thread(0);
-    if (!data || w != width_ || h != height_) {
-        log::error("Texture " + file_.string() + ": " +
+    if (!data || w != width || h != height) {
+        log::error("Texture " + file.string() + ": " +
                    (data ? "the picture changed size since it was loaded"
                          : std::string("not a readable picture (") + stbi_failure_reason() + ")"));
         if (data) stbi_image_free(data);
+        return nullptr;
+    }
+    auto d = std::make_unique<Decoded>();
+    d->data = data;
+    d->rows = coverOf(data, w, h, d->cols, d->rowCols);
+    return d;
+}
+
+bool Texture::adopt(std::unique_ptr<Decoded> d) {
+    if (!d) {
         failed_ = true;
         return false;
     }
-    decoded_ = std::make_unique<Decoded>();
-    decoded_->data = data;
-    if (rows_.empty()) rows_ = coverOf(data, w, h, cols_, rowCols_);
+    if (rows_.empty()) {
+        rows_ = std::move(d->rows);
+        rowCols_ = std::move(d->rowCols);
+        cols_ = d->cols;
+    }
+    decoded_ = std::move(d);
     return true;
+}
+
+bool Texture::decode() {
+    if (decoded_ || file_.empty() || failed_) return true;
+    return adopt(decodeFile(file_, width_, height_));
+}
+
+void Texture::settleDecoding() {
+    if (decoding_.valid()) adopt(decoding_.get());
+}
+
+bool Texture::residentWithoutWaiting(const std::vector<Texture*>& textures) {
+    const double now = steadySeconds();
+    bool all = true;
+    GLint previous = 0;
+    bool bound = false;
+    // Decodes in flight at once: as many as the cores, so that few decoded pictures wait at a time.
+    size_t running = 0;
+    for (Texture* t : textures)
+        if (t && t->decoding_.valid()) ++running;
+    for (Texture* t : textures) {
+        if (!t || t->resident()) continue;
+        t->lastUsed_ = now;
+        if (!t->file_.empty() && !t->decoded_ && !t->failed_) {
+            if (!t->decoding_.valid() && running >= usableCores()) {
+                all = false;
+                continue;
+            }
+            if (!t->decoding_.valid()) {
+                ++running;
+                // Only this file's own path and size go to the worker; the texture takes the result here.
+                t->decoding_ =
+                    std::async(std::launch::async, &Texture::decodeFile, t->file_, t->width_, t->height_);
+                all = false;
+                continue;
+            }
+            if (t->decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                all = false;
+                continue;
+            }
+        }
+        if (!bound) {
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+            bound = true;
+        }
+        t->upload();
+    }
+    if (bound) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return all;
 }
 
 void Texture::upload() {
@@ -227,6 +309,7 @@ void Texture::upload() {
             if (gen == gl::contextGeneration()) glDeleteTextures(1, &name);
         orphans().clear();
     }
+    settleDecoding();
     glGeneration_ = gl::contextGeneration();
     glGenTextures(1, &glName_);
     glBindTexture(GL_TEXTURE_2D, glName_);
@@ -248,6 +331,9 @@ void Texture::upload() {
             cols_ = {0, 0};
             rowCols_.assign(1, {0, 0});
         }
+    } else if (target_) {
+        // Drawn into on the GPU: storage only (cleared by whoever draws into it).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     } else {
         // Pictures made in code keep their rows from the top: flip while uploading.
         std::vector<uint8_t> flipped(pixels_.size());
@@ -260,14 +346,6 @@ void Texture::upload() {
                      flipped.data());
     }
 }
-
-namespace {
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 size_t Texture::releaseIdle(double idleSeconds) {
     const double before = steadySeconds() - idleSeconds;
@@ -293,6 +371,7 @@ void Texture::makeResident(const std::vector<Texture*>& textures) {
     for (Texture* t : textures)
         if (t && !t->resident() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
     if (todo.empty()) return;
+    for (Texture* t : todo) t->settleDecoding();  // a decode started without waiting is waited for now
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     std::vector<Texture*> files;

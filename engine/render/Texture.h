@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +39,13 @@ public:
 
     /// A texture from pixels in code: rgba holds width × height × 4 bytes, rows from the top.
     static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// A width × height picture that the renderer draws into (Renderer::drawToTexture); its storage is made
+    /// when first made resident, its cover is known once it has been drawn (setCover).
+    static std::shared_ptr<Texture> target(int width, int height);
+    /// Sets the cover of a picture from its pixels (width × height × 4 bytes, rows from the bottom).
+    void setCover(const std::vector<uint8_t>& rgbaFromBottom);
+    /// Whether the renderer draws into this picture.
+    bool isTarget() const { return target_; }
     /// A width × height texture of one colour.
     static std::shared_ptr<Texture> solid(int width, int height, Color c);
     /// The shared 1 × 1 white texture drawn when a shader asks for a texture nobody set.
@@ -63,6 +71,10 @@ public:
     /// Decodes (in parallel, on worker threads) and uploads every texture of the list that is not resident,
     /// and marks them all as in use now. Needs a current GL context; duplicates and nullptr are fine.
     static void makeResident(const std::vector<Texture*>& textures);
+    /// The same without waiting for a decode: pictures whose decode has finished are uploaded, the others
+    /// are decoded on a worker while the caller goes on. True when every texture of the list is resident.
+    /// Needs a current GL context.
+    static bool residentWithoutWaiting(const std::vector<Texture*>& textures);
     /// Gives back the GPU copy of every picture loaded from a file that no draw has asked for in the last
     /// `idleSeconds` (a panel shown once, the props of a stretch of course left behind); it decodes its file
     /// again when next drawn. Needs the current GL context. Returns how many were given back.
@@ -89,19 +101,27 @@ private:
     struct Decoded;
     /// Decodes the file into decoded_ (any thread; touches only this texture). False with an error line.
     bool decode();
+    /// Decodes a file of the given size (any thread; touches no texture); nullptr with an error line.
+    static std::unique_ptr<Decoded> decodeFile(const std::filesystem::path& file, int width, int height);
+    /// Takes a decode's result (nullptr: the file did not decode).
+    bool adopt(std::unique_ptr<Decoded> d);
+    /// Takes the result of a decode that runs on a worker, waiting for it if needed.
+    void settleDecoding();
     void upload();
     /// Sets wrap, filter and the single level on the bound texture.
     void applyParams();
 
     int width_ = 0;
     int height_ = 0;
-    std::filesystem::path file_;        ///< the PNG, for pictures loaded from a file
-    std::vector<uint8_t> pixels_;       ///< pictures made in code: rows from the top
-    std::unique_ptr<Decoded> decoded_;  ///< a decoded file awaiting upload
+    std::filesystem::path file_;                      ///< the PNG, for pictures loaded from a file
+    std::vector<uint8_t> pixels_;                     ///< pictures made in code: rows from the top
+    std::unique_ptr<Decoded> decoded_;                ///< a decoded file awaiting upload
+    std::future<std::unique_ptr<Decoded>> decoding_;  ///< a decode running on a worker
     std::vector<RowCover> rows_;
     std::vector<std::pair<int, int>> rowCols_;
     std::pair<int, int> cols_{0, -1};
     bool failed_ = false;  ///< the file did not decode: drawn as white, not retried
+    bool target_ = false;  ///< drawn into by the renderer
     WrapMode wrap_ = WrapMode::Clamp;
     bool filter_ = true;
     unsigned glName_ = 0;

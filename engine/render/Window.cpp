@@ -225,6 +225,14 @@ std::array<uint8_t, 4> Window::capturedPixel(int x, int y) const {
     return {capture_[i], capture_[i + 1], capture_[i + 2], capture_[i + 3]};
 }
 
+void Window::presentPlain(Color c) {
+    if (!window_) return;
+    glViewport(0, 0, drawW_, drawH_);
+    glClearColor(c.x, c.y, c.z, c.w);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+}
+
 void Window::endFrame(Engine&) {
     if (!window_) return;
     if (!shotFile_.empty() || captureNext_) {

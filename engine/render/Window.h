@@ -74,6 +74,9 @@ public:
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
 
+    /// Presents a frame of one colour at once, outside the engine's frames: what a window shows while the
+    /// first scene is read and built (the engine's first frame follows as usual).
+    void presentPlain(Color c);
     /// Waits until the GPU has finished everything asked of it (for timing).
     void finish() const;
     /// Reads the back buffer (RGBA, rows from the bottom); needs this window's context current.

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/StaticGroup.h"
 
 namespace eng {
 
@@ -120,6 +121,25 @@ std::vector<Button*> Canvas::buttonsInDrawOrder() const {
     return out;
 }
 
+void Canvas::addGraphics(Node& n, DrawList& list, DrawState& base, const Camera& camera, int& order) {
+    for (Graphic* g : n.getComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        base.order = order++;
+        g->populate(list, base, camera);
+    }
+}
+
+void Canvas::addSubtree(Node& n, DrawList& list, const DrawState& base, const Camera& camera, int& order) {
+    if (auto* group = n.getComponent<StaticGroup>(); group && group->enabled()) {
+        group->populate(list, base, camera, order);
+        return;
+    }
+    DrawState own = base;
+    addGraphics(n, list, own, camera, order);
+    for (Node* c : n.children())
+        if (c->activeSelf()) addSubtree(*c, list, base, camera, order);
+}
+
 void Canvas::draw(DrawList& list, const Camera& cam) {
     if (camera() != &cam) return;
     layout();
@@ -127,13 +147,8 @@ void Canvas::draw(DrawList& list, const Camera& cam) {
     base.pass = 1;
     base.layer = sortingOrder;
     int order = 0;
-    walkActive(node(), [&](Node& n) {
-        for (Graphic* g : n.getComponents<Graphic>()) {
-            if (!g->enabled()) continue;
-            base.order = order++;
-            g->populate(list, base, cam);
-        }
-    });
+    for (Node* c : node().children())
+        if (c->activeSelf()) addSubtree(*c, list, base, cam, order);
 }
 
 }  // namespace eng

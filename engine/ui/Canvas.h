@@ -58,6 +58,12 @@ public:
     void onDisable() override;  ///< leaves it
     void draw(DrawList& list, const Camera& camera) override;
 
+    /// Adds the enabled graphics of one element to a list, each with the next order.
+    static void addGraphics(Node& n, DrawList& list, DrawState& base, const Camera& camera, int& order);
+    /// Adds an element and the active elements below it, in hierarchy order (a StaticGroup adds its picture
+    /// and its live parts instead).
+    static void addSubtree(Node& n, DrawList& list, const DrawState& base, const Camera& camera, int& order);
+
     static void describe(Fields<Canvas>& f) {
         f("uiScaleMode", &Canvas::uiScaleMode);
         f("referenceResolution", &Canvas::referenceResolution);

@@ -479,11 +479,15 @@ TEST_F(Shot, RenderScaleDrawsTheWorldSmallerAndTheCanvasSharp) {
     EXPECT_EQ(window->capturedPixel(100, 110), (test::Px{255, 255, 255, 255}));
     const double fullMb = renderer->textureMegabytes();
 
+    renderer->setRenderScale(0.75f);
+    auto [worldSmaller, hudSmaller] = edge();
+    EXPECT_FALSE(isSky(worldSmaller));  // the world's edge is softened by the scaling up
+    EXPECT_GT(worldSmaller[0], 0);
+    EXPECT_TRUE(isSky(hudSmaller));  // the canvas is still drawn at the screen's resolution
     renderer->setRenderScale(0.5f);
     auto [worldHalf, hudHalf] = edge();
-    EXPECT_FALSE(isSky(worldHalf));  // the world's edge is softened by the scaling up
-    EXPECT_GT(worldHalf[0], 0);
-    EXPECT_TRUE(isSky(hudHalf));  // the canvas is still drawn at the screen's resolution
+    EXPECT_TRUE(isSky(worldHalf));  // at half size each pixel is copied to a 2 x 2 block: the edge stays put
+    EXPECT_TRUE(isSky(hudHalf));
     EXPECT_EQ(window->capturedPixel(100, 110), (test::Px{255, 255, 255, 255}));
     EXPECT_NEAR(renderer->textureMegabytes() - fullMb, 320.0 * 180 * 4 / 1e6, 1e-6);  // the smaller picture
 

@@ -60,7 +60,9 @@ class SwapProbe(unittest.TestCase):
         with tempfile.TemporaryDirectory() as data:
             p = self.probe([GAME, "--benchmark", "--scene", "UIScene", "--window", "320x240", "--frames", "20",
                             "--data-dir", data])
-        self.assertEqual(p["frames"], 20)  # SDL's own glXSwapBuffers inside it is not a second frame
+        # The 20 frames and the plain one the window shows as soon as it opens; SDL's own glXSwapBuffers
+        # inside each is not a second frame.
+        self.assertEqual(p["frames"], 21)
         self.assertEqual(p["timed_at"], "SDL_GL_SwapWindow")
         self.assertGreaterEqual(p["frame_ms_p99"], p["frame_ms_median"])
 
@@ -77,10 +79,11 @@ class DrawProbe(unittest.TestCase):
 
     def test_draws_are_grouped_by_shader_and_blending(self):
         lines = self.table("")
-        self.assertTrue(lines[0].startswith("drawprobe: 15 frames"), lines[0])
+        self.assertTrue(lines[0].startswith("drawprobe: 16 frames"), lines[0])  # and the plain first one
         groups = [line.split()[0] for line in lines[2:]]
         self.assertIn("_MainTex/blend", groups)  # the menu's buttons and text
-        self.assertTrue(any(g.startswith("_Texture2D,_Vector2/") for g in groups), groups)  # its backdrops
+        # its backdrops (their scroll is in the texture coordinates: the shader samples _Texture2D alone)
+        self.assertTrue(any(g.startswith("_Texture2D/") for g in groups), groups)
         self.assertFalse(any("(left out)" in line for line in lines))
 
     def test_a_group_named_in_the_skip_list_is_left_out_and_only_that(self):

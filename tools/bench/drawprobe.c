@@ -4,7 +4,7 @@
 // leaving a group out is the measure that changes nothing else.
 //
 // A group is a program's fragment shader, named by its first two uniforms (e.g. "_MainTex" for the plain
-// sprite shader, "_Texture2D,_Vector2" for a scrolled backdrop), and whether blending was on ("/blend",
+// sprite shader, "_Texture2D" for the backdrops and trees), and whether blending was on ("/blend",
 // "/opaque"); the world's scaled-copy blit is the group "blit". The functions are caught however the program
 // reaches them: linked, through dlsym on a handle of libGL (as libepoxy does for GL 1.x) or through
 // glXGetProcAddress(ARB) / eglGetProcAddress.

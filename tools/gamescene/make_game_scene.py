@@ -58,6 +58,12 @@ def stretch(name, components=(), children=(), active=True):
     return n
 
 
+def static_group(*live):
+    """Draws the element's subtree once into a picture, redrawn only when something in it changes; the live
+    elements (the moving parts) are drawn over it every frame."""
+    return {"type": "StaticGroup", "live": list(live)}
+
+
 # --- the HUD's play widgets -----------------------------------------------------------------------------
 def play_widgets():
     Hp = art.HUD
@@ -82,7 +88,10 @@ def play_widgets():
     holder = g.node("throttleHolder", (0, 0), [g.rect(at(1648 - fill_w / 2, 760, TOP), [fill_w, fill_h], (0, 0.5), TOP)],
                     [fill], rot=25)
     exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 900, TOP_LEFT), "exitGameButtonFunction")
-    return stretch("playGameUI", children=[
+    play = "Game/Canvas/playGameUI/"
+    still = static_group(*(play + p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
+                                               "rpmDial/RPMPointer", "brake", "throttleHolder")))
+    return stretch("playGameUI", [still], children=[
         exit_button,
         placed("clutch", Hp + "clutchLever", 510, 905, TOP, rot=20),
         speed, gear, rpm,
@@ -132,7 +141,9 @@ def touch_panel():
         comp[field] = MT + field
     comp["TextMesh"] = MT + "TextMesh"
     comp["timeTextMesh"] = MT + "time"
-    return stretch("MultiTouch", [comp], kids)
+    still = static_group(MT + "time", MT + "TextMesh",
+                         *(MT + b + "/knob" for b in ("clutchButton", "MoveLButton", "throttleButton")))
+    return stretch("MultiTouch", [comp, still], kids)
 
 
 # --- the main interface panel ---------------------------------------------------------------------------
@@ -189,7 +200,7 @@ def result_panel():
     comp = {"type": "DieGame", "mask": "Game/Canvas/dieMask"}
     for f in ("messageUI", "TimeUI", "DieNumberUI", "ScareUI", "revive", "excit", "excit2", "continueUI"):
         comp[f] = DIE + f
-    panel["components"].append(comp)
+    panel["components"] += [comp, static_group()]
     panel["active"] = False
     return panel
 
@@ -214,7 +225,7 @@ def finish_panel():
     comp = {"type": "EndGame", "m_ParticleSystem": "Game/Main Camera/confetti", "mask": "Game/Canvas/endMask"}
     for f in ("TimeUI", "DieNumberUI", "ScareUI"):
         comp[f] = END + f
-    panel["components"].append(comp)
+    panel["components"] += [comp, static_group()]
     panel["active"] = False
     return panel
 

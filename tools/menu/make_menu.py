@@ -136,7 +136,9 @@ def main_menu():
             plate_button("editorButton", M + "editorButton", (1720, 260), "地图编辑", 237, 200,
                          on_click(C, "UISceneControl", "editorButtonFunction"), font=46),
             gold_balance("gold")]
-    return full("mainInterface", children=kids)
+    # The title and the buttons are still over the scrolling backdrop: drawn once into a picture, and again
+    # only when one of them changes (a pressed button, the gold balance).
+    return full("mainInterface", [{"type": "StaticGroup", "live": []}], children=kids)
 
 
 def neighbour(name, path, pos, s, arrow, arrow_at, binding, with_name=None):

@@ -37,7 +37,7 @@ void texels(float c, int size, bool smooth, int& lo, int& hi) {
 
 bool DrawPlanner::sameState(const DrawState& a, const DrawState& b) {
     return a.shader == b.shader && a.material == b.material && a.block == b.block &&
-           a.mainTexture == b.mainTexture;
+           a.mainTexture == b.mainTexture && a.premultiplied == b.premultiplied;
 }
 
 DrawPlanner::Px DrawPlanner::toTarget(const Mat4& vp, const Vertex& v, float w, float h) {
@@ -50,17 +50,21 @@ DrawPlanner::Px DrawPlanner::toTarget(const Mat4& vp, const Vertex& v, float w, 
 }
 
 double DrawPlanner::clippedArea(const Px (&quad)[4], float w, float h) {
-    // Sutherland–Hodgman against the four sides, then the shoelace formula.
-    std::vector<Px> poly(std::begin(quad), std::end(quad)), next;
+    // Sutherland–Hodgman against the four sides (a quad clipped by four sides keeps at most eight corners),
+    // then the shoelace formula.
+    Px poly[8], next[8];
+    int n = 4;
+    std::copy(std::begin(quad), std::end(quad), poly);
     auto clip = [&](auto inside, auto cross) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            Px a = poly[i], b = poly[(i + 1) % poly.size()];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            Px a = poly[i], b = poly[(i + 1) % n];
             bool ia = inside(a), ib = inside(b);
-            if (ia) next.push_back(a);
-            if (ia != ib) next.push_back(cross(a, b));
+            if (ia) next[m++] = a;
+            if (ia != ib) next[m++] = cross(a, b);
         }
-        poly.swap(next);
+        std::copy(next, next + m, poly);
+        n = m;
     };
     auto atX = [](Px a, Px b, float x) { return Px{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
     auto atY = [](Px a, Px b, float y) { return Px{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
@@ -69,25 +73,53 @@ double DrawPlanner::clippedArea(const Px (&quad)[4], float w, float h) {
     clip([](Px p) { return p.y >= 0; }, [&](Px a, Px b) { return atY(a, b, 0); });
     clip([&](Px p) { return p.y <= h; }, [&](Px a, Px b) { return atY(a, b, h); });
     double twice = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        Px a = poly[i], b = poly[(i + 1) % poly.size()];
+    for (int i = 0; i < n; ++i) {
+        Px a = poly[i], b = poly[(i + 1) % n];
         twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
     }
     return std::abs(twice) / 2;
 }
 
+bool DrawPlanner::outside(const Px (&p)[4], float reach) const {
+    // A vertex moved by up to reach world units along x and y moves by at most this many px.
+    const float* m = viewProj_.m;
+    const float mx = (std::abs(m[0]) + std::abs(m[4])) * reach * static_cast<float>(width_) / 2;
+    const float my = (std::abs(m[1]) + std::abs(m[5])) * reach * static_cast<float>(height_) / 2;
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Px& c : p) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return x0 - mx >= static_cast<float>(width_) || x1 + mx <= 0 || y0 - my >= static_cast<float>(height_) ||
+           y1 + my <= 0;
+}
+
 void DrawPlanner::plan(const DrawList& list, size_t first, size_t last, const Mat4& viewProj, int width,
-                       int height, const Shader* defaultShader, bool cropping, Figures figures) {
+                       int height, const Shader* defaultShader, bool cropping, Figures figures,
+                       const DrawPlanner* later) {
     first_ = first;
     last_ = last;
     width_ = width;
     height_ = height;
     defaultShader_ = defaultShader;
     cropping_ = cropping;
+    viewProj_ = viewProj;
     plans_.assign(last - first, Plan{});
     spans_.clear();
     covered_.assign(static_cast<size_t>(height), 0);
+    tilesX_ = (width + kTile - 1) / kTile;
+    tilesY_ = (height + kTile - 1) / kTile;
+    tileCover_.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY_), 0);
+    anyTile_ = false;
     occluders_.clear();
+    if (later && cropping && later->width_ == width && later->height_ == height) {
+        covered_ = later->covered_;
+        occluders_ = later->occluders_;
+        tileCover_ = later->tileCover_;
+        anyTile_ = later->anyTile_;
+    }
     const auto& items = list.items();
     const Vertex* verts = list.vertices().data();
     const float tw = static_cast<float>(width), th = static_cast<float>(height);
@@ -109,6 +141,13 @@ void DrawPlanner::planItem(const DrawList& list, size_t n, const Px (&p)[4], Fig
     const double targetPx = static_cast<double>(tw) * th;
     const Shader* shader = item.state.shader ? item.state.shader : defaultShader_;
     const Shader::Coverage* cov = cropping_ && shader ? shader->coverage() : nullptr;
+    // Quads that lie wholly outside the picture, even with the vertex shader's reach, are left out. A shader
+    // that declares its coverage draws its quads where they are put.
+    const float reach = shader ? std::max(shader->reach(), cov ? 0.0f : -1.0f) : -1.0f;
+    if (cropping_ && reach >= 0 && outside(p, reach)) {
+        plan.kind = Plan::Kind::Skip;
+        return;
+    }
     const float eps = 1e-3f;
     const bool aligned = std::abs(p[0].y - p[1].y) < eps && std::abs(p[3].y - p[2].y) < eps &&
                          std::abs(p[0].x - p[3].x) < eps && std::abs(p[1].x - p[2].x) < eps;
@@ -132,10 +171,6 @@ void DrawPlanner::planItem(const DrawList& list, size_t n, const Px (&p)[4], Fig
     const bool worth = area >= targetPx / 8 || (area >= targetPx / 256 && !batched);
     const Texture* tex = cov && square && worth ? coverageTexture(*cov, item.state) : nullptr;
     if (!tex || tex->rowCover().empty()) {
-        if (cov && area <= 0 && !batched) {
-            plan.kind = Plan::Kind::Skip;  // off the picture (its vertices are where they were put)
-            return;
-        }
         figures.drawnPx += area;
         if (area >= 0.5 * targetPx) ++figures.blendedFullscreen;
         return;
@@ -170,12 +205,18 @@ void DrawPlanner::cutIntoSpans(const Vertex* v, const Px (&p)[4], const Texture&
         for (int py = r0; py <= r1; ++py)
             if (actions_[static_cast<size_t>(py - r0)] == Opaque) covered_[static_cast<size_t>(py)] = 1;
     addSpans(plan, c0, c1, r0);
+    if (anyTile_) leaveOutHiddenTiles(plan);
+    // Its opaque spans hide what was drawn before them.
+    for (uint32_t k = 0; k < plan.spanCount; ++k)
+        if (const Span sp = spans_[plan.firstSpan + k]; !sp.blend)
+            addOccluder({static_cast<float>(sp.x0), static_cast<float>(sp.x1), static_cast<float>(sp.y0),
+                         static_cast<float>(sp.y1)});
     // What is drawn: the quad within the scissor rectangles.
-    const float dx =
-        std::max(0.0f, std::min(qx1, static_cast<float>(c1 + 1)) - std::max(qx0, static_cast<float>(c0)));
     double blended = 0;
     for (uint32_t k = 0; k < plan.spanCount; ++k) {
         const Span& sp = spans_[plan.firstSpan + k];
+        const float dx = std::max(
+            0.0f, std::min(qx1, static_cast<float>(sp.x1)) - std::max(qx0, static_cast<float>(sp.x0)));
         double a = static_cast<double>(dx) * (sp.y1 - sp.y0);
         figures.drawnPx += a;
         if (sp.blend) blended += a;
@@ -258,8 +299,76 @@ void DrawPlanner::addSpans(Plan& plan, int c0, int c1, int r0) {
     if (plan.spanCount == 0) plan.kind = Plan::Kind::Skip;
 }
 
+void DrawPlanner::leaveOutHiddenTiles(Plan& plan) {
+    if (plan.kind != Plan::Kind::Spans) return;
+    // Each span cut along the tile rows into runs of columns whose tiles are not all hidden; a run in the
+    // next tile row over the same columns extends the one below.
+    pieces_.clear();
+    double hiddenPx = 0;
+    for (uint32_t k = 0; k < plan.spanCount; ++k) {
+        const Span sp = spans_[plan.firstSpan + k];
+        const size_t rowStart = pieces_.size();
+        size_t below = rowStart, belowEnd = rowStart;  // the runs of the tile row below
+        for (int ty = sp.y0 / kTile; ty * kTile < sp.y1; ++ty) {
+            const int ya = std::max(sp.y0, ty * kTile), yb = std::min(sp.y1, (ty + 1) * kTile);
+            const size_t here = pieces_.size();
+            for (int tx = sp.x0 / kTile; tx * kTile < sp.x1;) {
+                const bool hidden = tileCover_[static_cast<size_t>(ty * tilesX_ + tx)] != 0;
+                int end = tx;
+                while (end * kTile < sp.x1 &&
+                       (tileCover_[static_cast<size_t>(ty * tilesX_ + end)] != 0) == hidden)
+                    ++end;
+                if (hidden)
+                    hiddenPx +=
+                        static_cast<double>(std::min(sp.x1, end * kTile) - std::max(sp.x0, tx * kTile)) *
+                        (yb - ya);
+                else
+                    pieces_.push_back(
+                        {std::max(sp.x0, tx * kTile), std::min(sp.x1, end * kTile), ya, yb, sp.blend});
+                tx = end;
+            }
+            // The same runs as the row below: that row's pieces grow instead.
+            const size_t n = pieces_.size() - here;
+            bool same = n == belowEnd - below && n > 0;
+            for (size_t i = 0; same && i < n; ++i)
+                same = pieces_[here + i].x0 == pieces_[below + i].x0 &&
+                       pieces_[here + i].x1 == pieces_[below + i].x1;
+            if (same) {
+                for (size_t i = 0; i < n; ++i) pieces_[below + i].y1 = yb;
+                pieces_.resize(here);
+            } else {
+                below = here;
+                belowEnd = pieces_.size();
+            }
+        }
+    }
+    // Only worth it when each draw call it adds leaves out enough px (a draw call costs the driver about
+    // what a few hundred px cost the rasteriser), and not at the price of a great many draw calls.
+    const double added = static_cast<double>(pieces_.size()) - plan.spanCount;
+    if (hiddenPx <= 0 || hiddenPx < kPxPerDraw * added || pieces_.size() > kMaxPieces) return;
+    spans_.resize(plan.firstSpan);
+    spans_.insert(spans_.end(), pieces_.begin(), pieces_.end());
+    plan.spanCount = static_cast<uint32_t>(pieces_.size());
+    if (plan.spanCount == 0) plan.kind = Plan::Kind::Skip;
+}
+
 void DrawPlanner::addOccluder(Occluder o) {
     occluders_.push_back(o);
+    // Tiles whose every pixel centre it covers are hidden from what is drawn before it.
+    const int ty0 = std::clamp(static_cast<int>(o.y0) / kTile, 0, tilesY_),
+              ty1 = std::clamp(static_cast<int>(o.y1) / kTile + 1, 0, tilesY_);
+    const int tx0 = std::clamp(static_cast<int>(o.x0) / kTile, 0, tilesX_),
+              tx1 = std::clamp(static_cast<int>(o.x1) / kTile + 1, 0, tilesX_);
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const float top = static_cast<float>(std::min(height_, (ty + 1) * kTile)) - 0.5f;
+        if (o.y0 > static_cast<float>(ty * kTile) + 0.5f || o.y1 < top) continue;
+        for (int tx = tx0; tx < tx1; ++tx) {
+            const float right = static_cast<float>(std::min(width_, (tx + 1) * kTile)) - 0.5f;
+            if (o.x0 > static_cast<float>(tx * kTile) + 0.5f || o.x1 < right) continue;
+            tileCover_[static_cast<size_t>(ty * tilesX_ + tx)] = 1;
+            anyTile_ = true;
+        }
+    }
     const float w = static_cast<float>(width_);
     const int r0 = std::max(0, static_cast<int>(std::ceil(o.y0 - 0.5f)));
     const int r1 = std::min(height_ - 1, static_cast<int>(std::floor(o.y1 - 0.5f)));

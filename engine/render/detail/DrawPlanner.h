@@ -4,12 +4,14 @@
 //
 // Planning runs back to front over the list. A quad marked opaque is drawn without blending, and when it
 // stands square on the target it becomes an occluder: rows that the occluders together cover across the
-// whole width are hidden from every quad before them. A large quad whose shader declares its coverage and
-// that stands square on the target is cut into row spans (scissor rectangles): rows whose texels are all
-// transparent are left out, rows whose texels are all opaque (under an opaque colour) are drawn without
-// blending, hidden rows are skipped, and with a clamped texture the columns beside its visible ones go too.
-// Every other quad is drawn whole, batched with its neighbours. The picture is the same as drawing every
-// quad whole; the px each plan fills are added to the renderer's figures.
+// whole width are hidden from every quad before them, and so are the 16 px tiles that one of them covers. A
+// large quad whose shader declares its coverage and that stands square on the target is cut into row spans
+// (scissor rectangles): rows whose texels are all transparent are left out, rows whose texels are all opaque
+// (under an opaque colour) are drawn without blending, hidden rows are skipped, and with a clamped texture
+// the columns beside its visible ones go too. Every other quad is drawn whole, batched with its neighbours;
+// quads that show nothing of the target (its shader's reach included, Shader::reach) are left out. The
+// picture is the same as drawing every quad whole; the px each plan fills are added to the renderer's
+// figures.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -46,11 +48,16 @@ public:
 
     /// Plans items [first, last) of a sorted list, drawn through viewProj to a target of width × height px.
     /// defaultShader stands in for quads without a shader; without cropping nothing is cut or hidden.
+    /// later: the planner of what is drawn over these quads afterwards on the same target, whose opaque quads
+    /// hide theirs (nullptr: nothing).
     void plan(const DrawList& list, size_t first, size_t last, const Mat4& viewProj, int width, int height,
-              const Shader* defaultShader, bool cropping, Figures figures);
+              const Shader* defaultShader, bool cropping, Figures figures,
+              const DrawPlanner* later = nullptr);
     /// The plan of item first + i of the last plan() call.
     const Plan& operator[](size_t i) const { return plans_[i]; }
     const std::vector<Span>& spans() const { return spans_; }
+    /// Makes item first + i of the last plan() call one that is not drawn.
+    void leaveOut(size_t i) { plans_[i].kind = Plan::Kind::Skip; }
 
     /// Whether two quads can share a draw call.
     static bool sameState(const DrawState& a, const DrawState& b);
@@ -78,9 +85,15 @@ private:
                     int r0, int r1);
     /// Turns runs of rows into spans of the plan; a plan of more than six is one blended span.
     void addSpans(Plan& plan, int c0, int c1, int r0);
-    /// Adds an occluder and marks the rows that the occluders together now hide across the whole width.
+    /// Cuts the spans of a plan around the tiles that opaque quads drawn later hide (when that hides any).
+    void leaveOutHiddenTiles(Plan& plan);
+    /// Adds an occluder and marks the rows that the occluders together now hide across the whole width, and
+    /// the tiles it hides.
     void addOccluder(Occluder o);
 
+    /// Whether a quad with corners p on the target shows no pixel of it, its corners moved by up to reach
+    /// world units either way.
+    bool outside(const Px (&p)[4], float reach) const;
     /// The corners' position in px of the target.
     static Px toTarget(const Mat4& vp, const Vertex& v, float w, float h);
     /// The area of a convex quad clipped to [0, w] × [0, h].
@@ -89,6 +102,16 @@ private:
     std::vector<Plan> plans_;
     std::vector<Span> spans_;
     std::vector<uint8_t> covered_;  ///< rows hidden by what is drawn later
+    /// Px of a side of the tiles that occluders hide, the most spans a quad is cut into around them, and
+    /// the px each span more must leave out.
+    static constexpr int kTile = 16;
+    static constexpr size_t kMaxPieces = 48;
+    static constexpr double kPxPerDraw = 1024;  ///< px a quad's extra draw call must leave out
+    std::vector<uint8_t>
+        tileCover_;  ///< tiles (kTile px square, rows from the bottom) hidden by what is later
+    int tilesX_ = 0, tilesY_ = 0;
+    bool anyTile_ = false;  ///< some tile is hidden
+    std::vector<Span> pieces_;
     std::vector<Occluder> occluders_;
     std::vector<std::pair<float, float>> intervals_;
     std::vector<uint8_t> actions_;
@@ -97,6 +120,7 @@ private:
     int width_ = 1, height_ = 1;
     const Shader* defaultShader_ = nullptr;
     bool cropping_ = true;
+    Mat4 viewProj_;
 };
 
 }  // namespace render_detail
