@@ -19,7 +19,13 @@ void RunEndWatch::endFrame(eng::Engine& engine) {
         engine.report("ended", "interrupted");
         return;
     }
-    RunEnd end = RunContext::of(engine).lastRunEnd;
+    RunContext& run = RunContext::of(engine);
+    if (run.replay) {
+        engine.report("ended", run.replayCheck.done ? "replay" : "limit");
+        if (run.replayCheck.done) engine.quit();
+        return;
+    }
+    RunEnd end = run.lastRunEnd;
     if (end == RunEnd::None || (end == RunEnd::Crash && autopilotRevives(engine))) {
         engine.report("ended", "limit");
         return;

@@ -186,6 +186,10 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
         ->check(numberFrom(0, 1));
     cli.add_option("--telemetry", out.telemetry,
                    "Write one CSV row per physics step of the bike to this file");
+    auto* replayOpt =
+        cli.add_option("--replay", out.replay,
+                       "Play a replay in the window; with --headless ride it again and say whether "
+                       "it reproduced; with --benchmark time drawing it");
     cli.add_flag("--benchmark", out.benchmark,
                  "Time demo: run --frames N (default 600) of the scene (default: a rally of the game scene, "
                  "autopilot, seed 1) with no frame cap or "
@@ -229,6 +233,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     if (why.empty() && *shotOpt) why = checkScreenshot(out.screenshot);
     if (why.empty() && *dataOpt) why = checkDataDir(out.dataDir);
     if (why.empty() && *assetsOpt) why = checkAssets(out.assets);
+    if (why.empty() && *replayOpt && out.replay.empty()) why = "--replay: the file name is empty";
     if (!why.empty()) {
         std::cerr << "dirtridge: " << why << "\n";
         return 2;

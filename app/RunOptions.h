@@ -31,6 +31,7 @@ struct RunOptions {
     std::string bike;              ///< bike to ride instead of the saved one ("J125", "miniY110", "Y250")
     double roughness = -1;         ///< rally course roughness 0..1 instead of a random one (-1: random)
     std::string telemetry;         ///< CSV file with one row per physics step of the bike
+    std::string replay;            ///< a replay to play (windowed), re-ride (headless) or time (--benchmark)
     bool benchmark = false;        ///< time demo: no frame cap or vsync, timing summary at the end
     float renderScale = 1;         ///< the world's resolution as a fraction of the screen's (0.5 to 1)
     int windowWidth = 1280;        ///< px of the window at start (--window W x H)

@@ -10,6 +10,7 @@
 #include "app/FailureWatch.h"
 #include "app/Interrupt.h"
 #include "app/MapCommands.h"
+#include "app/ReplayRun.h"
 #include "app/RunEndWatch.h"
 #include "app/RunOptions.h"
 #include "app/Summary.h"
@@ -49,7 +50,7 @@ std::optional<int> settleOptions(app::RunOptions& opt) {
         std::cerr << "dirtridge: --benchmark times drawing and needs a window; leave out --headless\n";
         return 2;
     }
-    if (opt.benchmark && opt.scene.empty()) {
+    if (opt.benchmark && opt.scene.empty() && opt.replay.empty()) {
         // The default time demo is a run: a rally of the game scene on a fixed course, ridden by the
         // autopilot.
         opt.scene = "GameScene";
@@ -108,7 +109,9 @@ void startRun(RunContext& run, const app::RunOptions& opt) {
 /// question long loads ask.
 void addWatchers(eng::Engine& engine, const app::RunOptions& opt) {
     engine.addModule(std::make_unique<app::interrupt::InterruptWatch>());
-    if (opt.untilEnd) engine.addModule(std::make_unique<app::RunEndWatch>());
+    // A replay ridden headless or timed ends with its ride.
+    if (opt.untilEnd || (!opt.replay.empty() && (opt.headless || opt.benchmark)))
+        engine.addModule(std::make_unique<app::RunEndWatch>());
     // Long loads (a map's templates) give up between their steps once SIGTERM or SIGINT has come.
     engine.setCancelCheck([] { return app::interrupt::signal() != 0; });
     if (opt.headless) engine.addModule(std::make_unique<app::FailureWatch>());
@@ -196,6 +199,7 @@ int endWithSummary(std::optional<eng::Engine>& holder, RunContext& run, const ap
     run.ride.report(engine);  // the last figures too: a crash ends the bike's own reports
     eng::Json s = app::summary(engine, wall);
     app::addRenderFigures(s, engine.module<eng::Renderer>());
+    app::addReplayFigures(s, run);
     if (int sig = app::interrupt::signal()) {
         std::cerr << "dirtridge: interrupted by " << app::interrupt::signalName(sig) << " after "
                   << engine.time().frameCount() << " frames\n";
@@ -233,6 +237,7 @@ int main(int argc, char** argv) {
     eng::Engine& engine = holder.emplace(engineConfig(opt));
     RunContext& run = RunContext::of(engine);
     startRun(run, opt);
+    if (auto code = app::setUpReplay(engine, run, opt)) return *code;
     addWatchers(engine, opt);
     eng::log::info("Dirt Ridge " DR_VERSION " as " + engine.platform().name() + ", data in " +
                    engine.platform().dataDir().string());
@@ -261,6 +266,7 @@ int main(int argc, char** argv) {
     if (opt.benchmark) {
         eng::Json line = app::runBenchmark(engine, *window, *engine.module<eng::Renderer>(),
                                            opt.frames > 0 ? opt.frames : 600, processStart);
+        app::addReplayFigures(line, run);
         // The line goes last: the saves of the scene's teardown log before it.
         int code = app::endRun(holder, 0);
         std::cout << line.dump() << std::endl;

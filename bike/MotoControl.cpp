@@ -6,6 +6,8 @@
 #include "bike/Driver.h"
 #include "bike/EngineModel.h"
 #include "bike/MotoObserver.h"
+#include "bike/StepTap.h"
+#include "bike/WaistScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -194,6 +196,7 @@ bool MotoControl::InitFunction(eng::Node& father) {
         if (!driver->control)
             eng::log::error("Bike \"" + node().name() + "\": \"" + father.path() + "\" has no GameControl");
     }
+    sensor_.reset(node().getComponentInChildren<WaistScript>());
     motoAudioSoure.reset(node().getComponentInChildren<eng::AudioSource>());
     if (motoAudioSoure) motoAudioSoure->pitch = 0.7f;
 
@@ -291,8 +294,71 @@ void MotoControl::stopGroundEffects() {
     if (flailBlockEffect) flailBlockEffect->stop(true);
 }
 
+// --- the step's input -------------------------------------------------------------------------------
+
+namespace {
+
+int32_t units(float v, float unit) {
+    double u = std::round(static_cast<double>(v) / unit);
+    return static_cast<int32_t>(std::clamp(std::isfinite(u) ? u : 0.0, -2e9, 2e9));
+}
+
+}  // namespace
+
+bool MotoControl::fedSteps() const {
+    return stepTap && stepTap->feeds();
+}
+
+StepInput MotoControl::ownStepInput() {
+    StepInput in;
+    in.throttle = Throttle;
+    in.gear = Gear;
+    in.clutch = Clutch;
+    in.rearBrake = BBrake;
+    in.frontBrake = FBrake;
+    in.pushX = units(pushImpulse_.x, StepInput::kPushUnit);
+    in.pushY = units(pushImpulse_.y, StepInput::kPushUnit);
+    in.pushTurn = units(pushTurn_, StepInput::kPushUnit);
+    pushImpulse_ = {};
+    pushTurn_ = 0;
+    if (Driver* d = driver.get(); d && d->waist) {
+        eng::Vec3 w = d->waist->localPosition();
+        in.waistX = units(w.x, StepInput::kWaistUnit);
+        in.waistY = units(w.y, StepInput::kWaistUnit);
+    }
+    return in;
+}
+
+void MotoControl::useStepInput(const StepInput& in, bool fed) {
+    eng::Node* waist = driver && driver->waist ? driver->waist.get() : nullptr;
+    if (fed) {
+        Throttle = in.throttle;
+        Gear = in.gear;
+        Clutch = in.clutch;
+        BBrake = in.rearBrake;
+        FBrake = in.frontBrake;
+    }
+    if (in.pushes() && phy2D && inGame()) {
+        phy2D->addForce({in.pushX * StepInput::kPushUnit, in.pushY * StepInput::kPushUnit},
+                        eng::ForceMode2D::Impulse);
+        phy2D->addTorque(in.pushTurn * StepInput::kPushUnit, eng::ForceMode2D::Impulse);
+    }
+    if (!waist) return;
+    // The sensor stands where the waist stands as the input has it (on its grid), so a step fed the same
+    // input meets the same contacts; a bike ridden live keeps its waist where the frames left it.
+    eng::Vec3 exact = waist->localPosition();
+    waist->setLocalPosition({in.waistX * StepInput::kWaistUnit, in.waistY * StepInput::kWaistUnit, 0});
+    if (WaistScript* s = sensor_.get()) s->update();
+    if (!fed) waist->setLocalPosition(exact);
+}
+
 void MotoControl::physicsStep() {
     if (!assembled_) return;
+    StepInput in;
+    bool fed = stepTap && stepTap->feeds() && stepTap->feed(in);
+    if (!fed) in = ownStepInput();
+    useStepInput(in, fed);
+    if (stepTap) stepTap->took(*this, in);
     if (!inGame()) {
         stopGroundEffects();
         lastGear = Gear;
@@ -359,7 +425,7 @@ void MotoControl::update() {
     followBody();
     currPos = carBody->position().xy();
     if (phy2D) speedP = phy2D->velocity().length() * 3.6f;
-    bodyControl();
+    if (!fedSteps()) bodyControl();  // a fed bike's lean is in its steps' input
     lastPos = carBody->position().xy();
     mouseX = 0;
     if (motoAudioSoure) motoAudioSoure->pitch = (rpmEngine + 200) / 9500 * 2.3f + 0.7f;
@@ -377,10 +443,14 @@ void MotoControl::bodyControl() {
     }
     eng::Vec2 F = d->Control(mouseX * 0.5f, mouseY * 0.5f, true);
     if (!phy2D) return;
+    // The impulse at the waist and the torque over the next step, gathered until that step hands them to the
+    // body (ownStepInput): the push is then one input of the step, whatever the frames before it were.
     eng::Vec2 P = d->getPosition();
-    phy2D->addForceAtPosition(F * 0.5f, P, eng::ForceMode2D::Impulse);
+    eng::Vec2 J = F * 0.5f;
     eng::Vec2 R = node().position().xy();
-    phy2D->addTorque(30 * ((P.x - R.x) * F.y - (P.y - R.y) * F.x), eng::ForceMode2D::Force);
+    float torque = 30 * ((P.x - R.x) * F.y - (P.y - R.y) * F.x);
+    pushImpulse_ += J;
+    pushTurn_ += phy2D->angularImpulseAt(J, P) + torque * engine().time().fixedDeltaTime();
 }
 
 // --- wheel contact effects ---------------------------------------------------------------------------

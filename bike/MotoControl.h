@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bike/EngineModel.h"
+#include "bike/StepInput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -25,6 +26,8 @@
 
 class Driver;
 class MotoObserver;
+class StepTap;
+class WaistScript;
 
 /// What the gauges and the camera read: engine speed (rpm), bike speed (km/h), engaged gear.
 struct MotoInformation {
@@ -142,6 +145,22 @@ public:
     void addObserver(MotoObserver& observer);
     void removeObserver(MotoObserver& observer);
 
+    // --- the step's input ------------------------------------------------------------------------
+    /// Hears (or feeds) each physics step's input: the run's replay. None: the bike rides on its own.
+    StepTap* stepTap = nullptr;
+    /// Whether the steps take their input from the tap rather than from the bike's own controls.
+    bool fedSteps() const;
+    /// What this step takes from the bike's own controls: the control state, the lean's push gathered
+    /// since the last step (which it hands over, leaving none) and the waist, in StepInput's units.
+    StepInput ownStepInput();
+    /// The lean's push gathered since the last step, not yet on the body: N·s at the centre of mass, and
+    /// N·m·s of angular impulse.
+    eng::Vec2 pendingPush() const { return pushImpulse_; }
+    float pendingTurn() const { return pushTurn_; }
+    /// Uses a step's input: a fed one sets the control state and the waist; the push reaches the body now
+    /// (in IN_GAME only), and the waist sensor is placed from the waist as the input has it.
+    void useStepInput(const StepInput& in, bool fed);
+
     // --- engine callbacks -------------------------------------------------------------------------
     void physicsStep() override;
     void update() override;
@@ -191,5 +210,8 @@ private:
     eng::Vec2 leanInput_;                   // the last lean input given, for the observers
     std::vector<MotoObserver*> observers_;  // told of each physics step of a run
     std::vector<std::pair<eng::Node*, eng::Vec3>> followKeep_;  // followBody's children and where they stand
-    EngineModel model_;  // loadModel's; kept so that a step copies into its storage
+    EngineModel model_;      // loadModel's; kept so that a step copies into its storage
+    eng::Vec2 pushImpulse_;  // N·s, the lean's push on the body since the last step, at its centre of mass
+    float pushTurn_ = 0;     // N·m·s, its angular impulse (and the lean's torque over the next step)
+    eng::Ref<WaistScript> sensor_;  // the waist sensor, placed at each step
 };

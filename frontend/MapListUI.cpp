@@ -11,6 +11,8 @@
 #include "frontend/MapPicture.h"
 #include "frontend/UISceneControl.h"
 #include "game/GameData.h"
+#include "game/GameReplays.h"
+#include "game/RunArchive.h"
 #include "level/MapCheck.h"
 
 DR_COMPONENT(MapListUI);
@@ -64,8 +66,11 @@ std::string MapListUI::detailsOf(const MapCatalogue::Entry& e, const std::string
     return line;
 }
 
-std::string MapListUI::bestTimeOf(const std::string&) const {
-    return {};
+std::string MapListUI::bestTimeOf(const std::string& name) const {
+    const Records::MapRecord* r = RunArchive::of(engine()).book.records().mapRecord(name);
+    if (!r) return {};
+    return GameReplays::timeText(r->time.timeMs) + "（" + r->time.bike + "）· 最高分 " +
+           std::to_string(r->score);
 }
 
 void MapListUI::onStart() {

@@ -84,9 +84,9 @@ private:
     };
     /// Map i as read and checked (once per opening of the list), with its picture.
     const Shown& shown(int i);
-    /// The player's best time on map as the list shows it ("1:23"), "" while there is none: the game keeps
-    /// no records of runs yet, so the line shows the length alone.
-    std::string bestTimeOf(const std::string& map) const;
+    /// The player's best time on map name as the list shows it, with its bike and the best score
+    /// ("1:07.32（J125）· 最高分 4700"), from the records (RunArchive); "" while there is none.
+    std::string bestTimeOf(const std::string& name) const;
     /// Puts map i's picture into image and shows it; hides it for -1.
     void show(eng::Image* image, int i);
     void showView(const View& v);

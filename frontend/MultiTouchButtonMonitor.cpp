@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "frontend/Settings.h"
+#include "game/RunContext.h"
 
 DR_COMPONENT(MultiTouchButtonMonitor);
 
@@ -23,7 +24,9 @@ void MultiTouchButtonMonitor::onCreate() {
         controls.push_back(&(*b)->node());
     }
     layout_.capture(controls);
-    Settings::current(engine()).apply(engine());
+    const Settings& settings = Settings::current(engine());
+    settings.apply(engine());
+    RunContext::of(engine()).ghosts = settings.ghosts;  // the game takes the player's ghost switch from here
 }
 
 void MultiTouchButtonMonitor::followSettings() {

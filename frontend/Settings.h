@@ -1,7 +1,7 @@
 #pragma once
-// The player's settings: sound volumes, fullscreen or window, and the touch pads' size, opacity and a
-// left-handed mirror of their layout. Kept in their own file "settings.json" in the persistent data folder,
-// beside the save, so the save file's format never changes for them.
+// The player's settings: sound volumes, fullscreen or window, the ghost of the best run, and the touch pads'
+// size, opacity and a left-handed mirror of their layout. Kept in their own file "settings.json" in the
+// persistent data folder, beside the save, so the save file's format never changes for them.
 //
 // One record per engine: Settings::current(engine) is the record every scene of that engine reads (the game
 // scene's touch panel lays its controls out by touchPadSize, touchPadOpacity and leftHanded, and hands the
@@ -27,6 +27,7 @@ public:
     float touchPadSize = 1;     ///< 0.6..1.4, factor on the touch pads' drawn and touch size
     float touchPadOpacity = 1;  ///< 0.2..1, factor on the touch pads' alpha (1: as the game scene draws them)
     bool leftHanded = false;    ///< mirror the touch layout left to right (throttle under the left thumb)
+    bool ghosts = true;         ///< a steeplechase run shows the ghost of the best run of its map and bike
 
     static constexpr float kMinPadSize = 0.6f, kMaxPadSize = 1.4f;
     static constexpr float kMinPadOpacity = 0.2f, kMaxPadOpacity = 1;
@@ -41,6 +42,7 @@ public:
         f("touchPadSize", &Settings::touchPadSize);
         f("touchPadOpacity", &Settings::touchPadOpacity);
         f("leftHanded", &Settings::leftHanded);
+        f("ghosts", &Settings::ghosts);
     }
 
     /// The engine's record; read from the file the first time it is asked for.

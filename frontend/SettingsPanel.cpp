@@ -71,8 +71,15 @@ void SettingsPanel::leftHandedButtonFunction() {
     showTexts();
 }
 
+void SettingsPanel::ghostsButtonFunction() {
+    Settings& s = Settings::current(engine());
+    s.ghosts = !s.ghosts;
+    showTexts();
+}
+
 void SettingsPanel::showTexts() {
     const Settings& s = Settings::current(engine());
+    if (ghostsText) ghostsText->setText(s.ghosts ? kOn : kOff);
     if (fullscreenText) fullscreenText->setText(s.fullscreen ? kFullscreen : kWindow);
     if (leftHandedText) leftHandedText->setText(s.leftHanded ? kLeftHanded : kRightHanded);
 }

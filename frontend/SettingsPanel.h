@@ -1,6 +1,7 @@
 #pragma once
-// The settings panel behind the main menu's settings button: music and effects volume, and on the desktop
-// fullscreen or window, on a phone the touch pads' size, opacity and a left-handed mirror of their layout.
+// The settings panel behind the main menu's settings button: music and effects volume, the ghost of the best
+// run on or off, and on the desktop fullscreen or window, on a phone the touch pads' size, opacity and a
+// left-handed mirror of their layout.
 // Slider changes take effect while they are dragged; closing the panel writes the settings file.
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     eng::Ref<eng::Slider> touchPadSize;            ///< Settings::kMinPadSize..kMaxPadSize (phone)
     eng::Ref<eng::Slider> touchPadOpacity;         ///< Settings::kMinPadOpacity..kMaxPadOpacity (phone)
     eng::Ref<eng::Text> leftHandedText;            ///< "左手" or "右手" (phone)
+    eng::Ref<eng::Text> ghostsText;                ///< "开" or "关": the ghost of the best run
     std::vector<eng::Ref<eng::Node>> desktopOnly;  ///< shown on the desktop only
     std::vector<eng::Ref<eng::Node>> mobileOnly;   ///< shown on a phone only
 
@@ -26,6 +28,8 @@ public:
     static constexpr const char* kWindow = "窗口";
     static constexpr const char* kLeftHanded = "左手";
     static constexpr const char* kRightHanded = "右手";
+    static constexpr const char* kOn = "开";
+    static constexpr const char* kOff = "关";
 
     /// Shows the panel with the current settings.
     void open();
@@ -35,6 +39,8 @@ public:
     void fullscreenButtonFunction();
     /// Switches the touch layout between right- and left-handed.
     void leftHandedButtonFunction();
+    /// Switches the ghost of the best run on or off.
+    void ghostsButtonFunction();
     bool isOpen() const { return panel && panel->activeSelf(); }
 
     void onStart() override;
@@ -48,12 +54,14 @@ public:
         f("touchPadSize", &SettingsPanel::touchPadSize);
         f("touchPadOpacity", &SettingsPanel::touchPadOpacity);
         f("leftHandedText", &SettingsPanel::leftHandedText);
+        f("ghostsText", &SettingsPanel::ghostsText);
         f("desktopOnly", &SettingsPanel::desktopOnly);
         f("mobileOnly", &SettingsPanel::mobileOnly);
         f.method("open", &SettingsPanel::open);
         f.method("closeButtonFunction", &SettingsPanel::closeButtonFunction);
         f.method("fullscreenButtonFunction", &SettingsPanel::fullscreenButtonFunction);
         f.method("leftHandedButtonFunction", &SettingsPanel::leftHandedButtonFunction);
+        f.method("ghostsButtonFunction", &SettingsPanel::ghostsButtonFunction);
     }
 
 private:

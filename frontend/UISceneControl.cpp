@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "frontend/Garage.h"
 #include "frontend/MapListUI.h"
+#include "frontend/ReplayListUI.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "game/FileOperator.h"
@@ -27,6 +28,7 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
     f("mapListUI", &UISceneControl::mapListUI);
     f("gold", &UISceneControl::gold);
     f("settingsPanel", &UISceneControl::settingsPanel);
+    f("replayList", &UISceneControl::replayList);
     f.method("steeplechaseButtonFunction", &UISceneControl::steeplechaseButtonFunction);
     f.method("grageButtonFunction", &UISceneControl::grageButtonFunction);
     f.method("exitGrageButtonFuntion", &UISceneControl::exitGrageButtonFuntion);
@@ -34,11 +36,13 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
     f.method("rallyButtonFunction", &UISceneControl::rallyButtonFunction);
     f("editorButton", &UISceneControl::editorButton);
     f.method("settingsButtonFunction", &UISceneControl::settingsButtonFunction);
+    f.method("replaysButtonFunction", &UISceneControl::replaysButtonFunction);
     f.method("editorButtonFunction", &UISceneControl::editorButtonFunction);
     f.method("AdjustCanvasSize", &UISceneControl::AdjustCanvasSize);
 }
 
 void UISceneControl::onCreate() {
+    RunContext::of(engine()).stopWatching();  // a replay watched before the menu came up is over
     FileOperator::initFunction(engine());
     node().addComponent<SaveNotice>();  // a save that fails says so to the player
     Settings::load(engine());
@@ -129,6 +133,14 @@ void UISceneControl::exitGrageButtonFuntion() {
 
 void UISceneControl::exitMainButtonFunction() {
     engine().quit();
+}
+
+void UISceneControl::replaysButtonFunction() {
+    if (!replayList) {
+        eng::log::error("UISceneControl: replayList is not set");
+        return;
+    }
+    replayList->open();
 }
 
 void UISceneControl::settingsButtonFunction() {

@@ -22,6 +22,7 @@
 
 class Garage;
 class MapListUI;
+class ReplayListUI;
 class SettingsPanel;
 
 class UISceneControl : public eng::Component {
@@ -38,6 +39,7 @@ public:
     eng::Ref<eng::Text> gold;               ///< our addition: the gold balance on the main menu
     eng::Ref<SettingsPanel> settingsPanel;  ///< our addition: the settings behind the menu's button
     eng::Ref<eng::Node> editorButton;       ///< our addition: the way to the map editor (desktop only)
+    eng::Ref<ReplayListUI> replayList;      ///< our addition: the replay list behind the menu's button
 
     /// Shows and hides the panels for a menu state (see the table in the source).
     void setInterface(GameState state);
@@ -53,6 +55,8 @@ public:
     void rallyButtonFunction() {}
     /// Our addition: the main menu's settings button opens the settings panel over the menu.
     void settingsButtonFunction();
+    /// Our addition: the main menu's replays button opens the replay list over the menu.
+    void replaysButtonFunction();
     /// Our addition: the main menu's editor button opens the terrain editor's map workshop.
     void editorButtonFunction();
     /// Our addition: stores a shared map file (one dropped on the window) among the player's maps and opens

@@ -12,6 +12,14 @@ void EndGame::setUIText(const std::string& timeData, const std::string& dieNumbe
     if (ScareUI) ScareUI->setText("金币:" + scareUIData);
 }
 
+void EndGame::setRecord(const std::string& text, bool canRace) {
+    if (recordUI) {
+        recordUI->setText(text);
+        recordUI->node().setActive(!text.empty());
+    }
+    if (raceButton) raceButton->setActive(canRace);
+}
+
 void EndGame::onEnable() {
     // The panel is enabled before its children are: the effect and its children are started one by one.
     if (m_ParticleSystem)

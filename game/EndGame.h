@@ -1,6 +1,8 @@
 #pragma once
 // The finish panel, shown when the finish flag is reached: the time used, the revives and the score, with a
-// particle effect and a cover that run while the panel is enabled.
+// particle effect and a cover that run while the panel is enabled; below them what the run meant for the
+// records (a new best with its margin, or the gap to the best; a rally's course code), and the button that
+// races the best run at once.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,10 +18,14 @@ public:
     eng::Ref<eng::Text> DieNumberUI;                 ///< revives in the run
     eng::Ref<eng::Text> ScareUI;                     ///< the score
     eng::Ref<eng::Node> mask;                        ///< the cover shown while the panel is enabled
+    eng::Ref<eng::Text> recordUI;                    ///< the record line(s) under the rows
+    eng::Ref<eng::Node> raceButton;                  ///< races the best run of the map and bike at once
 
     /// Fills the three labels (the cover is left as it is).
     void setUIText(const std::string& timeData, const std::string& dieNumberData,
                    const std::string& scareUIData);
+    /// The record line(s) ("" hides them) and whether the race button shows.
+    void setRecord(const std::string& text, bool canRace);
 
     void onEnable() override;
     void onDisable() override;
@@ -30,5 +36,7 @@ public:
         f("DieNumberUI", &EndGame::DieNumberUI);
         f("ScareUI", &EndGame::ScareUI);
         f("mask", &EndGame::mask);
+        f("recordUI", &EndGame::recordUI);
+        f("raceButton", &EndGame::raceButton);
     }
 };

@@ -20,6 +20,7 @@
 #include "game/MapGold.h"
 #include "game/RunContext.h"
 #include "game/SaveNotice.h"
+#include "level/CourseCode.h"
 #include "level/Prop.h"
 #include "level/scene.h"
 #include "view/BackGround.h"
@@ -119,6 +120,7 @@ void GameControl::update() {
         default:
             break;
     }
+    replays_.update(run().ride.furthestX - run().ride.spawnX);
     reportSummary();
 }
 
@@ -165,11 +167,29 @@ void GameControl::steeplechaseInit() {
     if (scenes) scenes->CreatScene();
 }
 
+CourseCode GameControl::rallyCourse() {
+    if (run().course) return *run().course;
+    CourseCode c;
+    const auto& seed = engine().config().seed;  // --seed names the course too
+    c.seed =
+        seed ? *seed : static_cast<uint64_t>(engine().random().range(0, std::numeric_limits<int>::max()));
+    c.roughness = CourseCode::hundredths(scenes ? scenes->sceneFluctua : 0);
+    return c;
+}
+
 void GameControl::rallyInit() {
     totalTime = 2400;
     GameData::Type = GameType::Game_Rally;
     showBackground(true);
-    if (scenes) scenes->CreatScene();
+    CourseCode course = rallyCourse();
+    courseCode_ = course.text();
+    if (scenes) {
+        scenes->courseSeed = course.seed;
+        scenes->sceneFluctua = course.roughnessValue();
+        scenes->CreatScene();
+    }
+    if (gameUIControl) gameUIControl->showCourse(courseCode_);
+    if (replays_.posesOnly()) return startPoseRide(true);
     RestMoto();
     if (!motoControl) {
         abandonRun("没有可骑的车：", noBikeReason());
@@ -180,9 +200,12 @@ void GameControl::rallyInit() {
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
+    replays_.runStarted(motoControl.get(), courseCode_);
 }
 
 void GameControl::InitMotoOrBack() {
+    if (gameUIControl) gameUIControl->showCourse("");
+    if (replays_.posesOnly()) return startPoseRide(false);
     RestMoto();
     if (!motoControl) {
         abandonRun("没有可骑的车：", noBikeReason());
@@ -193,6 +216,31 @@ void GameControl::InitMotoOrBack() {
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
+    replays_.runStarted(motoControl.get(), "");
+}
+
+void GameControl::startPoseRide(bool adoptScene) {
+    ReplayGhost* rider = replays_.startPoses();
+    if (!rider) {
+        abandonRun("录像无法播放：", "its bike cannot be drawn");
+        return;
+    }
+    eng::Node* body = rider->node().find("carBody");
+    if (cameraFollow) cameraFollow->target.reset(body);
+    if (scenes) {
+        scenes->PlayCharset.reset(body);
+        if (adoptScene) scenes->adoptCharsetSetScene();
+    }
+    State = GameState::IN_GAME;
+    run().lastRunEnd = RunEnd::None;
+    if (cameraFollow) cameraFollow->openCloseFollow(true);
+    StartCountdown();
+}
+
+void GameControl::raceBest() {
+    run().raceGhost = true;
+    EndLevel();
+    engine().loadScene("GameScene");
 }
 
 RunContext& GameControl::run() const {
@@ -223,6 +271,7 @@ void GameControl::RestMoto() {
     }
     if (m) m->addObserver(run().ride);
     motoControl.reset(m);
+    replays_.bikeSpawned(m);
     if (cameraFollow) cameraFollow->target.reset(m ? &m->node() : nullptr);
     GGear = 1;
 }
@@ -294,9 +343,18 @@ void GameControl::countdownStep() {
 
 void GameControl::GameUpdata() {
     countdownStep();
+    if (replays_.posesOnly()) {
+        if (State == GameState::IN_GAME && replays_.posesOver(totalTime - currTime)) LeverClearance();
+        return;
+    }
     MotoControl* m = motoControl.get();
     if (!m) return;
     lastMotoPos_ = m->node().position();
+    if (replays_.riding()) {  // the replay's steps drive the bike: the dials show it
+        MotoInformation info = m->getInformation();
+        if (gameUIControl) gameUIControl->setPointerGear(info.rpmEngine, info.speedP, info.Gear);
+        return;
+    }
     DriveCommand cmd;
     switch (DriveInput::modeFor(engine().platform())) {
         case DriveInput::Mode::Desktop: {
@@ -362,6 +420,7 @@ void GameControl::dieGameStop(bool type) {
     if (type && motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_DIE;
     run().ended(type ? RunEnd::Timeout : RunEnd::Crash);
+    replays_.event(ReplayEvent::Kind::Crash);
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
         gameUIControl->setDieGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
@@ -376,17 +435,26 @@ void GameControl::LeverClearance() {
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_CLEARANCE;
     run().ended(RunEnd::Finish);
+    GameReplays::FinishLines lines =
+        replays_.finished(static_cast<int>(scoreNumber), DieNumber, run().ride.furthestX - run().ride.spawnX);
     if (gameUIControl) {
         gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
         gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
                                     DieNumber, scoreNumber);
+        gameUIControl->setEndRecord(lines.text, lines.canRace);
     }
-    payScore();
+    if (!run().replay) payScore();  // watching a replay earns nothing
     PauseCountdown();
 }
 
 void GameControl::setExitGame() {
+    if (!replays_.viewerMayAct()) {  // the viewer of a ridden replay leaves it
+        EndLevel();
+        engine().loadScene("UIScene");
+        return;
+    }
     if (State != GameState::IN_GAME) return;
+    replays_.event(ReplayEvent::Kind::ExitQuestion);
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME_EXIT;
     if (gameUIControl) {
@@ -398,6 +466,8 @@ void GameControl::setExitGame() {
 }
 
 void GameControl::continueGame() {
+    if (!replays_.viewerMayAct()) return;
+    replays_.event(ReplayEvent::Kind::Continue);
     if (motoControl) motoControl->MotoRestData();
     State = GameState::IN_GAME;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
@@ -405,7 +475,8 @@ void GameControl::continueGame() {
 }
 
 void GameControl::LevelRestart() {
-    if (State != GameState::IN_GAME_DIE) return;
+    if (State != GameState::IN_GAME_DIE || !replays_.viewerMayAct()) return;
+    replays_.event(ReplayEvent::Kind::Revive);
     DieNumber += 1;
     State = GameState::IN_GAME;
     run().lastRunEnd = RunEnd::None;
@@ -424,17 +495,19 @@ void GameControl::LevelRestart() {
 }
 
 void GameControl::exitGameLever() {
+    replays_.left();
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
     run().ended(RunEnd::Left);
-    payScore();
+    if (!run().replay) payScore();
     DieNumber = 0;
     scoreNumber = 0;
     FileOperator::SaveToFile(engine());
 }
 
 void GameControl::EndLevel() {
+    replays_.left();
     dropMoto();
     if (scenes) scenes->clearScene();
     State = GameState::MAIN_INTERFACE;
@@ -447,6 +520,7 @@ std::string GameControl::noBikeReason() const {
 
 void GameControl::abandonRun(const std::string& headline, const std::string& why) {
     eng::log::error("Back to the map list: " + headline + why);
+    replays_.left();
     dropMoto();
     if (scenes) scenes->clearScene();
     StopCountdown();

@@ -16,6 +16,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/GameReplays.h"
 #include "game/GameState.h"
 #include "game/GameType.h"
 
@@ -26,6 +27,7 @@ class BackGround;
 class scene;
 class MultiTouchButtonMonitor;
 class RunContext;
+struct CourseCode;
 namespace eng {
 class Text;
 }
@@ -84,6 +86,10 @@ public:
     void ExitGame();
     /// Moves the camera follower's object to (0, 0, -1).
     void InterfaceUpdata();
+    /// The finish panel's race button: the same map again at once, its best run riding along as the ghost.
+    void raceBest();
+    /// The run's replays, records and ghost.
+    GameReplays& replays() { return replays_; }
 
     void StartCountdown();
     void StopCountdown();
@@ -139,6 +145,10 @@ private:
     std::string motoToRide() const;
     /// The run this controller plays (its engine's).
     RunContext& run() const;
+    /// The rally's course: the run's (a code typed in, --seed and --roughness, a replay's), else a new one.
+    CourseCode rallyCourse();
+    /// Starts a run drawn from a replay's poses: no bike, its ghost in the camera.
+    void startPoseRide(bool adoptScene);
 
     eng::Vec3 lastMotoPos_;        ///< where the last bike stood, for a revive whose bike is gone
     bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
@@ -147,4 +157,6 @@ private:
     int shownSeconds_ = -1;        ///< the countdown's whole seconds on the panel's time label
     eng::Ref<eng::Text> shownOn_;  ///< the time label they were shown on
     Reported reported_;            ///< what the summary holds from this controller
+    GameReplays replays_{*this};
+    std::string courseCode_;  ///< the rally course being ridden, as its code
 };

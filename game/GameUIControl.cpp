@@ -12,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "game/DieGame.h"
 #include "game/EndGame.h"
+#include "game/RunContext.h"
+#include "level/CourseCode.h"
 
 DR_COMPONENT(GameUIControl);
 
@@ -170,6 +172,19 @@ void GameUIControl::setEndGameUI(const std::string& timeData, int DieNumber, flo
 // --- button handlers ----------------------------------------------------------------------------------
 
 void GameUIControl::rallyButtonFunction() {
+    // A course code typed in names the course; one that is no code (a typo) starts nothing and says so.
+    if (codeField && !codeField->value.empty()) {
+        auto code = CourseCode::parse(codeField->value);
+        if (!code) {
+            if (codeMessage) {
+                codeMessage->setText(kBadCode);
+                codeMessage->node().setActive(true);
+            }
+            return;
+        }
+        RunContext::of(engine()).course = *code;
+    }
+    if (codeMessage) codeMessage->node().setActive(false);
     setInterface(GameState::IN_GAME);
     if (gameControl) gameControl->rallyInit();
 }
@@ -190,6 +205,21 @@ void GameUIControl::reviveGameDieButtonFunction() {
 void GameUIControl::exitGameDieButtonFunction() {
     if (gameControl) gameControl->exitGameLever();
     engine().loadScene("UIScene");
+}
+
+void GameUIControl::raceGhostButtonFunction() {
+    if (gameControl) gameControl->raceBest();
+}
+
+void GameUIControl::setEndRecord(const std::string& text, bool canRace) {
+    EndGame* e = endGameInUI ? endGameInUI->getComponent<EndGame>() : nullptr;
+    if (e) e->setRecord(text, canRace);
+}
+
+void GameUIControl::showCourse(const std::string& code) {
+    if (!courseCode) return;
+    courseCode->setText(code.empty() ? "" : std::string(kCourse) + " " + code);
+    courseCode->node().setActive(!code.empty());
 }
 
 void GameUIControl::EndLevelButtonFunciton() {

@@ -16,12 +16,16 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/GameControl.h"
 #include "game/GameState.h"
 
 class GameUIControl : public eng::Component {
 public:
+    static constexpr const char* kCourse = "赛道码";
+    static constexpr const char* kBadCode = "赛道码无效";
+
     eng::Ref<eng::Node> clutch;         ///< clutch lever; z angle 0..20 deg, 20 at rest (clutch 0)
     eng::Ref<eng::Node> brake;          ///< brake lever; z angle 339 (full brake) .. 359 deg (rest)
     eng::Ref<eng::Node> throttle;       ///< throttle gauge; its image's material float "_offset" 0..0.6
@@ -33,6 +37,10 @@ public:
     eng::Ref<GameControl> gameControl;  ///< the game controller
     eng::Ref<eng::Node> dieGameInUI;    ///< the result panel, with its DieGame
     eng::Ref<eng::Node> endGameInUI;    ///< the finish panel, with its EndGame
+    eng::Ref<eng::Text> ghostMark;      ///< how far ahead of or behind the ghost the player is (ReplayGhost)
+    eng::Ref<eng::Text> courseCode;     ///< a rally's course code, on the play widgets
+    eng::Ref<eng::InputField> codeField;  ///< on the main interface panel: a course code for the rally button
+    eng::Ref<eng::Text> codeMessage;      ///< why a typed code is refused
 
     /// Shows the widget groups of a state; other states leave them as they are.
     void setInterface(GameState state);
@@ -48,6 +56,10 @@ public:
     void setExitGameUI(const std::string& timeData, int DieNumber, float scoreData);
     /// Fills the finish panel.
     void setEndGameUI(const std::string& timeData, int DieNumber, float scoreData);
+    /// The record line(s) under the finish panel's rows and whether its race button shows.
+    void setEndRecord(const std::string& text, bool canRace);
+    /// A rally's course code on the play widgets ("" hides it).
+    void showCourse(const std::string& code);
 
     // --- button handlers ----------------------------------------------------------------------------
     void rallyButtonFunction();
@@ -59,6 +71,8 @@ public:
     void SubButtonFunction();
     void exitGameButtonFunction();
     void continueButtonFunction();
+    /// The finish panel's race button: the same map again at once, against its best run.
+    void raceGhostButtonFunction();
 
     /// Fits the 1920 x 1080 layout to the screen: the smaller of the two ratios, through the canvas.
     void AdjustCanvasSize();
@@ -84,6 +98,10 @@ public:
         f("gameControl", &GameUIControl::gameControl);
         f("dieGameInUI", &GameUIControl::dieGameInUI);
         f("endGameInUI", &GameUIControl::endGameInUI);
+        f("ghostMark", &GameUIControl::ghostMark);
+        f("courseCode", &GameUIControl::courseCode);
+        f("codeField", &GameUIControl::codeField);
+        f("codeMessage", &GameUIControl::codeMessage);
         f.method("rallyButtonFunction", &GameUIControl::rallyButtonFunction);
         f.method("steeplechaseButtonFunction", &GameUIControl::steeplechaseButtonFunction);
         f.method("reviveGameDieButtonFunction", &GameUIControl::reviveGameDieButtonFunction);
@@ -93,6 +111,7 @@ public:
         f.method("SubButtonFunction", &GameUIControl::SubButtonFunction);
         f.method("exitGameButtonFunction", &GameUIControl::exitGameButtonFunction);
         f.method("continueButtonFunction", &GameUIControl::continueButtonFunction);
+        f.method("raceGhostButtonFunction", &GameUIControl::raceGhostButtonFunction);
     }
 
 private:

@@ -7,12 +7,17 @@
 //
 // The map and the mode a run starts with are the game's own class-wide choice (GameData::MapName and
 // Type, which the menu sets too), and the seed is the engine's (EngineConfig::seed): the executable sets them
-// there. A replay to play or record belongs here once the game has them, beside the telemetry file: both
-// are files of the run's physics steps.
+// there. The replay to ride again or watch, and what riding it showed, belong here beside the telemetry
+// file: both are files of the run's physics steps.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "bike/RideRecord.h"
+#include "game/Replay.h"
 #include "game/RunEnd.h"
+#include "level/CourseCode.h"
 
 namespace eng {
 class Engine;
@@ -31,6 +36,20 @@ public:
     bool editDemo = false;   ///< the terrain editor drags a scripted stroke, for pictures (--edit-demo)
     /// The day a player's map's gold is counted on (MapGold: "2026-12-26"); empty: today, local time.
     std::string mapGoldDay;
+    /// The rally course the next rally rides (a code typed in, --seed and --roughness, a replay's); none: a
+    /// new course, its seed drawn from the game's random numbers.
+    std::optional<CourseCode> course;
+    /// A replay to ride again (--replay FILE, the menu's replay list): the next game scene runs its map or
+    /// course with its bike, and its steps take their input from it; none: the player rides.
+    std::shared_ptr<const Replay> replay;
+    /// The replay is drawn from its poses rather than ridden again (it was recorded by a build that rides
+    /// differently: its build tag is not this build's).
+    bool replayFromPoses = false;
+    /// A steeplechase run shows the ghost of the best run of its map and bike: the player's setting, which
+    /// the game scene's touch panel hands on with the others.
+    bool ghosts = true;
+    /// The next steeplechase run shows its ghost even with ghosts switched off (the finish panel's button).
+    bool raceGhost = false;
 
     // --- what the run reports ---------------------------------------------------------------------------
     /// The ride's figures over every bike of it, and the telemetry file (--telemetry); the game scene's
@@ -43,8 +62,28 @@ public:
     /// nothing to say. The menu clears it once shown.
     std::string leaveMessage;
 
+    /// What riding a replay again showed (for the summary line): whether its run came out the same.
+    struct ReplayCheck {
+        bool done = false;        ///< the ride is over: it finished, or its steps ran out
+        bool reproduced = false;  ///< finished at the same step with the same bodies, every checkpoint met
+        bool verifiable = true;   ///< false: another build's replay, drawn from its poses
+        int divergedAt = -1;      ///< the first step whose checkpoint differed (-1: none)
+        double seconds = 0;       ///< s of run time the ride took
+        float distance = 0;       ///< m the ride got from its start
+        std::string why;          ///< why it did not reproduce, one line ("" when it did)
+    };
+    ReplayCheck replayCheck;
+
     /// The run context of this engine.
     static RunContext& of(eng::Engine& engine);
     /// The run has ended so: lastRunEnd, and a crash counted in the ride's figures.
     void ended(RunEnd how);
+    /// The next game scene shows a replay (--replay FILE, the menu's replay list): its map or rally course
+    /// with its bike, ridden again from its steps, or drawn from its poses when fromPoses (another build's).
+    void watch(std::shared_ptr<const Replay> r, bool fromPoses);
+    /// Back to the player's own runs (the menu comes up after a replay): the bike ridden before it.
+    void stopWatching();
+
+private:
+    std::string bikeBeforeWatch_;  // the bike option as it was before a replay named its own
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Slider.h"
@@ -203,7 +204,8 @@ eng::Task scene::loadMap() {
 }
 
 void scene::generateRally() {
-    RallyCourse course = RallyCourse::generate(engine().random(), sceneFluctua);
+    eng::Random random(courseSeed);
+    RallyCourse course = RallyCourse::generate(random, sceneFluctua);
     eng::Assets& assets = engine().assets();
     std::set<std::string> broken;  // tree templates that failed once are not asked for again
     for (int n = 0; n < kBlocks; ++n) {

@@ -5,6 +5,7 @@
 // point for spawns and revives, moves the pooled pieces along the rally course under the bike, and removes
 // the course when a game is left.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,6 +45,9 @@ public:
     /// When 0 .. 1, replaces sceneFluctua at set-up (the game controller hands on the run's --roughness);
     /// negative: unused.
     float roughnessOverride = -1;
+    /// The seed of the rally course's own random numbers (its code's seed, CourseCode): the course does not
+    /// depend on what else drew from the game's, so the same seed and roughness build it anywhere.
+    uint64_t courseSeed = 0;
 
     /// Prepares the pool of nine pieces and the pool textures. Called once, before anything else.
     void initFunction();

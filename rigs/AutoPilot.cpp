@@ -101,7 +101,9 @@ AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
                   world.raycast(m.FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
     a.airborne = !a.rearDown && !a.frontDown;
     a.pitch = std::remainder(m.carBody->eulerZ(), 360.0f);
-    a.rate = m.phy2D->angularVelocity();
+    // The lean's push reaches the body at the next step: read its turn as if it were there already.
+    float inertia = m.phy2D->inertia();
+    a.rate = m.phy2D->angularVelocity() + (inertia > 0 ? m.pendingTurn() / inertia * eng::kRad2Deg : 0);
     eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
     a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);
     // Where it will land: read only in the air.

@@ -212,4 +212,20 @@ bool finishInterruptedGroup(FileSystem& fs, const std::filesystem::path& folder)
     return lock && finishLocked(fs, folder);
 }
 
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error) {
+    std::filesystem::path kept = file;
+    kept += ".bad";
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(kept, ec) && n < 1000; ++n) {
+        kept = file;
+        kept += ".bad" + std::to_string(n);
+    }
+    std::filesystem::rename(file, kept, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    return kept;
+}
+
 }  // namespace eng::files

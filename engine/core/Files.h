@@ -16,6 +16,7 @@
 // cut off before it leaves the old files. Group writes in one folder hold the folder's lock, so two processes
 // never interleave theirs; a reader finishes only a group whose folder nobody holds (its writer is gone).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ bool writeTextAtomic(FileSystem& fs, const std::filesystem::path& file, const st
                      std::string& error);
 /// Replaces every file of the group (all in one folder) together; false with the reason in error.
 bool writeGroupAtomic(FileSystem& fs, const std::vector<FileText>& group, std::string& error);
+/// Moves a file that cannot be used aside, as "<file>.bad" (or ".bad1", ".bad2", ... when that is taken: an
+/// older bad file is never replaced), so a new good one can take its place and nothing is lost. The name
+/// it now has, or none with the reason in error.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error);
 /// Finishes a group write that a crashed writer left in the folder (renames what its journal lists into
 /// place); true when there was one to finish. Logs what it did.
 bool finishInterruptedGroup(FileSystem& fs, const std::filesystem::path& folder);

@@ -129,6 +129,7 @@ void Scene::runStarts() {
 // --- walks -------------------------------------------------------------------------------------------
 
 void Scene::physicsStep(float dt) {
+    for (size_t i = 0; i < extensionOrder_.size(); ++i) extensionOrder_[i]->beforeFixedStep(*this, dt);
     WalkGuard g(*this);
     runStarts();
     const std::vector<Component*>& list = hookLists_[0].items;

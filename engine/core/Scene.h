@@ -29,6 +29,9 @@ class Scene;
 class SceneExtension {
 public:
     virtual ~SceneExtension() = default;
+    /// Before anything else of one fixed step (the onStart of new components, every physicsStep): what is
+    /// made or changed here acts in this step, as if it had been done between frames. dt in s.
+    virtual void beforeFixedStep(Scene&, float /*dt*/) {}
     /// After every component's physicsStep in one fixed step; dt in s.
     virtual void fixedStep(Scene&, float /*dt*/) {}
     /// After every component's update in a frame.
@@ -81,7 +84,8 @@ public:
     };
 
     // --- the engine's walks --------------------------------------------------------------------
-    void physicsStep(float dt);         ///< onStart where due, every physicsStep, then extensions' fixedStep
+    /// Extensions' beforeFixedStep, onStart where due, every physicsStep, then extensions' fixedStep.
+    void physicsStep(float dt);
     void update();                      ///< onStart where due, every update, then extensions' afterUpdate
     void gui();                         ///< every onGui
     void beforeDraw();                  ///< every beforeDraw (frames that are drawn)

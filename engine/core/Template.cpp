@@ -285,6 +285,18 @@ std::shared_ptr<void> Template::prepare(const std::string& bytes, std::string& e
     return std::make_shared<Json>(std::move(*j));
 }
 
+std::shared_ptr<Template> Template::fromJson(Json json, std::string name) {
+    if (!json.isObject()) {
+        log::error(name + ": a template must be one JSON object");
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>();
+    t->file_ = std::move(name);
+    t->json_ = std::move(json);
+    std::erase_if(t->json_.members(), [](const Json::Member& m) { return m.first == kGeneratorKey; });
+    return t;
+}
+
 std::shared_ptr<Template> Template::load(AssetSource& src) {
     auto t = std::make_shared<Template>();
     t->file_ = src.file.string();

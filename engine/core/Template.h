@@ -51,6 +51,10 @@ public:
     /// Parses on the loader's worker thread.
     static std::shared_ptr<void> prepare(const std::string& bytes, std::string& error);
 
+    /// A template made in code from a node's JSON (another template's json(), changed): name says where it
+    /// came from in error lines. Nullptr (with an error line) when json is not one object.
+    static std::shared_ptr<Template> fromJson(Json json, std::string name);
+
     const Json& json() const { return json_; }
     const std::string& file() const { return file_; }
 

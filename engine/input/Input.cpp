@@ -151,6 +151,7 @@ Input::~Input() {
 void Input::beginFrame(Engine& engine) {
     down_.clear();
     up_.clear();
+    text_.clear();
     mouseDelta_ = {};
     scroll_ = {};
     dropped_.clear();
@@ -189,6 +190,9 @@ void Input::handle(const PlatformEvent& event, Engine& engine) {
             break;
         case SDL_KEYUP:
             release(e.key.keysym.sym);
+            break;
+        case SDL_TEXTINPUT:
+            text_ += e.text.text;
             break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
@@ -612,6 +616,29 @@ void Input::injectKey(std::string_view name, bool down) {
         e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(id));
     }
     SDL_PushEvent(&e);
+}
+
+void Input::injectText(std::string_view utf8) {
+    if (!eventsInit_) return;
+    // An event holds up to 31 bytes: longer text goes in pieces, cut between characters.
+    while (!utf8.empty()) {
+        size_t n = std::min<size_t>(utf8.size(), sizeof(SDL_TextInputEvent::text) - 1);
+        while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        utf8.substr(0, n).copy(e.text.text, n);
+        e.text.text[n] = 0;
+        SDL_PushEvent(&e);
+        utf8.remove_prefix(n);
+    }
+}
+
+void Input::setTextInput(bool on) {
+    int before = textInputs_;
+    textInputs_ = std::max(0, textInputs_ + (on ? 1 : -1));
+    if (!eventsInit_) return;
+    if (before == 0 && textInputs_ > 0) SDL_StartTextInput();
+    if (before > 0 && textInputs_ == 0) SDL_StopTextInput();
 }
 
 void Input::injectMouseMove(Vec2 delta) {

@@ -69,6 +69,13 @@ public:
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
 
+    // --- text -------------------------------------------------------------------------------------
+    /// The text typed this frame (UTF-8), as the platform composes it from the keys (shift, dead keys, the
+    /// phone's keyboard). Keys are reported as keys too.
+    const std::string& textTyped() const { return text_; }
+    /// Asks the platform for text entry (on a phone: shows its keyboard) or ends it. Nested asks count.
+    void setTextInput(bool on);
+
     // --- named axes -------------------------------------------------------------------------------
     /// The smoothed value of the named axis (largest magnitude of its bindings); 0 and one error line for
     /// a name that has no binding.
@@ -112,6 +119,8 @@ public:
 
     // --- injection (tests, replays) ---------------------------------------------------------------
     void injectKey(std::string_view name, bool down);
+    /// Text typed, as the platform reports composed text (a key's character, a phone keyboard's word).
+    void injectText(std::string_view utf8);
     /// Moves the mouse by delta px (y up) from where it is.
     void injectMouseMove(Vec2 delta);
     /// Puts the mouse at px from the bottom-left corner.
@@ -184,7 +193,9 @@ private:
     mutable std::unordered_map<std::string, int64_t, NameHash, std::equal_to<>> keyIds_;  // lower-case names
 
     Vec2 mousePos_, mouseDelta_, scroll_;
-    Vec2 injectAt_;  // where injected mouse events have put the mouse so far
+    std::string text_;    // typed this frame
+    int textInputs_ = 0;  // setTextInput(true) calls not yet ended
+    Vec2 injectAt_;       // where injected mouse events have put the mouse so far
     bool mousePresent_ = false;
 
     std::vector<InputAxis> axes_;

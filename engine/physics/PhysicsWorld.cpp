@@ -114,4 +114,9 @@ Collider2D* PhysicsWorld::overlapPoint(Vec2 point, uint32_t layerMask, bool incl
     return physics_detail::overlapPoint(*world_, point, layerMask, includeTriggers);
 }
 
+std::string PhysicsWorld::libraryVersion() {
+    return "Box2D " + std::to_string(b2_version.major) + "." + std::to_string(b2_version.minor) + "." +
+           std::to_string(b2_version.revision);
+}
+
 }  // namespace eng

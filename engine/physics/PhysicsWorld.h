@@ -76,6 +76,9 @@ public:
     /// (red; a is the point, b lies 1 m along the contact normal). Replaces the contents of out.
     void debugLines(std::vector<DebugLine2D>& out);
 
+    /// The physics library as it reports itself at run time ("Box2D 2.4.0").
+    static std::string libraryVersion();
+
     /// Builds bodies, colliders and joints that are pending (the step and the queries do it themselves).
     void flush();
     size_t bodyCount() const;  ///< Box2D bodies, static ones included

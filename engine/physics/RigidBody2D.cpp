@@ -88,6 +88,13 @@ float RigidBody2D::currentMass() const {
     return b ? b->GetMass() : 0;
 }
 
+float RigidBody2D::inertia() const {
+    b2Body* b = body();
+    if (!b) return 0;
+    b2Vec2 c = b->GetLocalCenter();
+    return b->GetInertia() - b->GetMass() * b2Dot(c, c);  // Box2D's is about the body's origin
+}
+
 bool RigidBody2D::isAwake() const {
     b2Body* b = body();
     return b && b->IsAwake();
@@ -127,6 +134,19 @@ void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
     } else {
         b->ApplyForce({force.x, force.y}, {point.x, point.y}, true);
     }
+}
+
+float RigidBody2D::angularImpulseAt(Vec2 impulse, Vec2 point) const {
+    b2Body* b = body();
+    if (!b) return 0;
+    if (node().transformVersion() != syncedVersion_) {  // as addForceAtPosition reads a moved object
+        Vec3 at = node().position();
+        Vec2 rel = (point - at.xy()).rotated(-node().eulerAngles().z);
+        b2Vec2 w = b->GetWorldPoint({rel.x, rel.y});
+        point = {w.x, w.y};
+    }
+    b2Vec2 c = b->GetWorldCenter();
+    return Vec2{point.x - c.x, point.y - c.y}.cross(impulse);
 }
 
 void RigidBody2D::addTorque(float torque, ForceMode2D mode) {

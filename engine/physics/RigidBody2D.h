@@ -56,6 +56,7 @@ public:
     void setAngularVelocity(float degPerSecond);
     Vec2 worldCenterOfMass() const;  ///< m
     float currentMass() const;       ///< kg, as simulated
+    float inertia() const;           ///< kg·m², about the centre of mass, as simulated
     bool isAwake() const;
     void wakeUp();
 
@@ -65,6 +66,11 @@ public:
     void addForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode = ForceMode2D::Force);
     /// N·m (Force: applied over the next step) or N·m·s (Impulse); counter-clockwise positive.
     void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+    /// N·m·s: the angular impulse about the centre of mass that an impulse (N·s) at a world point (m, meant
+    /// in the object's current pose, as addForceAtPosition takes it) gives the body. An impulse at a point is
+    /// the same push as the impulse at the centre of mass (addForce) and this angular impulse (addTorque),
+    /// so pushes can be gathered and handed over later as one.
+    float angularImpulseAt(Vec2 impulse, Vec2 point) const;
     /// Moves the body to a world position (m) during the next step, with the velocity that takes it there.
     void movePosition(Vec2 p);
     /// Turns the body to deg during the next step.

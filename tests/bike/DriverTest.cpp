@@ -181,7 +181,7 @@ TEST_F(BikeTest, TheBikeRootFollowsItsBodyAndTheLeanPushesTheBike) {
     float spin = still->phy2D->angularVelocity();
     still->ControlFunction(0.2f, 0, 0, 0, 0, 0, -1);
     still->update();
-    frames(1);
+    frames(3);  // the push reaches the body at the next physics step (one every 2.4 frames)
     EXPECT_GT(still->phy2D->velocity().x, vx + 0.05f);
     EXPECT_LT(still->phy2D->angularVelocity(), spin - 1);
 }

@@ -214,6 +214,44 @@ TEST(FileWriter, AnAssetInLineReadsAsItIsBeingWritten) {
     EXPECT_EQ(later->asset()->text, "as it is now");
 }
 
+TEST(FileWriter, ARemovalTakesItsPlaceInLineAndReadsAsGone) {
+    test::TempDir dir;
+    test::GatedFileSystem disk;
+    auto engine = engineOn(dir, disk);
+    eng::FileWriter& w = engine->writer();
+    fs::path kept = dir.path() / "kept.bin", gone = dir.path() / "gone.bin", back = dir.path() / "back.bin";
+    auto removal = [](const fs::path& file) {
+        eng::WriteRequest r;
+        r.removals = {file};
+        r.label = "the test file";
+        return r;
+    };
+    w.write(write(back, "old"));
+    w.finish();
+    disk.shut();
+    w.write(write(kept, "first"));
+    ASSERT_TRUE(disk.waitUntilHeld());  // the rest wait in line behind it
+    w.write(write(gone, "never lands"));
+    w.write(removal(gone));
+    w.write(removal(back));
+    w.write(write(back, "written again"));
+    std::string text;
+    EXPECT_FALSE(w.pendingText(gone, text)) << "a file whose removal is in line reads as gone";
+    EXPECT_TRUE(w.pendingRemoval(gone));
+    EXPECT_TRUE(w.pending(gone));
+    EXPECT_TRUE(w.pendingText(back, text));
+    EXPECT_EQ(text, "written again") << "a write after the removal wins";
+    EXPECT_FALSE(w.pendingRemoval(back));
+    disk.open();
+    w.finish();
+    EXPECT_EQ(readAll(kept), "first");
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(readAll(back), "written again");
+    w.write(removal(dir.path() / "never.bin"));
+    w.finish();
+    EXPECT_EQ(w.failures(), 0u) << "removing what is not there is no failure";
+}
+
 TEST(FileWriter, ARemovalInLineReadsAsGoneAndLandsAfterItsFiles) {
     test::TempDir dir, root;
     test::GatedFileSystem disk;

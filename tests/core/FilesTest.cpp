@@ -243,3 +243,23 @@ TEST(Format, AppendedNumbersReadAsTheirText) {
     EXPECT_EQ(toText(NAN), "NaN");
     EXPECT_EQ(toText(-INFINITY), "-Infinity");
 }
+
+TEST(Files, ABadFileIsKeptAsideNeverOverAnOlderOne) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    fs::path file = dir.write("records.json", "first bad");
+    std::string error;
+    auto first = eng::files::keepAside(file, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->filename(), "records.json.bad");
+    EXPECT_FALSE(fs::exists(file));
+    dir.write("records.json", "second bad");
+    auto second = eng::files::keepAside(file, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->filename(), "records.json.bad1");
+    std::string text;
+    ASSERT_TRUE(eng::files::readText(*first, text));
+    EXPECT_EQ(text, "first bad");
+    EXPECT_FALSE(eng::files::keepAside(dir.path() / "missing.json", error));
+    EXPECT_FALSE(error.empty());
+}

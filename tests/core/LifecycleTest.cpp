@@ -291,3 +291,36 @@ TEST_F(Lifecycle, ACoroutineThatThrowsIsReportedWithItsOwnerOnce) {
         scene().clear();
     }
 }
+
+namespace {
+
+/// Notes each step's edges, and makes a probe in the first step's beforeFixedStep.
+class StepEdges : public SceneExtension {
+public:
+    explicit StepEdges(Scene&) {}
+    std::vector<std::string>* journal = nullptr;
+    bool spawned = false;
+    void beforeFixedStep(Scene& s, float) override {
+        journal->push_back("before");
+        if (spawned) return;
+        spawned = true;
+        s.createNode("made")->addComponent<Probe>()->label = "made";
+    }
+    void fixedStep(Scene&, float) override { journal->push_back("after"); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, WhatAStepsFirstHookMakesActsInThatStep) {
+    probe(scene().createNode("old"), "old");
+    engine->frame(0);
+    journal.clear();
+    auto& edges = scene().extension<StepEdges>();
+    edges.journal = &journal;
+    while (std::find(journal.begin(), journal.end(), "after") == journal.end()) engine->frame(0);
+    std::vector<std::string> step(journal.begin(), std::find(journal.begin(), journal.end(), "after") + 1);
+    // (The probe is made with its default label, named "made" only after its onCreate and onEnable.)
+    EXPECT_EQ(step, (std::vector<std::string>{"before", "probe:create", "probe:enable", "made:start",
+                                              "old:step", "made:step", "after"}))
+        << "made before the walk, it starts and steps with the others";
+}

@@ -525,3 +525,24 @@ TEST_F(Templates, AFileCannotAskForMoreParticlesThanAnEmitterHolds) {
         engine->scene().destroyImmediate(made);
     }
 }
+
+TEST_F(Templates, ATemplateMadeInCodeFromAnotherBuildsWhatItsJsonSays) {
+    auto t = engine->assets().load<Template>("Marked/part");
+    ASSERT_TRUE(t);
+    Json changed = t->json();
+    changed["name"] = "copy";
+    changed["components"] = Json::array({Json::object({{"type", "Probe"}, {"label", "made"}})});
+    auto made = Template::fromJson(changed, "copy of Marked/part");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->file(), "copy of Marked/part");
+    Node* n = made->instantiate(engine->scene());
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->name(), "copy");
+    ASSERT_NE(n->getComponent<Probe>(), nullptr);
+    EXPECT_EQ(n->getComponent<Probe>()->label, "made");
+    EXPECT_NE(n->find("kid"), nullptr) << "the children came along";
+    EXPECT_NE(t->instantiate(engine->scene())->name(), "copy") << "the original is untouched";
+    log::Capture cap;
+    EXPECT_EQ(Template::fromJson(Json::array(), "a list"), nullptr);
+    EXPECT_TRUE(cap.contains("a list: a template must be one JSON object"));
+}

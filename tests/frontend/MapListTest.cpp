@@ -228,3 +228,16 @@ TEST(MapList, TheExportButtonWritesTheMapAsAFileToShare) {
     EXPECT_TRUE(MapFile::read(file, c, why)) << why;
     EXPECT_EQ(c.name, "荒村");
 }
+
+TEST(MapList, TheBestTimeOfAMapShowsUnderItsPictureFromTheRecordsFile) {
+    MenuScene m;
+    // As a game before this one left it: records.json beside the save file.
+    m.dir.write("data/records.json", R"({"maps": {"荒村": {"timeMs": 67324, "bike": "Y250",
+        "replay": "x.drreplay", "at": 1700000000, "score": 4700}}})");
+    m.click("Canvas/Menu/mainInterface/startButton");
+    EXPECT_EQ(m.text(kPanel + "details"), "全长 1168 米") << "no record on 田园 yet";
+    m.click(kPanel + "next");
+    EXPECT_EQ(m.text(kPanel + "mapName"), "荒村");
+    EXPECT_NE(m.text(kPanel + "details").find(" · 最好成绩 1:07.32（Y250）· 最高分 4700"), std::string::npos)
+        << m.text(kPanel + "details");
+}

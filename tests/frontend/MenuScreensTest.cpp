@@ -223,7 +223,7 @@ TEST_F(MenuScreens, SettingsPanel) {
     EXPECT_TRUE(near(at({960, 905}), kOrange)) << "the panel's headline band";
     tap(kStart);  // under the panel's cover
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/mapList")->activeSelf());
-    tap({960, 390});  // its close button
+    tap({960, 345});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }
 
@@ -237,9 +237,11 @@ TEST_F(MenuScreensOnAPhone, SettingsPanelWithTheTouchPads) {
     shot("settings_phone");
     ASSERT_TRUE(engine->scene().find("Canvas/Menu/settings/mobileRows")->activeInHierarchy());
     EXPECT_TRUE(near(at({960, 905}), kOrange)) << "the panel's headline band";
-    tap({1180, 300});  // the hand switch
+    tap({1180, 250});  // the hand switch
     EXPECT_TRUE(Settings::current(*engine).leftHanded);
-    tap({960, 145});  // its close button
+    tap({1180, 580});  // the ghost switch
+    EXPECT_FALSE(Settings::current(*engine).ghosts);
+    tap({960, 125});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }
 

@@ -138,6 +138,10 @@ TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
     EXPECT_FLOAT_EQ(Settings::current(*m.engine).musicVolume, 0.8f) << "a slider takes effect while it moves";
     m.click(p + "desktopRows/fullscreen");
     EXPECT_EQ(m.text(p + "desktopRows/fullscreen/label"), "全屏");
+    EXPECT_EQ(m.text(p + "ghosts/label"), "开") << "the ghost rides along by default";
+    m.click(p + "ghosts");
+    EXPECT_EQ(m.text(p + "ghosts/label"), "关");
+    EXPECT_FALSE(Settings::current(*m.engine).ghosts);
     m.click(p + "desktopRows/close");
     EXPECT_FALSE(m.shown("Canvas/Menu/settings"));
 
@@ -150,6 +154,7 @@ TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
     EXPECT_FLOAT_EQ(saved.musicVolume, 0.8f);
     EXPECT_FLOAT_EQ(saved.effectsVolume, 0.25f);
     EXPECT_TRUE(saved.fullscreen);
+    EXPECT_FALSE(saved.ghosts);
     EXPECT_EQ(m.saveFile(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})")
         << "the save file keeps its format";
 }

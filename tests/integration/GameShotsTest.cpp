@@ -1,10 +1,13 @@
 // The game scene drawn offscreen, on a desktop and on a phone's screen: the HUD over a run, the crash panel
-// and the finish panel. The pictures are kept in <temp>/dirtridge-shots/ for a look.
+// and the finish panel; the ghost of a best run, the finish panel's record line and the menu's replay list.
+// The pictures are kept in <temp>/dirtridge-shots/ for a look.
 #include <gtest/gtest.h>
 
 #include "GameTest.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,11 +16,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/MultiTouchButtonMonitor.h"
+#include "frontend/ReplayListUI.h"
+#include "frontend/UISceneControl.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/ReplayGhost.h"
 
 // Mesa's software GL driver leaks a few bytes per context and is unloaded before the leak checker can name
 // it, so this program runs without the leak check when built with the address sanitizer.
@@ -136,3 +143,62 @@ TEST_P(GameShots, TheHudOverARunAndThePanelsOverIt) {
 INSTANTIATE_TEST_SUITE_P(Screens, GameShots,
                          ::testing::Values(Screen{"LinuxPlayer", 1280, 720}, Screen{"Android", 2340, 1080}),
                          [](const auto& p) { return std::string(p.param.platform); });
+
+// The ghost of the best run of 田园 (the committed ride) riding ahead of a bike that stands still, the finish
+// panel's record line, the menu's replay list with that run picked, and the map list's best time.
+TEST_P(GameShots, TheGhostTheRecordLineAndTheReplayList) {
+    GameData::Type = GameType::Game_Steeplechase;
+    GameData::MapName = "田园";
+    const std::filesystem::path shelf = data.path() / "data" / "Replays";
+    std::filesystem::create_directories(shelf);
+    std::filesystem::copy_file(
+        std::filesystem::path(DR_ASSET_ROOT_SOURCE) / "replays" / "steeplechase-田园.drreplay",
+        shelf / "田园-J125-20261226-020941.drreplay");
+    // Its record, as the finish that kept it wrote it.
+    std::ofstream(data.path() / "data" / "records.json")
+        << R"({"maps": {"田园": {"timeMs": 81960, "bike": "J125", "replay": "田园-J125-20261226-020941.drreplay",
+                    "at": 1766714981, "score": 4500}}})";
+    start();
+    for (int i = 0; i < 2000 && GameControl::State != GameState::IN_GAME; ++i) engine->frame(0);
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    for (int i = 0; i < 200; ++i) engine->frame(0);  // the ghost rides off, the bike stands
+    ReplayGhost* ghost = nullptr;
+    for (eng::Node* root : engine->scene().roots())
+        if (auto* g = root->getComponent<ReplayGhost>()) ghost = g;
+    ASSERT_NE(ghost, nullptr) << "the best run of 田园 on the J125 rides along";
+    shoot("ghost");
+    EXPECT_GE(ghost->currentAlpha(), ghost->overlapAlpha);
+    EXPECT_LE(ghost->currentAlpha(), ghost->alpha) << "translucent, fainter still over the bike";
+    auto* mark = engine->scene().find("Game/Canvas/playGameUI/ghostMark");
+    EXPECT_TRUE(mark && mark->activeInHierarchy()) << "the HUD says how far behind";
+
+    control->LeverClearance();
+    for (int i = 0; i < 90; ++i) engine->frame(0);
+    shoot("finish-record");
+    EXPECT_TRUE(engine->scene().find("Game/Canvas/endGameInUI/recordUI")->activeInHierarchy());
+    EXPECT_NE(engine->scene()
+                  .find("Game/Canvas/endGameInUI/recordUI")
+                  ->getComponent<eng::Text>()
+                  ->text.find("新纪录！快了"),
+              std::string::npos);
+
+    hud->EndLevelButtonFunciton();
+    engine->frame(0);
+    engine->frame(0);
+    ASSERT_EQ(engine->sceneName(), "UIScene");
+    auto* menu = engine->scene().find("Canvas/Menu")->getComponent<UISceneControl>();
+    menu->replaysButtonFunction();
+    engine->scene().find("Canvas/Menu")->getComponent<ReplayListUI>()->pick(1);
+    for (int i = 0; i < 5; ++i) engine->frame(0);
+    shoot("replay-list");
+    EXPECT_TRUE(engine->scene().find("Canvas/Menu/replays/row1")->activeInHierarchy());
+
+    // The map list under it: 田园's best time, the new one, under its picture.
+    engine->scene().find("Canvas/Menu")->getComponent<ReplayListUI>()->closeButtonFunction();
+    menu->steeplechaseButtonFunction();
+    for (int i = 0; i < 5; ++i) engine->frame(0);
+    shoot("map-list");
+    EXPECT_NE(
+        engine->scene().find("Canvas/Menu/mapList/details")->getComponent<eng::Text>()->text.find("0:01.68"),
+        std::string::npos);
+}

@@ -153,11 +153,13 @@ TEST(RallyCourse, BlockEightIsTheFirstThatCanStartARun) {
 class RallyScene : public LevelTest {};
 
 TEST_F(RallyScene, TreesStandOnTheGroundOfEveryBlockAndTheCourseRepeatsUnderASeed) {
-    auto build = [this](uint64_t seed) {
-        engine().random().seed(seed);
+    auto build = [this](uint64_t seed, uint64_t gameSeed = 1) {
+        // The course has its own random numbers: what else drew from the game's does not change it.
+        engine().random().seed(gameSeed);
         GameData::Type = GameType::Game_Rally;
         ::scene& s = makeGame(0.7f);
         s.initFunction();
+        s.courseSeed = seed;
         s.CreatScene();
         return &s;
     };
@@ -171,7 +173,7 @@ TEST_F(RallyScene, TreesStandOnTheGroundOfEveryBlockAndTheCourseRepeatsUnderASee
         eng::Vec3 p = tree->position();
         EXPECT_FLOAT_EQ(p.y, a->block(n)->getPosFunctions({p.x, 0}).y);
     }
-    ::scene* b = build(42);
+    ::scene* b = build(42, 2);
     ::scene* other = build(43);
     bool differs = false;
     for (int n = 0; n < 300; ++n) {

@@ -339,3 +339,38 @@ TEST_F(PhysicsTest, RaycastSeesTriggersOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, AnImpulseAtAPointIsTheSameAsItsPartsAtTheCentreOfMass) {
+    // Two boxes pushed alike, one at a point, the other at its centre plus the angular impulse: the same
+    // motion, also for a box that code moved since the last step (the point is meant where it now stands).
+    for (bool moved : {false, true}) {
+        auto* a = box("a", {0, 5}, {1, 0.5f});
+        auto* b = box("b", {10, 5}, {1, 0.5f});
+        for (auto* r : {a, b}) r->gravityScale = 0;
+        run(0.1f);
+        if (moved) {
+            a->node().setPosition({50, 9, 0});
+            b->node().setPosition({60, 9, 0});
+        }
+        Vec2 impulse{3, -2}, offset{0.4f, 0.2f};
+        Vec2 at = a->node().position().xy() + offset;
+        float turn = b->angularImpulseAt(impulse, b->node().position().xy() + offset);
+        EXPECT_NEAR(turn, offset.cross(impulse), 1e-4) << "about its own centre, wherever it stands";
+        a->addForceAtPosition(impulse, at, eng::ForceMode2D::Impulse);
+        b->addForce(impulse, eng::ForceMode2D::Impulse);
+        b->addTorque(turn, eng::ForceMode2D::Impulse);
+        EXPECT_NEAR(a->angularVelocity(), b->angularVelocity(), 1e-3) << moved;
+        EXPECT_NEAR(a->velocity().x, b->velocity().x, 1e-5);
+        EXPECT_NEAR(a->velocity().y, b->velocity().y, 1e-5);
+        EXPECT_GT(std::abs(a->angularVelocity()), 1) << "it does turn";
+        // The turn it took is the angular impulse over the inertia about its centre (m (w² + h²) / 12).
+        float m = a->currentMass();
+        EXPECT_NEAR(a->inertia(), m * (1 + 0.25f) / 12, 1e-4 * m);
+    }
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -11,8 +11,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 
 namespace {
@@ -140,6 +142,50 @@ TEST_F(Ui, PressReleaseAndClickFollowThePointer) {
     EXPECT_FALSE(b->pressed());
     EXPECT_EQ(b->getComponent<eng::Image>()->color.x, 1);
     EXPECT_EQ(seen, (std::vector<std::string>{"press", "release", "press", "release", "click"}));
+}
+
+TEST_F(Ui, AFieldTakesWhatIsTypedOnceClickedAndLetsGoOnReturn) {
+    eng::InputOptions io;
+    io.loadConfig = false;
+    auto& in = e.addModule(std::make_unique<eng::Input>(e, io));
+    eng::Button* b = button("code", {0, 0}, {400, 80});
+    auto* label = b->node().addComponent<eng::Text>();
+    auto* field = b->node().addComponent<eng::InputField>();
+    field->text.reset(label);
+    field->placeholder = "赛道码";
+    field->allowed = "0123456789ABCDEFGHJKMNPQRSTVWXYZ-";
+    field->upperCase = true;
+    field->maxLength = 6;
+    int submitted = 0;
+    field->submitListeners.push_back([&] { ++submitted; });
+    e.frame(0);
+    EXPECT_EQ(label->text, "赛道码");
+    in.injectText("ab");
+    e.frame(0);
+    EXPECT_EQ(field->value, "") << "typing goes nowhere before the field is taken";
+    ui->push({1, PointerEvent::Phase::Down, {512, 256}});
+    ui->push({1, PointerEvent::Phase::Up, {512, 256}});
+    e.frame(0);
+    ASSERT_TRUE(field->taken());
+    in.injectText("8ui-j2 \x01");  // lower case goes in as upper; U, I, the space and a control do not
+    e.frame(0);
+    EXPECT_EQ(field->value, "8-J2");
+    EXPECT_EQ(label->text, "8-J2_");
+    in.injectKey("backspace", true);
+    e.frame(0);
+    in.injectKey("backspace", false);
+    in.injectText("xyzw");  // only up to six characters
+    e.frame(0);
+    EXPECT_EQ(field->value, "8-JXYZ");
+    in.injectKey("return", true);
+    e.frame(0);
+    EXPECT_FALSE(field->taken());
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(label->text, "8-JXYZ");
+    in.injectKey("return", false);
+    in.injectText("Q");
+    e.frame(0);
+    EXPECT_EQ(field->value, "8-JXYZ") << "let go: typing goes nowhere";
 }
 
 TEST_F(Ui, AButtonIsHeldExactlyWhileAPointerThatWentDownOnItIsDown) {

@@ -21,6 +21,8 @@ W, H = 1920, 1080
 HUD = "Game/Canvas"  # the HUD's object: button bindings go there
 WHITE = [1, 1, 1, 1]
 OUTLINE = [0.169, 0.129, 0.094, 1]
+NAVY = [0.18, 0.23, 0.31, 1]
+ORANGE = [1.0, 0.541, 0.122, 1]
 
 
 def at(x, y, anchor):
@@ -88,11 +90,16 @@ def play_widgets():
     holder = g.node("throttleHolder", (0, 0), [g.rect(at(1648 - fill_w / 2, 760, TOP), [fill_w, fill_h], (0, 0.5), TOP)],
                     [fill], rot=25)
     exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 900, TOP_LEFT), "exitGameButtonFunction")
+    # How far ahead of or behind the ghost, under the gear box (drawn every frame: it changes each second); a
+    # rally's course code at the bottom.
+    mark = label("ghostMark", "", at(960, 735, TOP), 46, [420, 64], amin=TOP, outline=2.5)
+    code = label("courseCode", "", at(960, 110, (0.5, 0)), 40, [640, 56], amin=(0.5, 0))
+    code["active"] = False
     play = "Game/Canvas/playGameUI/"
     still = static_group(*(play + p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
-                                               "rpmDial/RPMPointer", "brake", "throttleHolder")))
+                                               "rpmDial/RPMPointer", "brake", "throttleHolder", "ghostMark")))
     return stretch("playGameUI", [still], children=[
-        exit_button,
+        exit_button, mark, code,
         placed("clutch", Hp + "clutchLever", 510, 905, TOP, rot=20),
         speed, gear, rpm,
         placed("throttleGrip", Hp + "throttleGrip", 1722, 930, TOP, rot=-25),
@@ -161,9 +168,29 @@ def main_interface():
                            amin=CENTRE), "steeplechaseButtonFunction"),
         clickable(g.button("rallyButton", P + "rallyButton", at(960, 400, CENTRE), "拉力赛", 340, 292, amin=CENTRE),
                   "rallyButtonFunction"),
+        code_field(),
         bar,
     ]
+    message = label("codeMessage", "赛道码无效", at(1340, 255, CENTRE), 36, [320, 60], amin=CENTRE)
+    message["components"][1]["color"] = ORANGE
+    message["active"] = False
+    kids.append(message)
     return stretch("mainInterface", children=kids)
+
+
+def code_field():
+    """Under the rally button: a field for a course code that another player shared (empty: a new course)."""
+    face = g.node("face", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-10, -10]},
+                                   {"type": "Image", "color": NAVY}])
+    text = label("label", "输入赛道码", (0, 0), 40, [500, 70], amin=CENTRE)
+    field = g.node("codeField", (0, 0), [g.rect(at(960, 255, CENTRE), [520, 80], (0.5, 0.5), CENTRE),
+                                         {"type": "Image", "color": OUTLINE}], [face, text])
+    field["components"] += [
+        {"type": "Button"},
+        {"type": "InputField", "text": "Game/Canvas/mainInterface/codeField/label", "placeholder": "输入赛道码",
+         "maxLength": 24, "allowed": "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ- ", "upperCase": True}]
+    return field
 
 
 # --- the result and finish panels -----------------------------------------------------------------------
@@ -218,12 +245,19 @@ def confetti():
 
 def finish_panel():
     P = art.PANEL
-    kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((235, 331, 427))
-    kids += [clickable(g.button("excit", P + "leaveButton", (520, -572), "离开", 264, 218, amin=TOPL),
-                       "EndLevelButtonFunciton")]
+    kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((205, 288, 371))
+    record = label("recordUI", "", (520, -462), 40, [880, 110], amin=TOPL)
+    record["active"] = False
+    race = clickable(g.button("raceButton", P + "continueButton", (740, -572), "挑战纪录", 264, 218, font=52,
+                              amin=TOPL), "raceGhostButtonFunction")
+    race["active"] = False
+    kids += [record,
+             clickable(g.button("excit", P + "leaveButton", (300, -572), "离开", 264, 218, amin=TOPL),
+                       "EndLevelButtonFunciton"),
+             race]
     panel = g.image("endGameInUI", P + "finishPanel", at(960, 540, CENTRE), children=kids, amin=CENTRE)
     comp = {"type": "EndGame", "m_ParticleSystem": "Game/Main Camera/confetti", "mask": "Game/Canvas/endMask"}
-    for f in ("TimeUI", "DieNumberUI", "ScareUI"):
+    for f in ("TimeUI", "DieNumberUI", "ScareUI", "recordUI", "raceButton"):
         comp[f] = END + f
     panel["components"] += [comp, static_group()]
     panel["active"] = False
@@ -238,7 +272,9 @@ def hud_component():
               "RPMPointer": play + "rpmDial/RPMPointer", "SpeedPointer": play + "speedDial/SpeedPointer",
               "GearText": play + "gearBackground/GearText", "mainInterface": "Game/Canvas/mainInterface",
               "playGameUI": "Game/Canvas/playGameUI", "dieGameInUI": "Game/Canvas/dieGameInUI",
-              "endGameInUI": "Game/Canvas/endGameInUI"})
+              "endGameInUI": "Game/Canvas/endGameInUI", "ghostMark": play + "ghostMark",
+              "courseCode": play + "courseCode", "codeField": "Game/Canvas/mainInterface/codeField",
+              "codeMessage": "Game/Canvas/mainInterface/codeMessage"})
     return c
 
 

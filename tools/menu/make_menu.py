@@ -132,6 +132,9 @@ def main_menu():
                          on_click(C, "UISceneControl", "exitMainButtonFunction"), font=56),
             plate_button("settingsButton", M + "settingsButton", (1720, 100), "设置", 237, 200,
                          on_click(C, "UISceneControl", "settingsButtonFunction"), font=56),
+            # The replays kept of finished runs: watch, delete, export.
+            flat_button("replaysButton", (1720, 420), [280, 110], "录像",
+                        on_click(C, "UISceneControl", "replaysButtonFunction"), font=52),
             # The way to the map editor's workshop; the controller hides it on a phone.
             plate_button("editorButton", M + "editorButton", (1720, 260), "地图编辑", 237, 200,
                          on_click(C, "UISceneControl", "editorButtonFunction"), font=46),
@@ -159,7 +162,7 @@ def map_list():
             g.image("map", T + "田园Tex", (960, 560), 1.25),
             label("mapName", "田园", (960, 305), 60, [700, 76]),
             # The map's length (and the player's best time on it), and whose map it is.
-            label("details", "全长 1140 米", (960, 254), 30, [900, 40]),
+            label("details", "全长 1140 米", (960, 254), 30, [1400, 40]),
             neighbour("back", T + "田园Tex", (280, 560), 0.5, GA + "arrowLeft", (w / 2, h / 2),
                       on_click(me, "MapListUI", "backButtonFunction")),
             neighbour("next", T + "荒村Tex", (1640, 560), 0.5, GA + "arrowRight", (w / 2, h / 2),
@@ -259,7 +262,7 @@ def row(name, title, y):
 def settings():
     me = C + "/settings"
     bind = lambda m: on_click(C, "SettingsPanel", m)  # noqa: E731
-    top = 960
+    top = 980
 
     def frame(name, bottom):
         return g.node(name, (0, 0), [g.rect((960, (top + bottom) / 2), [1000, top - bottom]),
@@ -268,25 +271,27 @@ def settings():
                                      "pivot": [0.5, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 110]},
                                     {"type": "Image", "color": ORANGE}])])
 
-    ys = [780, 660, 540, 420, 300]
-    kids = [clickable(g.cover()), frame("desktopFrame", 300), frame("mobileFrame", 50),
+    ys = [800, 690, 580, 470, 360, 250]
+    kids = [clickable(g.cover()), frame("desktopFrame", 250), frame("mobileFrame", 30),
             g.text("headline", "设置", (960, top - 55), 64, [400, 90]),
             row("musicRow", "音乐音量", ys[0]), slider("musicVolume", ys[0]),
             row("effectsRow", "音效音量", ys[1]), slider("effectsVolume", ys[1]),
+            row("ghostsRow", "幽灵车", ys[2]),
+            flat_button("ghosts", (1180, ys[2]), [300, 84], "开", bind("ghostsButtonFunction"), dynamic_label="label"),
             g.node("desktopRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("displayRow", "显示", ys[2]),
-                flat_button("fullscreen", (1180, ys[2]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
+                row("displayRow", "显示", ys[3]),
+                flat_button("fullscreen", (1180, ys[3]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
                             dynamic_label="label"),
-                plate_button("close", GA + "okButton", (960, 390), "确定", 207, 140, bind("closeButtonFunction"),
+                plate_button("close", GA + "okButton", (960, 345), "确定", 207, 140, bind("closeButtonFunction"),
                              font=56)]),
             g.node("mobileRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("sizeRow", "按键大小", ys[2]), row("opacityRow", "按键不透明度", ys[3]),
-                row("handRow", "操作手", ys[4]),
-                flat_button("leftHanded", (1180, ys[4]), [300, 84], "右手", bind("leftHandedButtonFunction"),
+                row("sizeRow", "按键大小", ys[3]), row("opacityRow", "按键不透明度", ys[4]),
+                row("handRow", "操作手", ys[5]),
+                flat_button("leftHanded", (1180, ys[5]), [300, 84], "右手", bind("leftHandedButtonFunction"),
                             dynamic_label="label"),
-                plate_button("close", GA + "okButton", (960, 145), "确定", 207, 140, bind("closeButtonFunction"),
+                plate_button("close", GA + "okButton", (960, 125), "确定", 207, 140, bind("closeButtonFunction"),
                              font=56)])]
-    kids[-1]["children"][3:3] = [slider("touchPadSize", ys[2]), slider("touchPadOpacity", ys[3])]
+    kids[-1]["children"][3:3] = [slider("touchPadSize", ys[3]), slider("touchPadOpacity", ys[4])]
     # The sliders of the phone rows live under mobileRows: fix their part paths.
     for s in kids[-1]["children"][3:5]:
         for k in ("fillRect", "handleRect"):
@@ -294,18 +299,57 @@ def settings():
     comp = {"type": "SettingsPanel", "panel": me, "musicVolume": me + "/musicVolume",
             "effectsVolume": me + "/effectsVolume", "fullscreenText": me + "/desktopRows/fullscreen/label",
             "touchPadSize": me + "/mobileRows/touchPadSize", "touchPadOpacity": me + "/mobileRows/touchPadOpacity",
-            "leftHandedText": me + "/mobileRows/leftHanded/label",
+            "leftHandedText": me + "/mobileRows/leftHanded/label", "ghostsText": me + "/ghosts/label",
             "desktopOnly": [me + "/desktopFrame", me + "/desktopRows"],
             "mobileOnly": [me + "/mobileFrame", me + "/mobileRows"]}
     return full("settings", children=kids, active=False), comp
 
 
+def replays():
+    """The replay list over the main menu: a page of rows (map, bike, time, date), the page turners, the watch,
+    delete and (desktop) export buttons with the export's path field, and a line saying what was done."""
+    me = C + "/replays"
+    bind = lambda m: on_click(C, "ReplayListUI", m)  # noqa: E731
+    rows = []
+    for i in range(6):
+        r = g.node("row%d" % i, (0, 0), [g.rect((960, 850 - i * 88), [1500, 76]),
+                                         {"type": "Image", "color": [0.18, 0.22, 0.30, 0.95]}, {"type": "Button"}],
+                   [label("label", "", (0, 0), 38, [1460, 70], amin=(0.5, 0.5))])
+        rows.append(r)
+    face = g.node("face", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-10, -10]},
+                                   {"type": "Image", "color": NAVY}])
+    field = g.node("exportPath", (0, 0), [g.rect((790, 215), [1160, 80]), {"type": "Image", "color": OUTLINE}],
+                   [face, label("label", "", (0, 0), 24, [1130, 70], amin=(0.5, 0.5))])
+    field["components"] += [{"type": "Button"},
+                            {"type": "InputField", "text": me + "/exportPath/label", "placeholder": "导出到的文件",
+                             "maxLength": 400}]
+    kids = [clickable(g.cover()),
+            g.node("frame", (0, 0), [g.rect((960, 560), [1640, 1000]),
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 0.97]}]),
+            g.text("headline", "录像", (960, 1000), 64, [400, 90])] + rows + [
+            label("pageText", "1 / 1", (960, 330), 40, [300, 60]),
+            flat_button("backPage", (700, 330), [220, 76], "上一页", bind("backPageButtonFunction"), font=40),
+            flat_button("nextPage", (1220, 330), [220, 76], "下一页", bind("nextPageButtonFunction"), font=40),
+            field,
+            flat_button("exportButton", (1580, 215), [260, 80], "导出", bind("exportButtonFunction"), font=44),
+            flat_button("watch", (560, 110), [300, 96], "观看", bind("watchButtonFunction"), font=52),
+            flat_button("delete", (960, 110), [300, 96], "删除", bind("deleteButtonFunction"), font=52),
+            flat_button("close", (1360, 110), [300, 96], "返回", bind("closeButtonFunction"), font=52),
+            label("message", "", (960, 275), 32, [1500, 50], color=ORANGE)]
+    comp = {"type": "ReplayListUI", "panel": me, "rows": [me + "/row%d" % i for i in range(6)],
+            "pageText": me + "/pageText", "message": me + "/message", "exportPath": me + "/exportPath",
+            "desktopOnly": [me + "/exportPath", me + "/exportButton"]}
+    return full("replays", children=kids, active=False), comp
+
+
 def menu_scene():
     panel, settings_comp = settings()
+    replay_panel, replays_comp = replays()
     control = {"type": "UISceneControl", "mainInterface": C + "/mainInterface", "garageInterface": C + "/garage",
                "garage": C + "/garage", "mapListUI": C + "/mapList", "gold": C + "/mainInterface/goldBalance/gold",
-               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton"}
-    menu = full("Menu", [control, settings_comp], [main_menu(), map_list(), garage(), panel])
+               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton", "replayList": C}
+    menu = full("Menu", [control, settings_comp, replays_comp], [main_menu(), map_list(), garage(), panel, replay_panel])
     back_cam = g.node("Backdrop Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 5.4, "depth": -1,
                                                           "backgroundColor": [0.81, 0.91, 0.97, 1],
                                                           "cullingMask": 2}])
