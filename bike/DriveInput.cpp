@@ -23,8 +23,9 @@ float DriveInput::ramp(float level, bool held, float time, float dt) {
 DriveCommand DriveInput::desktop(const eng::Input& in, float frameTime, float rampTime, int currentGear,
                                  bool& brakeHeld, float& brakeLevel) {
     DriveCommand c;
+    static constexpr const char* kDigits[] = {"1", "2", "3", "4", "5"};
     for (int digit = 1; digit <= 5; ++digit)
-        if (in.getKeyDown(std::to_string(digit))) c.gear = digit;
+        if (in.getKeyDown(kDigits[digit - 1])) c.gear = digit;
     if (c.gear == -1 && in.gamepadCount() > 0) {
         if (in.getKeyDown("gamepad dpup") && currentGear < 5) c.gear = std::max(currentGear, 0) + 1;
         if (in.getKeyDown("gamepad dpdown") && currentGear > 1) c.gear = currentGear - 1;

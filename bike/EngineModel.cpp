@@ -32,6 +32,23 @@ float EngineModel::torqueAt(float rpm, int gear) {
     return c * torqueMax * gearTorqueFactor(gear) * 0.9f;
 }
 
+void EngineModel::logStep(float wheel, float target, float load, float torqueNow) {
+    // Made in place: it is logged at every physics step, and a string per number was a share of the frame.
+    line_.assign("rmpEnTT:");
+    eng::appendText(line_, wheel);
+    line_.append(",Clutch:");
+    eng::appendText(line_, clutch);
+    line_.append(",target:");
+    eng::appendText(line_, target);
+    line_.append(", conduct: ");
+    eng::appendText(line_, conductedRpm);
+    line_.append(", load: ");
+    eng::appendText(line_, load);
+    line_.append(",torque:");
+    eng::appendText(line_, torqueNow);
+    eng::log::info(line_);
+}
+
 void EngineModel::step(float throttle, int gear, float dt) {
     maxRpm = std::max(maxRpm, kMinMaxRpm);
     float limit = static_cast<float>(maxRpm);
@@ -61,9 +78,7 @@ void EngineModel::step(float throttle, int gear, float dt) {
             coupled = wheel + (target - wheel) * load;
             rate = 5 * dt * coupled / target;
         }
-        eng::log::info(eng::format("rmpEnTT:{0},Clutch:{1},target:{2},", wheel, clutch, target) +
-                       eng::format(" conduct: {0}, load: {1},torque:{2}", conductedRpm, load,
-                                   torqueAt(conductedRpm, gear)));
+        logStep(wheel, target, load, torqueAt(conductedRpm, gear));
         conductedRpm = std::clamp(conductedRpm, 1.0f, limit);
         float lo = std::min(rpmEngine, coupled), hi = std::max(rpmEngine, coupled);
         rpmEngine = lo + (hi - lo) * eng::clamp01(rate);

@@ -9,6 +9,7 @@
 //
 // Units: engine and wheel speeds in rpm, torques in N·m, the clutch and the brake 0..1, the throttle 0..100,
 // time in s.
+#include <string>
 #include <vector>
 
 #include "engine/fx/AnimationCurve.h"
@@ -46,4 +47,10 @@ public:
     float gearPosition(int gear) const;
     /// The share of the torque a gear keeps: 1 in first, down to about a quarter in fifth.
     float gearTorqueFactor(int gear) const;
+
+private:
+    /// Logs a coupled step's line: "rmpEnTT:<wheel>,Clutch:<clutch>,target:<target>, conduct: ...".
+    void logStep(float wheel, float target, float load, float torqueNow);
+
+    std::string line_;  // the step's log line, kept from step to step to spare its allocation
 };

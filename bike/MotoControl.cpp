@@ -282,7 +282,8 @@ void MotoControl::followBody() {
     eng::Vec2 to = body->position().xy();
     eng::Vec3 d{to.x - root.x, to.y - root.y, 0};
     if (d.x == 0 && d.y == 0) return;
-    std::vector<std::pair<eng::Node*, eng::Vec3>> keep;
+    auto& keep = followKeep_;  // kept from call to call: it runs twice a frame
+    keep.clear();
     for (eng::Node* child : node().children()) keep.push_back({child, child->position()});
     node().setPosition(root + d);
     for (auto& [child, world] : keep) child->setPosition(world);

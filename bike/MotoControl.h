@@ -7,6 +7,7 @@
 // in deg/s (rpm × 6); bike speed in km/h; throttle 0..100; brakes and clutch 0..1.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bike/EngineModel.h"
@@ -208,7 +209,8 @@ private:
     bool assembled_ = false;
     eng::Vec2 leanInput_;                   // the last lean input given, for the observers
     std::vector<MotoObserver*> observers_;  // told of each physics step of a run
-    EngineModel model_;                     // loadModel's; kept so that a step copies into its storage
+    std::vector<std::pair<eng::Node*, eng::Vec3>> followKeep_;  // followBody's children and where they stand
+    EngineModel model_;      // loadModel's; kept so that a step copies into its storage
     eng::Vec2 pushImpulse_;  // N·s, the lean's push on the body since the last step, at its centre of mass
     float pushTurn_ = 0;     // N·m·s, its angular impulse (and the lean's torque over the next step)
     eng::Ref<WaistScript> sensor_;  // the waist sensor, placed at each step

@@ -42,7 +42,7 @@ void RiderPose::leg(eng::Node* upper, eng::Node* lower, eng::Vec2 w) {
     lower->setLocalEulerAngles({0, 0, limbAngle(knee, ankle)});
 }
 
-void RiderPose::update() {
+void RiderPose::beforeDraw() {
     eng::Node* w = waist.get();
     if (!w) return;
     eng::Vec2 at = w->localPosition().xy();

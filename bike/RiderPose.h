@@ -1,7 +1,8 @@
 #pragma once
-// The rider rig's limbs: each frame the arms reach from the shoulders (which move with the waist) to the
-// handlebar grips and the legs from the hips to the footpegs, each limb a two-bone chain bending at the elbow
-// or knee. Everything is in the rider's frame (the waist's parent); limb pictures hang straight down from
+// Our rider rig's limbs: each frame that is drawn, the arms reach from the shoulders (which move with the
+// waist) to the handlebar grips and the legs from the hips to the footpegs, each limb a two-bone chain
+// bending at the elbow or knee. The limbs are pictures only, so a frame that draws nothing (headless) leaves
+// them be. Everything is in the rider's frame (the waist's parent); limb pictures hang straight down from
 // their pivot joint, so a limb's z angle is its direction + 90 degrees.
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -21,7 +22,7 @@ public:
     float thigh = 0.39f;     ///< m, hip to knee
     float shin = 0.36f;      ///< m, knee to ankle
 
-    void update() override;
+    void beforeDraw() override;
     /// The middle joint of a two-bone chain from root to target with bone lengths a and b; bend +1 bends
     /// counter-clockwise of the root-target line, -1 clockwise. A target out of reach straightens the chain.
     static eng::Vec2 twoBone(eng::Vec2 root, eng::Vec2 target, float a, float b, float bend);

@@ -33,7 +33,8 @@ void MultiTouchButtonMonitor::followSettings() {
     const Settings& s = Settings::current(engine());
     TouchLayout::Look look{s.touchPadSize, s.touchPadOpacity, s.leftHanded};
     auto* rt = getComponent<eng::RectTransform>();
-    eng::Vec2 size = rt ? eng::Vec2{rt->rect().width, rt->rect().height} : eng::Vec2{};
+    const eng::Rect r = rt ? rt->rect() : eng::Rect{};
+    eng::Vec2 size{r.width, r.height};
     if (look == laidOutFor_ && size == laidOutIn_) return;
     layout_.apply(look, size);
     laidOutFor_ = look;

@@ -134,16 +134,28 @@ void GameControl::onDestroy() {
 }
 
 void GameControl::reportSummary() {
+    // Every frame reports; only what changed since this controller's last report is handed over.
     eng::Engine& e = engine();
-    e.report("state", gameStateName(State));
-    e.report("mode", GameData::Type == GameType::Game_Rally ? "rally" : "steeplechase");
-    e.report("map", GameData::MapName);
-    e.report("score", static_cast<int64_t>(scoreNumber));
-    e.report("revives", DieNumber);
-    e.report("gold", FileOperator::playData ? FileOperator::playData->goldCoin : 0);
-    std::string left = ConvertSecondsToMinutes(static_cast<int>(currTime));
-    if (multiTouchButton && multiTouchButton->timeTextMesh) left = multiTouchButton->timeTextMesh->text;
-    e.report("time_left", left);
+    const bool all = !reported_.any;
+    reported_.any = true;
+    if (all || State != reported_.state) e.report("state", gameStateName(reported_.state = State));
+    if (all || GameData::Type != reported_.type) {
+        reported_.type = GameData::Type;
+        e.report("mode", GameData::Type == GameType::Game_Rally ? "rally" : "steeplechase");
+    }
+    if (all || GameData::MapName != reported_.map) e.report("map", reported_.map = GameData::MapName);
+    const auto score = static_cast<int64_t>(scoreNumber);
+    if (all || score != reported_.score) e.report("score", reported_.score = score);
+    if (all || DieNumber != reported_.revives) e.report("revives", reported_.revives = DieNumber);
+    const int gold = FileOperator::playData ? FileOperator::playData->goldCoin : 0;
+    if (all || gold != reported_.gold) e.report("gold", reported_.gold = gold);
+    auto timeLeft = [&](const std::string& left) {
+        if (all || left != reported_.timeLeft) e.report("time_left", reported_.timeLeft = left);
+    };
+    if (multiTouchButton && multiTouchButton->timeTextMesh)
+        timeLeft(multiTouchButton->timeTextMesh->text);
+    else
+        timeLeft(ConvertSecondsToMinutes(static_cast<int>(currTime)));
 }
 
 // --- modes and spawns -----------------------------------------------------------------------------------
@@ -318,8 +330,15 @@ void GameControl::countdownStep() {
         isRunning = false;
         dieGameStop(true);
     }
-    if (multiTouchButton)
-        multiTouchButton->setTimeUIText(ConvertSecondsToMinutes(static_cast<int>(currTime)));
+    // The label shows whole seconds: its text is made again only when they change (or the label does).
+    const int seconds = static_cast<int>(currTime);
+    MultiTouchButtonMonitor* panel = multiTouchButton.get();
+    if (!panel) return;
+    eng::Text* label = panel->timeTextMesh.get();
+    if (seconds == shownSeconds_ && label == shownOn_.get() && label) return;
+    panel->setTimeUIText(ConvertSecondsToMinutes(seconds));
+    shownSeconds_ = seconds;
+    shownOn_.reset(label);
 }
 
 void GameControl::GameUpdata() {

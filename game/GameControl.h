@@ -18,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "game/GameReplays.h"
 #include "game/GameState.h"
+#include "game/GameType.h"
 
 class MotoControl;
 class GameUIControl;
@@ -27,6 +28,9 @@ class scene;
 class MultiTouchButtonMonitor;
 class RunContext;
 struct CourseCode;
+namespace eng {
+class Text;
+}
 
 class GameControl : public eng::Component {
 public:
@@ -126,6 +130,17 @@ private:
     void countdownStep();
     void showBackground(bool on);
     void reportSummary();
+    /// The values reportSummary last handed the engine.
+    struct Reported {
+        bool any = false;  ///< something was reported
+        GameState state = GameState::MAIN_INTERFACE;
+        GameType type = GameType::Game_Steeplechase;
+        std::string map;
+        int64_t score = 0;
+        int revives = 0;
+        int gold = 0;
+        std::string timeLeft;
+    };
     /// The bike of this run: the run's --bike, else the saved one; "J125" for a name not in the catalogue.
     std::string motoToRide() const;
     /// The run this controller plays (its engine's).
@@ -135,10 +150,13 @@ private:
     /// Starts a run drawn from a replay's poses: no bike, its ghost in the camera.
     void startPoseRide(bool adoptScene);
 
-    eng::Vec3 lastMotoPos_;     ///< where the last bike stood, for a revive whose bike is gone
-    bool passive_ = false;      ///< no HUD below: only the reports of a run are taken
-    std::string spawnProblem_;  ///< why the last RestMoto found no bike to ride
-    bool toMenu_ = false;       ///< a run was abandoned: the next update loads the menu
+    eng::Vec3 lastMotoPos_;        ///< where the last bike stood, for a revive whose bike is gone
+    bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
+    std::string spawnProblem_;     ///< why the last RestMoto found no bike to ride
+    bool toMenu_ = false;          ///< a run was abandoned: the next update loads the menu
+    int shownSeconds_ = -1;        ///< the countdown's whole seconds on the panel's time label
+    eng::Ref<eng::Text> shownOn_;  ///< the time label they were shown on
+    Reported reported_;            ///< what the summary holds from this controller
     GameReplays replays_{*this};
     std::string courseCode_;  ///< the rally course being ridden, as its code
 };

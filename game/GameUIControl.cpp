@@ -25,12 +25,13 @@ void show(const eng::Ref<eng::Node>& n, bool on) {
 
 /// A z angle read back from a rotation, as a signed angle (-180..180].
 float signedZ(const eng::Node& n) {
-    float z = n.localEulerAngles().z;
+    float z = n.localRotation().eulerZ();
     return z > 180 ? z - 360 : z;
 }
 
 void setZ(eng::Node& n, float z) {
     eng::Vec3 e = n.localEulerAngles();
+    if (e.z == z) return;  // it stands there: the round trip through its angles would only add rounding
     n.setLocalEulerAngles({e.x, e.y, z});
 }
 
@@ -123,12 +124,18 @@ void GameUIControl::setPointerGear(float rPMP, float speedP, int gear) {
     if (GearText) GearText->setText(std::to_string(gear));
     if (rPMP != 0) {
         float mean = pushMean(speedBuffer, rPMP / 12000 * -216, bufferSize);
-        if (RPMPointer) RPMPointer->setLocalEulerAngles({0, 0, mean});
+        if (RPMPointer) turnPointer(*RPMPointer, mean, rpmShown_);
     }
     if (speedP != 0) {
         float mean = pushMean(speedBuffer2, std::min(speedP, 120.0f) / 120 * -216 * 0.5f, bufferSize);
-        if (SpeedPointer) SpeedPointer->setLocalEulerAngles({0, 0, mean});
+        if (SpeedPointer) turnPointer(*SpeedPointer, mean, speedShown_);
     }
+}
+
+void GameUIControl::turnPointer(eng::Node& pointer, float z, PointerShown& shown) {
+    if (shown.any && shown.z == z && shown.version == pointer.transformVersion()) return;
+    pointer.setLocalEulerAngles({0, 0, z});
+    shown = {z, pointer.transformVersion(), true};
 }
 
 void GameUIControl::RestGame() {

@@ -7,6 +7,7 @@
 //
 // The HUD is laid out for 1920 x 1080 and fitted to the screen by the canvas's own scaling (the
 // smaller of the width and height ratios), so it is not scaled a second time here.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -120,4 +121,13 @@ private:
     int bufferSize = 10;                       ///< length of both averaging windows
     std::deque<float> speedBuffer2;            ///< the last road-speed pointer angles, deg
     int fittedW_ = 0, fittedH_ = 0;            ///< the screen size the canvas was last fitted to, px
+    /// The angle a pointer was last turned to here, and its object's transform version right after.
+    struct PointerShown {
+        float z = 0;           ///< deg
+        uint64_t version = 0;  ///< Node::transformVersion after the turn
+        bool any = false;      ///< it was turned here
+    };
+    PointerShown rpmShown_, speedShown_;
+    /// Turns a pointer to z deg, unless it stands there from the last turn and nothing moved it since.
+    static void turnPointer(eng::Node& pointer, float z, PointerShown& shown);
 };

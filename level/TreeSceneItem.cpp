@@ -12,12 +12,27 @@ void TreeSceneItem::InitFunction(eng::Node* father, std::shared_ptr<eng::Asset> 
     node().setParent(father, true);
 }
 
-void TreeSceneItem::update() {
+void TreeSceneItem::onStart() {
     auto* r = getComponent<eng::SpriteRenderer>();
     spriteRenderer.reset(r);
     if (!r) return;
     material = r->sharedMaterial;
-    eng::MaterialPropertyBlock block;
+    r->setPropertySource(this, this);
+}
+
+void TreeSceneItem::onDestroy() {
+    if (eng::SpriteRenderer* r = spriteRenderer.get()) r->setPropertySource(nullptr, nullptr);
+}
+
+TreeSceneItem::Written TreeSceneItem::now() const {
+    return {texture2D.get(), speed, add, strength, scale, maskY, direction};
+}
+
+void TreeSceneItem::refreshProperties(eng::MaterialPropertyBlock& block) {
+    Written w = now();
+    if (w == written_ && !block.empty()) return;
+    written_ = w;
+    block.clear();
     block.setTexture("_Texture2D", texture2D);
     block.setFloat("_speed", speed);
     block.setFloat("_add", add);
@@ -25,5 +40,4 @@ void TreeSceneItem::update() {
     block.setFloat("_scale", scale);
     block.setFloat("_maskY", maskY);
     block.setVector("_direction", {direction.x, direction.y, 0, 0});
-    r->setPropertyBlock(block);
 }

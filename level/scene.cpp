@@ -297,11 +297,22 @@ int scene::windowStart(float x) {
     return std::min((a - 16) / 4, kLastWindowStart);
 }
 
+Terrains* scene::pieceTerrains(size_t j) {
+    eng::Node* n = terrain[j].get();
+    if (!n) return nullptr;
+    Terrains* t = pieceTerrains_[j].get();
+    if (!t || &t->node() != n) {
+        t = n->getComponent<Terrains>();
+        pieceTerrains_[j].reset(t);
+    }
+    return t;
+}
+
 void scene::showBlock(int piece, int blockIndex) {
     eng::Node* n = terrain[static_cast<size_t>(piece)].get();
     if (!n || blockIndex < 0 || blockIndex >= kBlocks) return;
     const auto& blk = blocks[static_cast<size_t>(blockIndex)];
-    auto* t = n->getComponent<Terrains>();
+    auto* t = pieceTerrains(static_cast<size_t>(piece));
     if (!blk || !t) return;
     t->setData(*blk, texture2DA, texture2DB, nullptr);
 }
@@ -329,8 +340,8 @@ void scene::updataScene(bool) {
     if (a - 16 < 4) return;
     int first = windowStart(x);
     int need = first + kPool - 1;
-    Terrains* head = terrain[0] ? terrain[0]->getComponent<Terrains>() : nullptr;
-    Terrains* tail = terrain[kPool - 1] ? terrain[kPool - 1]->getComponent<Terrains>() : nullptr;
+    Terrains* head = pieceTerrains(0);
+    Terrains* tail = pieceTerrains(static_cast<size_t>(kPool - 1));
     if (!head || !tail) return;
     if (tail->Number >= need && first >= head->Number) return;
     for (int j = 0; j < kPool; ++j) showBlock(j, first + j);

@@ -104,9 +104,12 @@ private:
     void showBlock(int piece, int blockIndex);
     /// The first block of the streaming window for world x, kept inside the course.
     static int windowStart(float x);
+    /// The Terrains of pool piece j (looked up once per piece), or nullptr.
+    Terrains* pieceTerrains(size_t j);
 
     std::array<eng::Ref<eng::Node>, 10> terrain;
     std::vector<eng::Ref<Terrains>> terrainR;
+    std::array<eng::Ref<Terrains>, 10> pieceTerrains_;  // the Terrains of each pool piece, once looked up
     std::vector<std::shared_ptr<terrainBlock>> blocks = std::vector<std::shared_ptr<terrainBlock>>(kBlocks);
     std::vector<eng::Ref<eng::Node>> items = std::vector<eng::Ref<eng::Node>>(kBlocks);
     eng::Vec2 LastUpdataPos;

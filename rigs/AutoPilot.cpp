@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bike/Driver.h"
 #include "bike/MotoControl.h"
@@ -25,7 +26,7 @@ const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "spac
 
 int keyIndex(const char* key) {
     for (int i = 0; i < kKeyCount; ++i)
-        if (std::string(kKeys[i]) == key) return i;
+        if (std::strcmp(kKeys[i], key) == 0) return i;
     return -1;
 }
 
@@ -53,10 +54,9 @@ MotoControl* AutoPilot::findBike() {
 
 void AutoPilot::hold(const char* key, bool down) {
     int i = keyIndex(key);
-    auto* in = engine().module<eng::Input>();
-    if (i < 0 || !in || held_[i] == down) return;
+    if (i < 0 || !input_ || held_[i] == down) return;
     held_[i] = down;
-    in->injectKey(key, down);
+    input_->injectKey(key, down);
 }
 
 void AutoPilot::tap(const std::string& key) {
@@ -68,6 +68,7 @@ void AutoPilot::tap(const std::string& key) {
 
 void AutoPilot::update() {
     auto* in = engine().module<eng::Input>();
+    input_ = in;
     if (!in) return;
     if (!tapped_.empty()) {
         in->injectKey(tapped_, false);
@@ -88,21 +89,25 @@ void AutoPilot::update() {
 }
 
 AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
+    // Rays cost most of its frame: each is cast only when its answer is used (rays change nothing).
     auto& world = scene().extension<eng::PhysicsWorld>();
-    uint32_t ground = engine().layers().mask({"地形", "场景物体"});
+    if (!groundMask_) groundMask_ = engine().layers().mask({"地形", "场景物体"});
+    const uint32_t ground = *groundMask_;
     eng::Vec2 body = m.carBody->position().xy();
     float reach = m.WheelSize + 0.25f;
     Attitude a;
     a.rearDown = m.wheelHJ && world.raycast(m.wheelHJ->node().position().xy(), {0, -1}, reach, ground);
-    a.frontDown = m.FwheelHJ && world.raycast(m.FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
+    a.frontDown = !a.rearDown && m.FwheelHJ &&
+                  world.raycast(m.FwheelHJ->node().position().xy(), {0, -1}, reach, ground);
     a.airborne = !a.rearDown && !a.frontDown;
-    a.pitch = std::remainder(m.carBody->eulerAngles().z, 360.0f);
+    a.pitch = std::remainder(m.carBody->eulerZ(), 360.0f);
     // The lean's push reaches the body at the next step: read its turn as if it were there already.
     float inertia = m.phy2D->inertia();
     a.rate = m.phy2D->angularVelocity() + (inertia > 0 ? m.pendingTurn() / inertia * eng::kRad2Deg : 0);
-    a.slope = groundSlope(world, ground, body.x + 0.8f, body.y);  // where it will land
     eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
     a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);
+    // Where it will land: read only in the air.
+    a.slope = a.airborne ? groundSlope(world, ground, body.x + 0.8f, body.y) : 0;
     return a;
 }
 
@@ -169,7 +174,7 @@ void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
     float tol = 0.05f;
     // The lean keys push in world axes: turn the rider's forward or backward into them.
     float dir = !act ? 0.0f : (at < want - tol ? 1.0f : (at > want + tol ? -1.0f : 0.0f));
-    float theta = d->node().eulerAngles().z;
+    float theta = d->node().eulerZ();
     eng::Vec2 w = eng::Vec2{dir, 0}.rotated(theta);
     hold("right", w.x > 0.3f);
     hold("left", w.x < -0.3f);

@@ -4,6 +4,8 @@
 // throttle to pull away, digit keys to shift, the arrow keys to lean against wheelies and to level the bike
 // in the air, space to brake when it tips over. It never writes into the bike. After a crash it taps the
 // result panel's revive button a second later, as a player would, up to maxRevives times in a scene.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -11,6 +13,9 @@
 #include "engine/core/Ref.h"
 
 class MotoControl;
+namespace eng {
+class Input;
+}
 
 class AutoPilot : public eng::Component {
 public:
@@ -35,12 +40,13 @@ public:
 private:
     /// What the rider sees of the bike this frame (deg, deg/s).
     struct Attitude {
-        bool rearDown = false, frontDown = false;  ///< a wheel on the ground
-        bool airborne = false;                     ///< neither wheel on the ground
-        float pitch = 0;                           ///< the body's nose-up tilt, -180..180
-        float rate = 0;                            ///< its turning speed
-        float slope = 0;                           ///< the ground's slope a little ahead (where it lands)
-        float rel = 0;                             ///< nose-up against the ground under the rear wheel
+        bool rearDown = false;   ///< the rear wheel on the ground
+        bool frontDown = false;  ///< the front wheel on the ground; looked for only when the rear is not
+        bool airborne = false;   ///< neither wheel on the ground
+        float pitch = 0;         ///< the body's nose-up tilt, -180..180
+        float rate = 0;          ///< its turning speed
+        float slope = 0;         ///< the ground's slope a little ahead (where it lands)
+        float rel = 0;           ///< nose-up against the ground under the rear wheel
     };
     MotoControl* findBike();
     Attitude look(const MotoControl& m);
@@ -55,9 +61,11 @@ private:
     void reviveAfterCrash();
 
     eng::Ref<MotoControl> bike_;
-    std::string tapped_;  // key pressed last frame, released this frame
-    bool held_[9] = {};   // keys held: w s e q right left space up down
-    float stuck_ = 0;     // s with almost no speed
-    float crashed_ = 0;   // s on the crash panel
-    int revives_ = 0;     // revive taps so far
+    std::string tapped_;                  // key pressed last frame, released this frame
+    bool held_[9] = {};                   // keys held: w s e q right left space up down
+    float stuck_ = 0;                     // s with almost no speed
+    float crashed_ = 0;                   // s on the crash panel
+    int revives_ = 0;                     // revive taps so far
+    eng::Input* input_ = nullptr;         // the engine's input, looked up at the start of each update
+    std::optional<uint32_t> groundMask_;  // the layers its rays look for, from the engine's layer table
 };

@@ -58,7 +58,7 @@ Engine::~Engine() {
     scene_.reset();
     modules_.clear();
     while (!services_.empty()) services_.pop_back();  // the last made goes first
-    serviceIndex_.clear();
+    serviceSlots_.clear();
     writer_->finish();
     if (config_.logFile) log::setFile({});
 }
@@ -135,6 +135,7 @@ void Engine::frame(float dt) {
         assets_->poll();
     writer_->poll();  // only what has landed: a frame never waits for the disk
     scene_->gui();
+    if (drawsScene_) scene_->beforeDraw();
     for (auto& m : modules_) m->render(*this);
     for (auto& m : modules_) m->endFrame(*this);
     scene_->endOfFrame(time_.time());
@@ -166,8 +167,9 @@ void Engine::run(int64_t maxFrames, double maxSeconds) {
     }
 }
 
-void Engine::report(const std::string& key, Json value) {
-    report_[key] = std::move(value);
+void Engine::report(std::string_view key, Json value) {
+    Json& slot = report_[key];
+    if (slot != value) slot = std::move(value);
 }
 
 void Engine::reportFailure(const std::string& why) {

@@ -34,6 +34,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeSlot.h"
 
 namespace eng {
 
@@ -55,6 +56,9 @@ class EngineModule {
 public:
     virtual ~EngineModule() = default;
     virtual void beginFrame(Engine&) {}
+    /// True for a module that draws the scene (the renderer): frames with one run the scene's beforeDraw
+    /// walk (Component::beforeDraw) just before the modules render.
+    virtual bool drawsScene() const { return false; }
     virtual void render(Engine&) {}
     virtual void endFrame(Engine&) {}
     /// The old scene's objects are all destroyed; the new scene is about to be filled.
@@ -87,15 +91,15 @@ public:
     template <class M>
     M& addModule(std::unique_ptr<M> m) {
         M& ref = *m;
-        moduleIndex_[typeid(M)] = m.get();
+        setSlotEntry<M>(moduleSlots_, static_cast<EngineModule*>(m.get()));
+        drawsScene_ = drawsScene_ || m->drawsScene();
         modules_.push_back(std::move(m));
         return ref;
     }
     /// The module of this type, or nullptr (e.g. no renderer when headless).
     template <class M>
     M* module() const {
-        auto it = moduleIndex_.find(typeid(M));
-        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+        return static_cast<M*>(slotEntry<M>(moduleSlots_));
     }
 
     // --- services of later layers --------------------------------------------------------------
@@ -107,15 +111,15 @@ public:
         if (S* s = findService<S>()) return *s;
         auto held = std::make_unique<HeldService<S>>(*this);
         S& ref = held->value;
-        serviceIndex_[typeid(S)] = held.get();
+        setSlotEntry<S>(serviceSlots_, static_cast<ServiceBase*>(held.get()));
         services_.push_back(std::move(held));
         return ref;
     }
     /// This engine's S when it has been made, else nullptr.
     template <class S>
     S* findService() const {
-        auto it = serviceIndex_.find(typeid(S));
-        return it == serviceIndex_.end() ? nullptr : &static_cast<HeldService<S>*>(it->second)->value;
+        ServiceBase* held = slotEntry<S>(serviceSlots_);
+        return held ? &static_cast<HeldService<S>*>(held)->value : nullptr;
     }
 
     // --- scenes ---------------------------------------------------------------------------------
@@ -156,8 +160,9 @@ public:
     void reportFailure(const std::string& why);
     const std::vector<std::string>& failures() const { return failures_; }
 
-    /// Figures that the last line of a headless run reports ("distance": 41.2, ...).
-    void report(const std::string& key, Json value);
+    /// Figures that the last line of a headless run reports ("distance": 41.2, ...). Cheap to call every
+    /// frame with the same value: an unchanged one is left as it is.
+    void report(std::string_view key, Json value);
     const Json& reportValues() const { return report_; }
 
 private:
@@ -195,9 +200,10 @@ private:
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
-    std::map<std::type_index, EngineModule*> moduleIndex_;
+    std::vector<EngineModule*> moduleSlots_;              // by typeSlot of the type each was added as
     std::vector<std::unique_ptr<ServiceBase>> services_;  // in the order they were made
-    std::map<std::type_index, ServiceBase*> serviceIndex_;
+    std::vector<ServiceBase*> serviceSlots_;              // by typeSlot of the service's type
+    bool drawsScene_ = false;  // a module draws the scene: frames run the beforeDraw walk
     std::optional<PendingScene> pendingScene_;
     bool sceneLoaded_ = true;
     bool inFrame_ = false;

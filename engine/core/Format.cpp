@@ -7,18 +7,32 @@
 namespace eng {
 
 template <class F>
+static void appendShortest(std::string& out, F v) {
+    if (std::isnan(v)) {
+        out.append("NaN");
+    } else if (std::isinf(v)) {
+        out.append(v > 0 ? "Infinity" : "-Infinity");
+    } else if (v == 0) {
+        out.push_back('0');  // -0 too
+    } else {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, res.ptr);
+    }
+}
+
+template <class F>
 static std::string shortest(F v) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
-    if (s == "-0") s = "0";
+    std::string s;
+    appendShortest(s, v);
     return s;
 }
 
 std::string toText(float v) {
     return shortest(v);
+}
+void appendText(std::string& out, float v) {
+    appendShortest(out, v);
 }
 std::string toText(double v) {
     return shortest(v);
@@ -60,23 +74,22 @@ std::string toText(const Rect& r) {
 
 std::string formatList(std::string_view pattern, const std::vector<std::string>& args) {
     std::string out;
-    out.reserve(pattern.size() + 16);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{') {
-            size_t close = pattern.find('}', i);
-            if (close != std::string_view::npos && close > i + 1) {
-                std::string_view digits = pattern.substr(i + 1, close - i - 1);
-                size_t index = 0;
-                auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-                if (ec == std::errc{} && ptr == digits.data() + digits.size() && index < args.size()) {
-                    out += args[index];
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += pattern[i];
+    size_t length = pattern.size();
+    for (const std::string& a : args) length += a.size();
+    out.reserve(length);
+    size_t from = 0;  // the start of the text not copied yet
+    for (size_t i = pattern.find('{'); i != std::string_view::npos; i = pattern.find('{', i + 1)) {
+        size_t close = pattern.find('}', i);
+        if (close == std::string_view::npos || close == i + 1) continue;
+        std::string_view digits = pattern.substr(i + 1, close - i - 1);
+        size_t index = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec != std::errc{} || ptr != digits.data() + digits.size() || index >= args.size()) continue;
+        out.append(pattern.substr(from, i - from)).append(args[index]);
+        from = close + 1;
+        i = close;
     }
+    out.append(pattern.substr(from));
     return out;
 }
 

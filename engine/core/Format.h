@@ -12,6 +12,8 @@
 namespace eng {
 
 std::string toText(float v);
+/// Appends the text of v (as toText gives it) to out, without a string of its own: for lines made often.
+void appendText(std::string& out, float v);
 std::string toText(double v);
 std::string toText(bool v);
 std::string toText(const std::string& v);

@@ -16,6 +16,10 @@ struct Sinks {
     std::chrono::steady_clock::time_point fileFlushed;
     bool echo = true;
     std::vector<Capture*> captures;
+    std::string line;  // the line being written, kept to spare an allocation per line
+    // The file's buffer: a bike logs a line at every physics step, and the stream's own 8 KiB made a
+    // system call of every sixty lines. What reaches the disk when is as before (see write).
+    std::vector<char> fileBuffer = std::vector<char>(size_t{1} << 16);
 };
 
 Sinks& sinks() {
@@ -42,7 +46,8 @@ void write(Level level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     // One write per line: a bike logs its engine every physics step, and a write per piece of the line
     // was most of a headless run's system calls.
-    std::string line = std::string(prefix(level)).append(text).append(1, '\n');
+    std::string& line = s.line;
+    line.assign(prefix(level)).append(text).push_back('\n');
     if (s.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
@@ -72,7 +77,9 @@ void setFile(const std::filesystem::path& file) {
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
-    if (!file.empty()) s.file.open(file, std::ios::out | std::ios::trunc);
+    if (file.empty()) return;
+    s.file.rdbuf()->pubsetbuf(s.fileBuffer.data(), static_cast<std::streamsize>(s.fileBuffer.size()));
+    s.file.open(file, std::ios::out | std::ios::trunc);
 }
 
 void setEcho(bool on) {

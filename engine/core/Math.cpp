@@ -25,15 +25,15 @@ Vec3 Quat::euler() const {
     // Rotation matrix of R = Rz * Ry * Rx, then the angles back out of it.
     float r20 = 2 * (x * z - w * y);
     float ey = std::asin(std::clamp(-r20, -1.0f, 1.0f));
-    float ex, ez;
-    if (std::abs(r20) < 0.9999f) {
-        ex = std::atan2(2 * (y * z + w * x), 1 - 2 * (x * x + y * y));
-        ez = std::atan2(2 * (x * y + w * z), 1 - 2 * (y * y + z * z));
-    } else {
-        ex = 0;
-        ez = std::atan2(-2 * (x * y - w * z), 1 - 2 * (x * x + z * z));
-    }
-    return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};
+    float ex = std::abs(r20) < 0.9999f ? std::atan2(2 * (y * z + w * x), 1 - 2 * (x * x + y * y)) : 0;
+    return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), eulerZ()};
+}
+
+float Quat::eulerZ() const {
+    float r20 = 2 * (x * z - w * y);
+    float ez = std::abs(r20) < 0.9999f ? std::atan2(2 * (x * y + w * z), 1 - 2 * (y * y + z * z))
+                                       : std::atan2(-2 * (x * y - w * z), 1 - 2 * (x * x + z * z));
+    return wrap360(ez * kRad2Deg);
 }
 
 Vec3 Quat::rotate(Vec3 v) const {

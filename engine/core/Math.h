@@ -111,6 +111,8 @@ struct Quat {
     static Quat fromAngleZ(float deg) { return fromEuler({0, 0, deg}); }
     /// Euler angles in degrees (each in 0..360), the inverse of fromEuler.
     Vec3 euler() const;
+    /// euler().z alone (deg, 0..360), without working out the other two: the angle a 2D game turns by.
+    float eulerZ() const;
     Quat operator*(const Quat& o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};

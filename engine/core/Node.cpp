@@ -159,8 +159,18 @@ const Mat4& Node::localToWorld() const {
         const Node* p = parent();
         world_ = p ? p->localToWorld() * local : local;
         worldDirty_ = false;
+        inverseStale_ = true;
     }
     return world_;
+}
+
+const Mat4& Node::worldToLocal() const {
+    const Mat4& w = localToWorld();
+    if (inverseStale_) {
+        worldInverse_ = w.inverse();
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 uint64_t Node::transformVersion() const {

@@ -1,5 +1,6 @@
 #pragma once
 // A named scene object: transform, hierarchy, activation, tag, layer and the components attached to it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +25,14 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     int layer() const { return layer_; }  ///< 0..31, named in the physics layer config
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        layerChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
+    /// Changes of any object's layer so far, in every scene: what a query that filters by layer keeps an
+    /// answer against.
+    static uint64_t layerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
     Scene& scene() const { return *scene_; }
 
     // --- hierarchy ------------------------------------------------------------------------------
@@ -68,11 +76,14 @@ public:
     Quat rotation() const;
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().euler(); }  ///< deg, each 0..360
+    float eulerZ() const { return rotation().eulerZ(); }     ///< deg, eulerAngles().z alone
     void setEulerAngles(Vec3 deg) { setRotation(Quat::fromEuler(deg)); }
     /// World scale, ignoring any shear from rotated parents.
     Vec3 lossyScale() const;
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return localToWorld().inverse(); }
+    /// The inverse of localToWorld, kept until the transform changes (moving objects under a parent that
+    /// stays put inverts the parent once).
+    const Mat4& worldToLocal() const;
     Vec3 transformPoint(Vec3 local) const { return localToWorld().transformPoint(local); }
     Vec3 inverseTransformPoint(Vec3 world) const { return worldToLocal().transformPoint(world); }
     Vec3 transformDirection(Vec3 local) const { return rotation().rotate(local); }
@@ -80,9 +91,10 @@ public:
     uint64_t transformVersion() const;
 
     // --- components -----------------------------------------------------------------------------
+    /// A new T on this object (Component::make: it joins only the walks whose hook T overrides).
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
-        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T*>(addComponent(T::template make<T>(std::forward<Args>(args)...)));
     }
     /// Takes ownership; its creation calls run now when this object is active (deferred otherwise).
     Component* addComponent(std::unique_ptr<Component> c);
@@ -144,6 +156,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::atomic<uint64_t> layerChanges_{0};
     Node* parent_ = nullptr;  // the scene's hidden root for root objects
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<Node*> childView_;
@@ -158,7 +171,9 @@ private:
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_;
+    mutable Mat4 worldInverse_;
     mutable bool worldDirty_ = true;
+    mutable bool inverseStale_ = true;  // worldInverse_ is not the inverse of world_
     uint64_t version_ = 1;
 };
 

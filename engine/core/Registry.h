@@ -21,7 +21,7 @@ public:
         info.name = name;
         info.source = sourceFile;
         info.type = typeid(T);
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] { return std::unique_ptr<Component>(Component::make<T>()); };
         info.self = [](Component* c) { return static_cast<void*>(static_cast<T*>(c)); };
         if constexpr (Described<T>) {
             Fields<T> f(info);

@@ -8,6 +8,15 @@
 
 namespace eng {
 
+namespace {
+
+/// The walk of each of the scene's hook lists: physicsStep, update, onGui, beforeDraw.
+constexpr uint8_t kHookWalks[4] = {Component::kPhysicsStepWalk, Component::kUpdateWalk, Component::kGuiWalk,
+                                   Component::kDrawWalk};
+constexpr int kHookLists = 4;
+
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
     root_.reset(new Node(*this, ""));
     root_->activeInHierarchy_ = true;
@@ -51,6 +60,11 @@ bool Scene::isLive(const Component& c) const {
 void Scene::componentAdded(Component& c) {
     c.walkIndex_ = walk_.size();
     walk_.push_back(&c);
+    for (int k = 0; k < kHookLists; ++k)
+        if (c.walks_ & kHookWalks[k]) {
+            c.hookIndex_[k] = hookLists_[k].items.size();
+            hookLists_[k].items.push_back(&c);
+        }
     if (batchDepth_ > 0) {
         batched_.emplace_back(&c);
     } else if (c.node_->activeInHierarchy_) {
@@ -66,6 +80,7 @@ void Scene::activate(Component& c) {
     }
     if (c.alive() && c.enabled_ && !c.enabledCalled_ && !c.destroying_ && c.node_->activeInHierarchy_) {
         c.enabledCalled_ = true;
+        if (!c.started_) startsDue_ = true;
         c.onEnable();
     }
 }
@@ -96,7 +111,11 @@ Scene::CreationBatch::~CreationBatch() {
         if (Component* c = r.get()) scene_.activate(*c);
 }
 
+// Only a component that went live can be due (live means onEnable ran: activate() is the only way there),
+// and each such moment sets startsDue_; when it is clear, the pass would find nothing to start.
 void Scene::runStarts() {
+    if (!startsDue_) return;
+    startsDue_ = false;
     size_t n = walk_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = walk_[i];
@@ -113,30 +132,45 @@ void Scene::physicsStep(float dt) {
     for (size_t i = 0; i < extensionOrder_.size(); ++i) extensionOrder_[i]->beforeFixedStep(*this, dt);
     WalkGuard g(*this);
     runStarts();
-    size_t n = walk_.size();
+    const std::vector<Component*>& list = hookLists_[0].items;
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->physicsStep();
+        if (Component* c = list[i]; c && isLive(*c) && c->started_) c->physicsStep();
     for (SceneExtension* e : extensionOrder_) e->fixedStep(*this, dt);
 }
 
 void Scene::update() {
     WalkGuard g(*this);
     runStarts();
-    size_t n = walk_.size();
+    const std::vector<Component*>& list = hookLists_[1].items;
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->update();
+        if (Component* c = list[i]; c && isLive(*c) && c->started_) c->update();
     for (SceneExtension* e : extensionOrder_) e->afterUpdate(*this);
 }
 
 void Scene::gui() {
     WalkGuard g(*this);
-    size_t n = walk_.size();
+    const std::vector<Component*>& list = hookLists_[2].items;
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = walk_[i]; c && isLive(*c) && c->started_) c->onGui();
+        if (Component* c = list[i]; c && isLive(*c) && c->started_) c->onGui();
+}
+
+void Scene::beforeDraw() {
+    WalkGuard g(*this);
+    const std::vector<Component*>& list = hookLists_[3].items;
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = list[i]; c && isLive(*c) && c->started_) c->beforeDraw();
 }
 
 size_t Scene::componentCount() const {
     return walk_.size() - holes_;
+}
+
+bool Scene::addedBefore(const Component& a, const Component& b) const {
+    return a.walkIndex_ < b.walkIndex_;
 }
 
 // --- coroutines -------------------------------------------------------------------------------------
@@ -282,6 +316,13 @@ void Scene::forget(Component& c) {
         walk_[c.walkIndex_] = nullptr;
         ++holes_;
     }
+    for (int k = 0; k < kHookLists; ++k) {
+        std::vector<Component*>& list = hookLists_[k].items;
+        if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c) {
+            list[c.hookIndex_[k]] = nullptr;
+            ++hookLists_[k].holes;
+        }
+    }
     for (SceneExtension* e : extensionOrder_) e->componentRemoved(c);
     stopCoroutines(c);
 }
@@ -365,10 +406,19 @@ void Scene::clear() {
 }
 
 void Scene::compact() {
-    if (walking() || holes_ == 0 || holes_ * 2 < walk_.size()) return;
-    std::erase(walk_, nullptr);
-    for (size_t i = 0; i < walk_.size(); ++i) walk_[i]->walkIndex_ = i;
-    holes_ = 0;
+    if (walking()) return;
+    if (holes_ > 0 && holes_ * 2 >= walk_.size()) {
+        std::erase(walk_, nullptr);
+        for (size_t i = 0; i < walk_.size(); ++i) walk_[i]->walkIndex_ = i;
+        holes_ = 0;
+    }
+    for (int k = 0; k < kHookLists; ++k) {
+        WalkList& l = hookLists_[k];
+        if (l.holes == 0 || l.holes * 2 < l.items.size()) continue;
+        std::erase(l.items, nullptr);
+        for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->hookIndex_[k] = i;
+        l.holes = 0;
+    }
 }
 
 }  // namespace eng

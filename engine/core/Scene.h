@@ -4,6 +4,10 @@
 //
 // Call-time limits: while the engine walks the components (physicsStep, update, onGui, event delivery)
 // components added act from the next walk on, and destruction is always deferred to the end of the frame.
+//
+// Each per-frame walk runs over a list of its own: the components that take part in it (Component::walks),
+// in creation order, as the flat list of all of them would visit them. The start pass (onStart where due)
+// looks at the components only when one may be due: after a component went live and had no start yet.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Node.h"
+#include "engine/core/TypeSlot.h"
 
 namespace eng {
 
@@ -83,10 +88,13 @@ public:
     void physicsStep(float dt);
     void update();                      ///< onStart where due, every update, then extensions' afterUpdate
     void gui();                         ///< every onGui
+    void beforeDraw();                  ///< every beforeDraw (frames that are drawn)
     void resumeCoroutines(double now);  ///< now: game time in s
     void endOfFrame(double now);        ///< deferred and due delayed destruction
     bool walking() const { return walkDepth_ > 0; }
     size_t componentCount() const;
+    /// True when a was added to the scene before b (the order of every walk); both belong to this scene.
+    bool addedBefore(const Component& a, const Component& b) const;
 
     /// Calls fn for every live, active and enabled component, in creation order (a guarded walk).
     template <class Fn>
@@ -104,17 +112,16 @@ public:
 
     template <class T>
     T& extension() {
+        if (SceneExtension* e = slotEntry<T>(extensionSlots_)) return static_cast<T&>(*e);
         auto& slot = extensions_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            extensionOrder_.push_back(slot.get());
-        }
+        slot = std::make_unique<T>(*this);
+        extensionOrder_.push_back(slot.get());
+        setSlotEntry<T>(extensionSlots_, slot.get());
         return static_cast<T&>(*slot);
     }
     template <class T>
     T* findExtension() const {
-        auto it = extensions_.find(typeid(T));
-        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return static_cast<T*>(slotEntry<T>(extensionSlots_));
     }
 
 private:
@@ -137,6 +144,12 @@ private:
 
     bool isLive(const Component& c) const;
     void reportFailure(const Component& owner, const Task& task);
+    /// A list of the components of one per-frame walk, in creation order; removed ones leave holes.
+    struct WalkList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+
     void componentAdded(Component& c);
     void activationChanged(Node& n);
     void activate(Component& c);
@@ -154,6 +167,8 @@ private:
     std::unique_ptr<Node> root_;
     std::vector<Component*> walk_;  // creation order; nullptr for removed slots
     size_t holes_ = 0;
+    WalkList hookLists_[4];   // physicsStep, update, onGui, beforeDraw
+    bool startsDue_ = false;  // a component went live without a start since the start pass last looked
     std::vector<Ref<Node>> pendingNodes_;
     std::vector<Ref<Component>> pendingComponents_;
     std::vector<Delayed> delayed_;
@@ -166,6 +181,7 @@ private:
     bool resuming_ = false;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     std::vector<SceneExtension*> extensionOrder_;
+    std::vector<SceneExtension*> extensionSlots_;  // by typeSlot of the extension's type
 };
 
 }  // namespace eng

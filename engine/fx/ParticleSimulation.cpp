@@ -23,7 +23,60 @@ void ParticleSimulation::play() {
 
 void ParticleSimulation::stop(bool clearParticles) {
     emitting_ = false;
-    if (clearParticles) particles_.clear();
+    if (clearParticles) clear();
+}
+
+void ParticleSimulation::clear() {
+    particles_.clear();
+    firstMove_.clear();
+    moves_.clear();
+}
+
+const std::vector<Particle>& ParticleSimulation::particles() const {
+    catchUp();
+    return particles_;
+}
+
+void ParticleSimulation::catchUp() const {
+    if (moves_.empty()) return;
+    const size_t n = moves_.size();
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (firstMove_[i] >= n) continue;  // born after the last move: as it was born
+        Particle& p = particles_[i];
+        for (size_t k = firstMove_[i]; k < n; ++k) {
+            p.velocity += moves_[k].gravity * moves_[k].dt;
+            p.position += p.velocity * moves_[k].dt;
+        }
+        // Size and colour as the last step left them: from its settings and the age now.
+        float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        const AnimationCurve& size = look_.sizeOverLifetime;
+        p.size = size.empty() ? p.startSize : p.startSize * size.evaluate(life);
+        Color k = look_.colorStart + (look_.colorEnd - look_.colorStart) * life;
+        p.color = {p.startColor.x * k.x, p.startColor.y * k.y, p.startColor.z * k.z, p.startColor.w * k.w};
+    }
+    moves_.clear();
+    std::fill(firstMove_.begin(), firstMove_.end(), 0u);
+}
+
+void ParticleSimulation::dropOldMoves() {
+    uint32_t oldest = static_cast<uint32_t>(moves_.size());
+    for (uint32_t f : firstMove_) oldest = std::min(oldest, f);
+    if (oldest == 0) return;
+    moves_.erase(moves_.begin(), moves_.begin() + oldest);
+    for (uint32_t& f : firstMove_) f -= oldest;
+}
+
+void ParticleSimulation::keepLook(const ParticleSettings& s) {
+    look_.colorStart = s.colorStart;
+    look_.colorEnd = s.colorEnd;
+    const auto& a = look_.sizeOverLifetime.keys();
+    const auto& b = s.sizeOverLifetime.keys();
+    bool same = a.size() == b.size() &&
+                std::equal(a.begin(), a.end(), b.begin(), [](const Keyframe& x, const Keyframe& y) {
+                    return x.time == y.time && x.value == y.value && x.inTangent == y.inTangent &&
+                           x.outTangent == y.outTangent;
+                });
+    if (!same) look_.sizeOverLifetime = s.sizeOverLifetime;
 }
 
 void ParticleSimulation::setSprite(int slot, std::shared_ptr<Sprite> sprite) {
@@ -88,6 +141,7 @@ void ParticleSimulation::spawn(const ParticleSettings& s, const Mat4& pose, Rand
     p.color = Color{p.startColor.x * s.colorStart.x, p.startColor.y * s.colorStart.y,
                     p.startColor.z * s.colorStart.z, p.startColor.w * s.colorStart.w};
     particles_.push_back(p);
+    firstMove_.push_back(static_cast<uint32_t>(moves_.size()));
 }
 
 int ParticleSimulation::room(const ParticleSettings& s) const {
@@ -109,21 +163,32 @@ bool ParticleSimulation::step(const ParticleSettings& s, float dt, const Mat4& e
     const Mat4 pose = local ? Mat4{} : emitterToWorld;
     Vec3 gravity{0, -kGravity * s.gravityModifier, 0};
     if (local && s.gravityModifier != 0) gravity = emitterToWorld.inverse().transformVector(gravity);
-    // Age and move what is in flight.
+    // Age what is in flight; its move (and the size and colour it comes to) is held for particles().
     int frames = frameCount(s);
+    if (!particles_.empty()) {
+        if (moves_.size() >= kMaxHeldMoves) dropOldMoves();
+        if (moves_.size() >= kMaxHeldMoves) catchUp();
+        moves_.push_back({dt, gravity});
+        keepLook(s);
+    }
     for (Particle& p : particles_) {
         p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        p.size = s.sizeOverLifetime.empty() ? p.startSize : p.startSize * s.sizeOverLifetime.evaluate(life);
-        Color k = s.colorStart + (s.colorEnd - s.colorStart) * life;
-        p.color = {p.startColor.x * k.x, p.startColor.y * k.y, p.startColor.z * k.z, p.startColor.w * k.w};
-        if (s.frameCycles > 0 && frames > 0)
+        if (s.frameCycles > 0 && frames > 0) {
+            float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
             p.frame =
                 (p.startFrame + static_cast<int>(life * s.frameCycles * static_cast<float>(frames))) % frames;
+        }
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime - 1e-5f; });
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (particles_[i].age >= particles_[i].lifetime - 1e-5f) continue;
+        particles_[kept] = particles_[i];
+        firstMove_[kept] = firstMove_[i];
+        ++kept;
+    }
+    particles_.resize(kept);
+    firstMove_.resize(kept);
+    if (particles_.empty()) moves_.clear();
 
     // Emit for this step, cycle by cycle.
     if (emitting_) {

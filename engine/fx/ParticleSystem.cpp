@@ -47,6 +47,7 @@ void ParticleSystem::emit(int n) {
 
 void ParticleSystem::update() {
     if (gridCells() > 1) sim_.setGridFrames(gridCells());
+    if (sim_.idle()) return;  // a stopped system with nothing in flight (a wheel's dust most of a ride)
     float dt = engine().time().deltaTime() * std::max(simulationSpeed, 0.0f);
     if (sim_.step(*this, dt, node().localToWorld(), engine().random())) notifyStopped();
 }

@@ -77,7 +77,7 @@ void VisualEffect::onEnable() {
     if (playOnAwake) play();
 }
 
-void VisualEffect::applyParameters() {
+void VisualEffect::applyParameters() const {
     effective_ = particles;
     for (const EffectBinding& b : bindings) {
         if (b.target == "startColor" || b.target == "colorEnd") {
@@ -108,10 +108,25 @@ void VisualEffect::applyParameters() {
 }
 
 void VisualEffect::update() {
+    // An effect that is not playing (a splash waiting for water) needs its settings only when they are read.
+    if (sim_.idle()) {
+        if (gridCells() > 1) sim_.setGridFrames(gridCells());
+        settingsStale_ = true;
+        return;
+    }
     applyParameters();
+    settingsStale_ = false;
     if (gridCells() > 1) sim_.setGridFrames(gridCells());
     float dt = engine().time().deltaTime() * std::max(effective_.simulationSpeed, 0.0f);
     sim_.step(effective_, dt, node().localToWorld(), engine().random());
+}
+
+const ParticleSettings& VisualEffect::effectiveSettings() const {
+    if (settingsStale_) {
+        applyParameters();
+        settingsStale_ = false;
+    }
+    return effective_;
 }
 
 void VisualEffect::draw(DrawList& list, const Camera&) {

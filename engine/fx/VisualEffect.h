@@ -82,7 +82,7 @@ public:
     const std::vector<Particle>& particleList() const { return sim_.particles(); }
     const ParticleSimulation& simulation() const { return sim_; }
     /// The settings after this frame's parameters (what the emitter uses).
-    const ParticleSettings& effectiveSettings() const { return effective_; }
+    const ParticleSettings& effectiveSettings() const;
 
     void onCreate() override;  ///< reports bindings to unknown settings, fills the slots from sheetSprites
     void onEnable() override;
@@ -101,10 +101,11 @@ public:
     }
 
 private:
-    void applyParameters();
+    void applyParameters() const;
 
     ParticleSimulation sim_;
-    ParticleSettings effective_;
+    mutable ParticleSettings effective_;
+    mutable bool settingsStale_ = false;  // this frame's update did not apply the parameters (it was idle)
 };
 
 }  // namespace eng

@@ -304,6 +304,10 @@ void Input::handleSystem(const PlatformEvent& event) {
 // --- keys ----------------------------------------------------------------------------------------
 
 int64_t Input::keyId(std::string_view name) const {
+    // Names are nearly always asked for in lower case already: look those up as they are.
+    bool lowerCase = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (lowerCase)
+        if (auto it = keyIds_.find(name); it != keyIds_.end()) return it->second;
     std::string key = lower(name);
     if (auto it = keyIds_.find(key); it != keyIds_.end()) return it->second;
     int64_t id = -1;
@@ -362,13 +366,18 @@ bool Input::getMouseButtonUp(int button) const {
 void Input::setAxes(std::vector<InputAxis> axes) {
     axes_ = std::move(axes);
     axisStates_.assign(axes_.size(), AxisState{});
+    resolved_.assign(axes_.size(), ResolvedAxis{});
     axisIndex_.clear();
     for (size_t i = 0; i < axes_.size(); ++i) {
-        axisIndex_.emplace(axes_[i].name, i);
-        if (axes_[i].type == AxisType::Key) {
-            for (const std::string* k :
-                 {&axes_[i].positive, &axes_[i].negative, &axes_[i].altPositive, &axes_[i].altNegative})
-                if (!k->empty()) keyId(*k);  // reports unknown key names once, at load
+        const InputAxis& a = axes_[i];
+        axisIndex_[a.name].push_back(i);
+        if (a.type == AxisType::Key) {
+            // Unknown key names are reported once, here.
+            const std::string* names[4] = {&a.positive, &a.altPositive, &a.negative, &a.altNegative};
+            for (int k = 0; k < 4; ++k)
+                if (!names[k]->empty()) resolved_[i].keys[k] = keyId(*names[k]);
+        } else if (a.type == AxisType::Gamepad) {
+            resolved_[i].gamepadAxis = SDL_GameControllerGetAxisFromString(a.gamepadAxis.c_str());
         }
     }
 }
@@ -378,8 +387,12 @@ bool Input::hasAxis(std::string_view name) const {
 }
 
 float Input::gamepadAxis(int pad, std::string_view axis) const {
-    SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
-    if (a == SDL_CONTROLLER_AXIS_INVALID) return 0;
+    return gamepadAxisValue(pad, SDL_GameControllerGetAxisFromString(std::string(axis).c_str()));
+}
+
+float Input::gamepadAxisValue(int pad, int sdlAxis) const {
+    if (sdlAxis < 0 || sdlAxis >= SDL_CONTROLLER_AXIS_MAX) return 0;
+    auto a = static_cast<SDL_GameControllerAxis>(sdlAxis);
     float best = 0;
     for (size_t i = 0; i < pads_.size(); ++i) {
         if (pad >= 0 && static_cast<size_t>(pad) != i) continue;
@@ -396,9 +409,10 @@ void Input::updateAxes(float dt) {
         AxisState& s = axisStates_[i];
         switch (a.type) {
             case AxisType::Key: {
-                auto held = [&](const std::string& k) { return !k.empty() && getKey(k); };
-                float target = (held(a.positive) || held(a.altPositive) ? 1.0f : 0.0f) -
-                               (held(a.negative) || held(a.altNegative) ? 1.0f : 0.0f);
+                const int64_t* k = resolved_[i].keys;
+                auto held = [&](int64_t id) { return id >= 0 && held_.count(id) > 0; };
+                float target =
+                    (held(k[0]) || held(k[1]) ? 1.0f : 0.0f) - (held(k[2]) || held(k[3]) ? 1.0f : 0.0f);
                 stepKeyAxis(a, s, target, dt);
                 break;
             }
@@ -409,7 +423,7 @@ void Input::updateAxes(float dt) {
                 s.raw = s.value = (a.axis == 0 ? scroll_.x : scroll_.y) * a.sensitivity;
                 break;
             case AxisType::Gamepad: {
-                float v = gamepadAxis(a.gamepad, a.gamepadAxis);
+                float v = gamepadAxisValue(a.gamepad, resolved_[i].gamepadAxis);
                 if (std::fabs(v) < a.deadZone) v = 0;
                 s.raw = s.value = v * a.sensitivity;
                 break;
@@ -426,28 +440,28 @@ float Input::bindingValue(size_t i, bool raw) const {
 }
 
 float Input::getAxis(std::string_view name) const {
-    auto [lo, hi] = axisIndex_.equal_range(name);
-    if (lo == hi) {
+    auto it = axisIndex_.find(name);
+    if (it == axisIndex_.end()) {
         if (unknownAxes_.insert(std::string(name)).second)
             log::error("Input: no axis named \"" + std::string(name) + "\" in Config/input.json");
         return 0;
     }
     float best = 0;
-    for (auto it = lo; it != hi; ++it) {
-        float v = bindingValue(it->second, false);
+    for (size_t i : it->second) {
+        float v = bindingValue(i, false);
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
     return best;
 }
 
 float Input::getAxisRaw(std::string_view name) const {
-    auto [lo, hi] = axisIndex_.equal_range(name);
+    auto it = axisIndex_.find(name);
+    if (it == axisIndex_.end()) return getAxis(name);
     float best = 0;
-    for (auto it = lo; it != hi; ++it) {
-        float v = bindingValue(it->second, true);
+    for (size_t i : it->second) {
+        float v = bindingValue(i, true);
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
-    if (lo == hi) return getAxis(name);
     return best;
 }
 

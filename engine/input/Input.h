@@ -164,6 +164,7 @@ private:
     /// The bindings of Config/input.json, with the built-in ones where it has none that work.
     std::vector<InputAxis> loadAxes();
     float bindingValue(size_t i, bool raw) const;
+    float gamepadAxisValue(int pad, int sdlAxis) const;
     int64_t keyId(std::string_view name) const;
     void press(int64_t id);
     void release(int64_t id);
@@ -177,8 +178,19 @@ private:
     uint32_t cancelEvent_ = 0;
     std::vector<std::function<void(const void*)>> hooks_;
 
+    /// Hashes names, and looks them up by string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    /// What a binding reads, resolved from its names when the bindings are set.
+    struct ResolvedAxis {
+        int64_t keys[4] = {-1, -1, -1, -1};  // positive, altPositive, negative, altNegative (Key); -1 none
+        int gamepadAxis = -1;                // SDL's axis (Gamepad); -1 unknown
+    };
+
     std::set<int64_t> held_, down_, up_;
-    mutable std::unordered_map<std::string, int64_t> keyIds_;
+    mutable std::unordered_map<std::string, int64_t, NameHash, std::equal_to<>> keyIds_;  // lower-case names
 
     Vec2 mousePos_, mouseDelta_, scroll_;
     std::string text_;    // typed this frame
@@ -188,7 +200,8 @@ private:
 
     std::vector<InputAxis> axes_;
     std::vector<AxisState> axisStates_;
-    std::multimap<std::string, size_t, std::less<>> axisIndex_;
+    std::vector<ResolvedAxis> resolved_;  // parallel to axes_
+    std::unordered_map<std::string, std::vector<size_t>, NameHash, std::equal_to<>> axisIndex_;  // in order
     mutable std::set<std::string, std::less<>> unknownAxes_;
 
     std::vector<Touch> touches_;

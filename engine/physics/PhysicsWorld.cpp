@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/detail/ContactBook.h"
 #include "engine/physics/detail/DebugStrokes.h"
+#include "engine/physics/detail/RayMemo.h"
 #include "engine/physics/detail/StepSync.h"
 #include "engine/physics/detail/UserData.h"
 #include "engine/physics/detail/WorldBuilder.h"
@@ -19,7 +20,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
       contacts_(std::make_unique<physics_detail::ContactBook>(scene.engine().layers())),
       builder_(std::make_unique<physics_detail::WorldBuilder>(*this, *world_, *contacts_)),
-      sync_(std::make_unique<physics_detail::StepSync>(*builder_)) {
+      sync_(std::make_unique<physics_detail::StepSync>(*builder_)),
+      rays_(std::make_unique<physics_detail::RayMemo>()) {
     world_->SetContactListener(contacts_.get());
     world_->SetContactFilter(contacts_.get());
 }
@@ -83,8 +85,10 @@ std::optional<Vec2> PhysicsWorld::ghostFor(const EdgeCollider2D& self, Vec2 worl
 
 void PhysicsWorld::fixedStep(Scene&, float dt) {
     if (dt <= 0) return;
+    builder_->countChange();
     sync_->beforeStep(dt);
     world_->Step(dt, velocityIterations, positionIterations);
+    builder_->countChange();  // what the step's contact events do asks rays of the moved world
     contacts_->age();
     sync_->afterStep();
     contacts_->dispatch();
@@ -98,7 +102,11 @@ void PhysicsWorld::debugLines(std::vector<DebugLine2D>& out) {
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length,
                                                   uint32_t layerMask, bool includeTriggers) {
     flush();
-    return physics_detail::raycast(*world_, origin, direction, length, layerMask, includeTriggers);
+    const physics_detail::RayMemo::Ray ray{origin, direction, length, layerMask, includeTriggers};
+    if (const auto* known = rays_->find(ray, builder_->changes(), Node::layerChanges())) return *known;
+    auto hit = physics_detail::raycast(*world_, origin, direction, length, layerMask, includeTriggers);
+    rays_->keep(ray, hit);
+    return hit;
 }
 
 Collider2D* PhysicsWorld::overlapPoint(Vec2 point, uint32_t layerMask, bool includeTriggers) {

@@ -10,7 +10,10 @@
 //   4. the collision-begin and trigger-enter events of the step are delivered to the enabled components of
 //      both objects (the collider's object and, if different, its body's object), skipping objects that were
 //      destroyed or deactivated in the meantime.
-// Queries (raycast, overlapPoint) first build what is pending, so a collider made this frame is found.
+// Queries (raycast, overlapPoint) first build what is pending, so a collider made this frame is found. A ray
+// asked again with the same arguments while no body, collider, pose or object layer has changed gets the
+// answer it got (frames between two steps ask the same world); a collider's isTrigger changed alone is
+// seen by such a ray from the next step.
 //
 // Nothing reaches Box2D unchecked: a body, collider or joint whose values are not finite or out of range
 // (see the components) is left out with one error line naming the object and the field; a move or a
@@ -42,6 +45,7 @@ class RigidBody2D;
 namespace physics_detail {
 class ContactBook;
 class StepSync;
+class RayMemo;
 class WorldBuilder;
 }  // namespace physics_detail
 
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<physics_detail::ContactBook> contacts_;  // contact counts, held pairs, the step's events
     std::unique_ptr<physics_detail::WorldBuilder> builder_;  // the components and their Box2D objects
     std::unique_ptr<physics_detail::StepSync> sync_;  // objects to Box2D before a step, poses back after
+    std::unique_ptr<physics_detail::RayMemo> rays_;   // the last raycasts' answers while nothing changed
 };
 
 }  // namespace eng

@@ -46,7 +46,7 @@ Vec2 RigidBody2D::position() const {
 float RigidBody2D::rotation() const {
     if (b2Body* b = body()) return b->GetAngle() * kRad2Deg;
     // No body (switched off): the object's angle with the whole turns the last body had.
-    float shown = node().eulerAngles().z;
+    float shown = node().eulerZ();
     return keptAngle_ * kRad2Deg + std::remainder(shown - keptAngle_ * kRad2Deg, 360.0f);
 }
 
@@ -125,7 +125,7 @@ void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
     // teleport the body takes only at the next step), it keeps its place relative to the object.
     if (node().transformVersion() != syncedVersion_) {
         Vec3 at = node().position();
-        Vec2 rel = (point - at.xy()).rotated(-node().eulerAngles().z);
+        Vec2 rel = (point - at.xy()).rotated(-node().eulerZ());
         b2Vec2 w = b->GetWorldPoint({rel.x, rel.y});
         point = {w.x, w.y};
     }

@@ -34,6 +34,7 @@ public:
     Renderer();
     ~Renderer() override;
 
+    bool drawsScene() const override { return true; }
     void render(Engine& engine) override;
     void sceneChanging(Engine&) override {}
 

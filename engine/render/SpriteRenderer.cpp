@@ -53,6 +53,17 @@ void SpriteRenderer::setPropertyBlock(const MaterialPropertyBlock& block) {
     block_ = block;
 }
 
+void SpriteRenderer::setPropertySource(Component* owner, PropertySource* source) {
+    sourceOwner_.reset(source ? owner : nullptr);
+    source_ = owner ? source : nullptr;
+}
+
+const MaterialPropertyBlock& SpriteRenderer::currentBlock() const {
+    if (Component* owner = sourceOwner_.get(); owner && owner->isActiveAndEnabled())
+        source_->refreshProperties(block_);
+    return block_;
+}
+
 Rect SpriteRenderer::localBounds() const {
     if (!sprite) return sharedMaterial ? Rect{-0.5f, -0.5f, 1, 1} : Rect{};
     Rect r = sprite->localBounds();
@@ -65,6 +76,7 @@ Rect SpriteRenderer::localBounds() const {
 
 void SpriteRenderer::draw(DrawList& list, const Camera& camera) {
     if (!sprite && !sharedMaterial) return;
+    const MaterialPropertyBlock& block = currentBlock();
     Vec4 uv = sprite ? sprite->uv() : Vec4{0, 0, 1, 1};
     if (sprite && drawMode == DrawMode::Tiled) {
         Vec2 s = sprite->size();
@@ -75,7 +87,7 @@ void SpriteRenderer::draw(DrawList& list, const Camera& camera) {
     DrawState st;
     st.shader = sharedMaterial ? sharedMaterial->shader().get() : nullptr;
     st.material = sharedMaterial.get();
-    st.block = block_.empty() ? nullptr : &block_;
+    st.block = block.empty() ? nullptr : &block;
     st.mainTexture = sprite ? sprite->texture().get() : nullptr;
     st.layer = sortingLayer;
     st.order = orderInLayer;

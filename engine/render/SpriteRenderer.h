@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/PropertySource.h"
 #include "engine/render/Sprite.h"
 
 namespace eng {
@@ -36,9 +37,12 @@ public:
 
     /// Copies the overrides; an empty block removes them.
     void setPropertyBlock(const MaterialPropertyBlock& block);
-    /// Copies the current overrides into block (empty when none).
-    void getPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
-    bool hasPropertyBlock() const { return !block_.empty(); }
+    /// Copies the current overrides into block (empty when none), brought up to date by the source first.
+    void getPropertyBlock(MaterialPropertyBlock& block) const { block = currentBlock(); }
+    bool hasPropertyBlock() const { return !currentBlock().empty(); }
+    /// Lets source keep the overrides current: it is asked before each draw and each read of them, while
+    /// owner (the component that is the source) lives and is active and enabled. nullptr: no source.
+    void setPropertySource(Component* owner, PropertySource* source);
 
     /// The drawn rectangle in the object's local units.
     Rect localBounds() const;
@@ -58,7 +62,11 @@ public:
     }
 
 private:
-    MaterialPropertyBlock block_;
+    const MaterialPropertyBlock& currentBlock() const;
+
+    mutable MaterialPropertyBlock block_;  // brought up to date by the source when it is used
+    Ref<Component> sourceOwner_;
+    PropertySource* source_ = nullptr;  // valid while sourceOwner_ lives
     bool ownsMaterial_ = false;
 };
 

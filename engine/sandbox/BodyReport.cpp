@@ -21,7 +21,7 @@ void BodyReport::update() {
         Vec3 p = node().position();
         r["x"] = p.x;
         r["y"] = p.y;
-        r["angle"] = node().eulerAngles().z;
+        r["angle"] = node().eulerZ();
     }
     engine().report(key.empty() ? node().name() : key, std::move(r));
 }

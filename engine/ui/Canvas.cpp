@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -30,6 +31,21 @@ void walkActive(Node& n, Fn&& fn) {
 
 void Canvas::onCreate() {
     if (!getComponent<RectTransform>()) node().addComponent<RectTransform>();
+}
+
+RectTransform* Canvas::ownRect() {
+    if (RectTransform* rt = ownRect_.get()) return rt;
+    RectTransform* rt = getComponent<RectTransform>();
+    ownRect_.reset(rt);
+    return rt;
+}
+
+void Canvas::onEnable() {
+    scene().extension<CanvasList>().add(*this);
+}
+
+void Canvas::onDisable() {
+    scene().extension<CanvasList>().remove(*this);
 }
 
 Camera* Canvas::camera() const {
@@ -65,16 +81,24 @@ void Canvas::layoutIfStale() {
     layout();
 }
 
-void Canvas::layout() {
-    placed_ = placementNow();
+void Canvas::fitToView() {
     Camera* cam = camera();
     if (!cam) return;
     float sf = scaleFactor();
     float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
-    if (auto* rt = getComponent<RectTransform>()) {
+    if (auto* rt = ownRect()) {
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
         rt->sizeDelta = {w / sf, h / sf};
     }
+}
+
+void Canvas::layout() {
+    placed_ = placementNow();
+    Camera* cam = camera();
+    if (!cam) return;
+    fitToView();
+    float sf = scaleFactor();
+    float h = static_cast<float>(cam->pixelHeight());
     Quat rot = cam->node().rotation();
     node().setPosition(cam->node().position() + rot.rotate({0, 0, planeDistance}));
     node().setRotation(rot);

@@ -5,10 +5,14 @@
 // (matching the screen's width, height or a blend of both); with ConstantPixelSize one unit is one px.
 // Elements (children with a RectTransform) draw in hierarchy order, later ones on top, after the world.
 //
-// Placement is laid out at the start of each frame by the UI module, and on demand: an element's
-// containsScreenPoint and worldCorners first lay out its canvas again when the camera, the view or the screen
+// The canvas's rectangle follows the view at the start of every frame (fitToView, by the UI module), so
+// elements' rect() are current in update. Where the elements stand (the canvas's place in front of its
+// camera, each element's local x and y) is laid out on demand, when something needs it: the canvas lays
+// itself out before it draws, the UI module before it hit-tests a pointer against it, and an element's
+// containsScreenPoint and worldCorners lay out its canvas again when the camera, the view or the screen
 // changed since (or the frame did), so a test in update sees where the canvas stands now, headless or not.
-// Changes to elements' own rect fields take effect at the next frame or after layout().
+// A frame that nothing draws and nobody asks (headless) places nothing. Changes to elements' own rect
+// fields take effect at the next such moment or after layout().
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -38,7 +42,11 @@ public:
     float scaleFactor() const;
     /// The camera that draws the canvas (nullptr when there is none).
     Camera* camera() const;
-    /// Places the canvas in front of its camera and lays out every element below it.
+    /// Sizes the canvas's rectangle to its camera's view (px / scaleFactor, pivot and anchors centred): the
+    /// rectangle its elements' rect() is measured in. The UI module does it at the start of each frame, so
+    /// rect() is current in update; layout() does it too.
+    void fitToView();
+    /// Fits the canvas to the view, places it in front of its camera and lays out every element below it.
     void layout();
     /// layout() unless the last one still holds: same frame, same camera pose, view and screen size.
     void layoutIfStale();
@@ -46,6 +54,8 @@ public:
     std::vector<Button*> buttonsInDrawOrder() const;
 
     void onCreate() override;
+    void onEnable() override;   ///< joins the scene's CanvasList
+    void onDisable() override;  ///< leaves it
     void draw(DrawList& list, const Camera& camera) override;
 
     /// Adds the enabled graphics of one element to a list, each with the next order.
@@ -75,7 +85,11 @@ private:
         bool operator==(const Placement&) const = default;
     };
     Placement placementNow() const;
+    /// The canvas's own RectTransform (found once and kept while it lives), or nullptr.
+    RectTransform* ownRect();
+
     Placement placed_;
+    Ref<RectTransform> ownRect_;
 };
 
 }  // namespace eng

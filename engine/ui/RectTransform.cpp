@@ -15,7 +15,10 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Rect pr = parentRect();
+    // With its anchors together on both axes the element does not stretch with its parent (a canvas's own
+    // rectangle, a fixed-size button): the parent's rect, which would be looked up, adds nothing.
+    const bool stretches = anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y;
+    Rect pr = stretches ? parentRect() : Rect{};
     Vec2 size{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
               pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

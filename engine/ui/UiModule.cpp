@@ -8,6 +8,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasList.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/RectTransform.h"
@@ -17,17 +18,6 @@
 namespace eng {
 
 namespace {
-
-std::vector<Canvas*> canvasesTopFirst(Scene& scene) {
-    std::vector<Canvas*> out;
-    scene.forEachActive([&](Component& c) {
-        if (auto* cv = dynamic_cast<Canvas*>(&c)) out.push_back(cv);
-    });
-    std::reverse(out.begin(), out.end());  // later canvases draw over earlier ones of the same order
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-    return out;
-}
 
 /// The interactable buttons and sliders below n, in draw order.
 void collect(Node& n, std::vector<Component*>& out) {
@@ -56,7 +46,7 @@ void UiModule::label(Rect rect, const std::string& text, const gui::LabelStyle& 
 Component* UiModule::topmost(Scene& scene, Vec2 screen) const {
     // Buttons and sliders together: the one drawn on top takes the point, so a slider on a panel takes
     // the finger from the panel's cover button below it.
-    for (Canvas* cv : canvasesTopFirst(scene)) {
+    for (Canvas* cv : scene.extension<CanvasList>().topFirst()) {
         Camera* cam = cv->camera();
         if (!cam) continue;
         cv->layout();
@@ -149,8 +139,9 @@ static PointerEvent::Phase pointerPhase(TouchPhase phase) {
 }
 
 void UiModule::beginFrame(Engine& engine) {
-    // Every canvas stands where its camera is at the frame's start, drawn or not (headless runs too).
-    for (Canvas* cv : canvasesTopFirst(engine.scene())) cv->layout();
+    // Elements' rects are measured in their canvas's, which follows the screen; where they stand is laid
+    // out when something draws or asks (Canvas.h).
+    for (Canvas* cv : engine.scene().extension<CanvasList>().canvases()) cv->fitToView();
     std::vector<PointerEvent> events;
     events.swap(queue_);
     if (auto* input = engine.module<Input>())

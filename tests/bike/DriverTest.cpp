@@ -212,7 +212,7 @@ TEST_F(BikeTest, TheRidersHandsStayOnTheGripsAsTheWaistMoves) {
     auto* pose = m->node().getComponentInChildren<RiderPose>();
     ASSERT_TRUE(pose);
     m->driver->waist->setLocalPosition(m->driver->waist->localPosition() + eng::Vec3(-0.15f, -0.1f, 0));
-    pose->update();
+    pose->beforeDraw();
     eng::Node* fore = pose->nearForeArm.get();
     // The forearm hangs down from the elbow: its grip end lies foreArm below the pivot, turned by its angle.
     eng::Vec3 elbow = fore->localPosition() + m->driver->waist->localPosition();

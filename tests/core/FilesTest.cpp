@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "PowerCutFileSystem.h"
@@ -205,6 +206,42 @@ TEST(Format, NumbersAndPatternsAsTheGameShowsThem) {
     EXPECT_EQ(toText(0.5f), "0.5");
     EXPECT_EQ(toText(3750.0f), "3750");
     EXPECT_EQ(toText(Vec2{0.5f, 1}), "(0.50, 1.00)");
+}
+
+TEST(Format, OnlyWholePlaceholdersOfArgumentsThatExistAreReplaced) {
+    const struct {
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {"{1}{0}{1}",
+         "ba"
+         "b"},
+        {"{2}", "{2}"},
+        {"{}", "{}"},
+        {"{a{0}}", "{aa}"},
+        {"x{0", "x{0"},
+        {"{-1}", "{-1}"},
+        {"{0}}{", "a}{"},
+        {"", ""},
+        {"rpm:{0},load:{1}.", "rpm:a,load:b."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatList(c.pattern, {"a", "b"}), c.out) << c.pattern;
+}
+
+TEST(Format, AppendedNumbersReadAsTheirText) {
+    const float cases[] = {0.5f,        -0.0f, 0.0f,     3750.0f,   1e-40f,     -1.25e30f,
+                           0.06666667f, NAN,   INFINITY, -INFINITY, 7.0f / 3.0f};
+    std::string out = "x:";
+    std::string want = "x:";
+    for (float v : cases) {
+        appendText(out, v);
+        want += toText(v) + ",";
+        out += ",";
+    }
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(toText(-0.0f), "0");
+    EXPECT_EQ(toText(NAN), "NaN");
+    EXPECT_EQ(toText(-INFINITY), "-Infinity");
 }
 
 TEST(Files, ABadFileIsKeptAsideNeverOverAnOlderOne) {

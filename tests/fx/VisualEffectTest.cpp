@@ -48,6 +48,21 @@ TEST_F(FxFixture, ParametersDriveTheEmitterFromTheNextFrame) {
     EXPECT_FLOAT_EQ(v->particleList().back().startSize, 0.5f);  // base 1 x (2 x 0.25)
 }
 
+TEST_F(FxFixture, AnEffectThatIsNotPlayingStillShowsItsParametersInItsSettings) {
+    VisualEffect* v = splash(scene());
+    frames(2);
+    v->setFloat("speed", 0.25f);
+    frames(2);
+    EXPECT_FLOAT_EQ(v->effectiveSettings().startSpeed.min, 1.0f);  // 4 x 0.25
+    v->setFloat("speed", 2);
+    frames(1);
+    EXPECT_FLOAT_EQ(v->effectiveSettings().startSpeed.max, 8.0f);
+    v->play();
+    frames(2);
+    ASSERT_GT(v->aliveParticleCount(), 0);
+    EXPECT_NEAR(v->particleList().front().velocity.length(), 8.0f, 1e-4);
+}
+
 TEST_F(FxFixture, PlayWhilePlayingKeepsEmittingAndStopLetsParticlesLiveOut) {
     VisualEffect* v = splash(scene());
     v->play();

@@ -129,6 +129,9 @@ TEST_F(Hud, TheDialsShowTheMeanOfTheLastTenReadings) {
     frames(1);
     for (int i = 0; i < 10; ++i) hud->setPointerGear(3000, 0, 2);
     EXPECT_NEAR(z("playGameUI/RPMPointer"), -54, 1e-3);
+    find("playGameUI/RPMPointer")->setLocalEulerAngles({0, 0, 0});  // turned by something else
+    hud->setPointerGear(3000, 0, 2);  // the same mean: the pointer goes back to it
+    EXPECT_NEAR(z("playGameUI/RPMPointer"), -54, 1e-3);
     EXPECT_NEAR(z("playGameUI/SpeedPointer"), 18, 1e-3) << "a speed of 0 leaves the speed dial at rest";
     hud->setPointerGear(6000, 0, 2);
     EXPECT_NEAR(z("playGameUI/RPMPointer"), -59.4f, 1e-3);

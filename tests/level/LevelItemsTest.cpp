@@ -10,6 +10,8 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "level/EndFlag.h"
@@ -96,6 +98,42 @@ TEST_F(Items, AnItemShowsItsIndicatorAboveItselfButATreeNever) {
     sway->InitFunction(father, engine().assets().load<eng::Template>("Prefabs/itemPrefab/barrel"), nullptr,
                        nullptr);
     EXPECT_FALSE(sway->texture2D) << "not a texture: none";
+}
+
+TEST_F(Items, ATreesValuesReachItsRendererWheneverTheRendererUsesThem) {
+    engine();
+    eng::Node* tree = spawn("Prefabs/treePrefab/01/tree_02", {0, 0});
+    ASSERT_TRUE(tree);
+    auto* sway = tree->getComponent<TreeSceneItem>();
+    auto* r = tree->getComponent<eng::SpriteRenderer>();
+    ASSERT_TRUE(sway && r);
+    frames(1);
+    // Changed between frames: a read of the block sees the new values at once.
+    sway->strength = 0.5f;
+    sway->direction = {-1, 0.25f};
+    eng::MaterialPropertyBlock b;
+    r->getPropertyBlock(b);
+    EXPECT_FLOAT_EQ(b.getFloat("_strength"), 0.5f);
+    EXPECT_EQ(b.getVector("_direction"), eng::Vec4(-1, 0.25f, 0, 0));
+    EXPECT_FLOAT_EQ(b.getFloat("_speed"), 1.42f);
+    EXPECT_EQ(b.params().size(), 7u);
+    // And so does a draw.
+    sway->speed = 2;
+    auto* cam = world().createNode("camera")->addComponent<eng::Camera>();
+    eng::DrawList list;
+    r->draw(list, *cam);
+    ASSERT_FALSE(list.items().empty());
+    const eng::ShaderParams::Value* drawn = list.items()[0].state.param("_speed");
+    ASSERT_TRUE(drawn && std::holds_alternative<float>(*drawn));
+    EXPECT_FLOAT_EQ(std::get<float>(*drawn), 2);
+    // A tree switched off leaves its renderer with the values it had.
+    sway->setEnabled(false);
+    sway->speed = 9;
+    r->getPropertyBlock(b);
+    EXPECT_FLOAT_EQ(b.getFloat("_speed"), 2);
+    sway->setEnabled(true);
+    r->getPropertyBlock(b);
+    EXPECT_FLOAT_EQ(b.getFloat("_speed"), 9);
 }
 
 TEST_F(Items, APropTouchedByAWheelFadesWithoutScoringUnlessTheWaistFollows) {

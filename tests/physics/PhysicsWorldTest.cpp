@@ -92,6 +92,66 @@ TEST_F(PhysicsTest, RaycastFindsTheFirstColliderOfTheMaskAndSkipsTriggers) {
     EXPECT_EQ(world().overlapPoint({0.2f, 1.2f}), world().raycast({0, 4}, {0, -1}, 10)->collider);
 }
 
+TEST_F(PhysicsTest, ARayAskedAgainSeesEveryChangeInBetween) {
+    // The same ray is asked before and after each change: each answer must be the world's as it is then,
+    // however many times the ray was asked before it.
+    ground("ground", {{-5, 0}, {5, 0}});
+    auto* falling = ball("ball", {0, 3}, 0.5f);
+    auto ask = [&] {
+        world().raycast({0, 6}, {0, -1}, 10);  // asked twice: the second may be the kept answer
+        return world().raycast({0, 6}, {0, -1}, 10);
+    };
+    auto hit = ask();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "ball");
+    EXPECT_NEAR(hit->point.y, 3.5f, 1e-3f);
+
+    run(0.2f);  // the ball falls: steps moved it
+    hit = ask();
+    ASSERT_TRUE(hit);
+    EXPECT_LT(hit->point.y, 3.4f) << "the answer from before the steps";
+
+    const uint32_t mask = engine_.layers().mask({"Default", "地形"});
+    auto masked = [&] {
+        world().raycast({0, 6}, {0, -1}, 10, mask);
+        return world().raycast({0, 6}, {0, -1}, 10, mask);
+    };
+    ASSERT_TRUE(masked());
+    falling->node().setLayer(layer("场景物体"));  // no step: only the layer differs
+    hit = masked();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "ground") << "the answer from before the layer changed";
+    falling->node().setLayer(layer("Default"));
+    hit = masked();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "ball");
+
+    scene().destroyImmediate(&falling->node());  // gone before any step
+    hit = ask();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "ground");
+
+    auto* crate = node("crate", {0, 2}, "Default")->addComponent<eng::BoxCollider2D>();  // new, no step
+    crate->size = {1, 1};
+    hit = ask();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "crate");
+    EXPECT_NEAR(hit->point.y, 2.5f, 1e-3f);
+
+    crate->node().setPosition({0, 1, 0});  // moved by code: the move reaches the world at the next step
+    run(0.05f);
+    hit = ask();
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
+
+    for (int i = 0; i < 20; ++i)  // more rays than are kept, then the first again
+        world().raycast({static_cast<float>(i) * 0.1f - 1, 6}, {0, -1}, 10);
+    hit = ask();
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, CollisionsAndTriggersReachBothSidesOnce) {
     ground("ground", {{-5, 0}, {5, 0}});
     auto* falling = ball("ball", {0, 4}, 0.25f);
@@ -204,6 +264,22 @@ TEST_F(PhysicsTest, BoxComesToRestOnGround) {
     EXPECT_NEAR(b->rotation(), 0, 0.5f);
     EXPECT_LT(b->velocity().length(), 0.01f);
     EXPECT_FALSE(b->isAwake());
+}
+
+TEST_F(PhysicsTest, GroundRebuiltUnderASleepingBodyWakesItAndOnlyWhatItsSegmentsTouch) {
+    // An L of ground: a floor and a wall. A crate sleeps on the floor; another sleeps on a shelf of its own
+    // inside the L's bounds but clear of both segments.
+    auto* l = ground("L", {{-6, 0}, {0, 0}, {0, 6}});
+    ground("shelf", {{-4, 3}, {-2, 3}});
+    auto* onFloor = box("onFloor", {-3, 0.3f}, {0.5f, 0.5f});
+    auto* onShelf = box("onShelf", {-3, 3.3f}, {0.5f, 0.5f});
+    run(4);
+    ASSERT_FALSE(onFloor->isAwake());
+    ASSERT_FALSE(onShelf->isAwake());
+    l->setPoints({{-6, -0.001f}, {0, -0.001f}, {0, 6}});  // the floor sinks by 1 mm: it is rebuilt
+    run(0.05f);                                           // the next physics step rebuilds it
+    EXPECT_TRUE(onFloor->isAwake()) << "ground rebuilt under it";
+    EXPECT_FALSE(onShelf->isAwake()) << "inside the L's bounds but touching neither segment";
 }
 
 TEST_F(PhysicsTest, LayerMatrixDecidesWhatCollides) {

@@ -95,6 +95,25 @@ TEST_F(Ui, TheTopmostInteractableButtonTakesThePoint) {
     EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), under);
 }
 
+TEST_F(Ui, OfCanvasesOfOneOrderTheLaterAddedIsOnTopAlsoAfterTheEarlierWasSwitchedOffAndOn) {
+    eng::Button* first = button("first", {0, 0}, {100, 100});
+    auto* second = e.scene().createNode("Second")->addComponent<eng::Canvas>();
+    second->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
+    eng::Button* onSecond = button("onSecond", {0, 0}, {100, 100}, &second->node());
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), onSecond);
+    canvas->setEnabled(false);
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), onSecond);
+    canvas->setEnabled(true);
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), onSecond) << "switched on again, the first stays below";
+    second->node().setActive(false);
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), first);
+    second->node().setActive(true);
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), onSecond);
+    e.scene().destroy(&second->node());
+    e.frame(0);
+    EXPECT_EQ(ui->hitTest(e.scene(), {512, 256}), first);
+}
+
 TEST_F(Ui, RotatedAndScaledElementsHitInTheirOwnFrame) {
     eng::Button* b = button("lever", {0, 0}, {200, 20});
     b->node().setLocalEulerAngles({0, 0, 90});  // now 20 wide and 200 high on screen
@@ -360,6 +379,35 @@ TEST(DisplayScale, MouseCameraAndCanvasAgreeAtScaleTwo) {
     EXPECT_NEAR(input->getTouch(0).position.x, 1280, 1e-2);
     EXPECT_NEAR(input->getTouch(0).position.y, 720, 1e-2);
     EXPECT_EQ(ui->hitTest(e.scene(), input->getTouch(0).position), b);
+}
+
+TEST(CanvasLayout, AFrameNobodyLooksAtPlacesNothingYetRectsFollowTheScreen) {
+    eng::Engine e{config()};
+    e.screen().setSize(1024, 512);
+    e.addModule(std::make_unique<eng::UiModule>());
+    auto* camNode = e.scene().createNode("Main Camera");
+    camNode->setTag("MainCamera");
+    camNode->setPosition({0, 0, -10});
+    camNode->addComponent<eng::Camera>()->orthographicSize = 256;
+    auto* canvas = e.scene().createNode("Canvas")->addComponent<eng::Canvas>();
+    canvas->uiScaleMode = eng::Canvas::ScaleMode::ConstantPixelSize;
+    auto* n = e.scene().createNode("bar", &canvas->node());
+    auto* rt = n->addComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};  // as wide as the screen
+    rt->sizeDelta = {0, 20};
+    e.frame(0);
+    EXPECT_FLOAT_EQ(rt->rect().width, 1024);
+    const eng::Vec3 placed = canvas->node().position();
+    camNode->setPosition({500, 0, -10});
+    e.screen().setSize(800, 512);
+    e.frame(0);
+    EXPECT_FLOAT_EQ(rt->rect().width, 800) << "a rect read in the frame sees the screen of the frame";
+    EXPECT_EQ(canvas->node().position(), placed) << "nothing drew or asked: nothing was placed";
+    auto corners = rt->worldCorners();  // asked: placed where the camera is now
+    EXPECT_FLOAT_EQ(corners[0].x, 100);
+    EXPECT_FLOAT_EQ(corners[2].x, 900);
+    EXPECT_FLOAT_EQ(canvas->node().position().x, 500);
 }
 
 // The touch panel tests its pads in update, headless and before anything draws: the canvas must already

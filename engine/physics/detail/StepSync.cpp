@@ -51,16 +51,17 @@ void StepSync::carryMove(RigidBody2D& rb) {
     Node& n = rb.node();
     const uint64_t v = n.transformVersion();
     if (v == rb.syncedVersion_) return;
+    const Vec3 p = n.position();
+    const float angle = n.eulerZ();
     FieldCheck pose;
-    WorldBuilder::checkPose(pose, n);
+    WorldBuilder::checkPose(pose, p.xy(), angle);
     if (!pose.ok()) {
         builder_.refuse(rb, pose.problem(), "the move is ignored");
         rb.syncedVersion_ = v;  // the body's own pose goes back to the object after the step
         return;
     }
     b2Body* b = rb.body_;
-    Vec3 p = n.position();
-    b->SetTransform({p.x, p.y}, WorldBuilder::accumulatedAngle(b->GetAngle(), n.eulerAngles().z));
+    b->SetTransform({p.x, p.y}, WorldBuilder::accumulatedAngle(b->GetAngle(), angle));
     b->SetAwake(true);
     rb.syncedVersion_ = v;
 }
@@ -86,15 +87,16 @@ void StepSync::syncCollider(Collider2D& c) {
     if (!c.ownBody_) return;
     const uint64_t v = n.transformVersion();
     if (v == c.syncedVersion_) return;
+    const Vec3 p = n.position();
+    const float angle = n.eulerZ();
     FieldCheck pose;
-    WorldBuilder::checkPose(pose, n);
+    WorldBuilder::checkPose(pose, p.xy(), angle);
     if (c.isEdge()) {
         builder_.markDirty(c, true);  // ghost vertices depend on where the neighbours are
     } else if (n.lossyScale() != c.builtScale_ || !pose.ok()) {  // the rebuild says what is wrong
         builder_.markDirty(c, false);
     } else {
-        Vec3 p = n.position();
-        c.ownBody_->SetTransform({p.x, p.y}, n.eulerAngles().z * kDeg2Rad);
+        c.ownBody_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
         c.syncedVersion_ = v;
         builder_.wakeTouching(c.ownBody_);
     }

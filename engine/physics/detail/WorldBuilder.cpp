@@ -32,7 +32,11 @@ int depthOf(const Node& n) {
 }  // namespace
 
 void WorldBuilder::checkPose(FieldCheck& check, const Node& n) {
-    check.coordinate("position", n.position().xy()).range("rotation", n.eulerAngles().z, -1e6f, 1e6f);
+    checkPose(check, n.position().xy(), n.eulerZ());
+}
+
+void WorldBuilder::checkPose(FieldCheck& check, Vec2 position, float rotationDeg) {
+    check.coordinate("position", position).range("rotation", rotationDeg, -1e6f, 1e6f);
 }
 
 void WorldBuilder::checkSettings(FieldCheck& check, const RigidBody2D& rb) {
@@ -203,6 +207,7 @@ void WorldBuilder::flush() {
 }
 
 void WorldBuilder::createBody(RigidBody2D& rb) {
+    ++changes_;
     Node& n = rb.node();
     FieldCheck check;
     checkPose(check, n);
@@ -222,7 +227,7 @@ void WorldBuilder::createBody(RigidBody2D& rb) {
     def.type = rb.bodyType == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
     Vec3 p = n.position();
     def.position.Set(p.x, p.y);
-    def.angle = accumulatedAngle(rb.keptAngle_, n.eulerAngles().z);  // whole turns survive a rebuild
+    def.angle = accumulatedAngle(rb.keptAngle_, n.eulerZ());  // whole turns survive a rebuild
     def.linearVelocity.Set(rb.pendingVelocity_.x, rb.pendingVelocity_.y);
     def.angularVelocity = rb.pendingAngularVelocity_ * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
@@ -241,6 +246,7 @@ void WorldBuilder::createBody(RigidBody2D& rb) {
 
 void WorldBuilder::destroyBody(RigidBody2D& rb) {
     if (!rb.body_) return;
+    ++changes_;
     for (b2JointEdge* je = rb.body_->GetJointList(); je; je = je->next)
         if (Joint2D* j = jointOf(je->joint)) {
             j->joint_ = nullptr;
@@ -338,6 +344,7 @@ bool WorldBuilder::acceptsCollider(Collider2D& c) {
 }
 
 void WorldBuilder::buildCollider(Collider2D& c) {
+    ++changes_;
     c.dirty_ = false;
     c.propagate_ = false;
     RigidBody2D* rb = nullptr;
@@ -353,7 +360,7 @@ void WorldBuilder::buildCollider(Collider2D& c) {
         b2BodyDef def;
         Vec3 p = n.position();
         def.position.Set(p.x, p.y);
-        def.angle = n.eulerAngles().z * kDeg2Rad;
+        def.angle = n.eulerZ() * kDeg2Rad;
         body = c.ownBody_ = world_.CreateBody(&def);
     }
     c.rigidbody_ = rb;
@@ -392,6 +399,7 @@ void WorldBuilder::buildCollider(Collider2D& c) {
 }
 
 void WorldBuilder::destroyFixtures(Collider2D& c) {
+    ++changes_;
     if (c.ownBody_) {
         world_.DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
@@ -456,18 +464,42 @@ void WorldBuilder::destroyJoint(Joint2D& j) {
 }
 
 void WorldBuilder::wakeTouching(b2Body* staticBody) {
-    // Box2D lets sleeping bodies sleep through ground that appears or moves under them.
-    struct Waker : b2QueryCallback {
-        b2Body* self;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->GetBody() != self && f->GetBody()->GetType() != b2_staticBody)
-                f->GetBody()->SetAwake(true);
+    // Box2D lets sleeping bodies sleep through ground that appears or moves under them: every other
+    // non-static body with a proxy whose box in the broad phase overlaps one of the body's child boxes is
+    // woken. One query over all of those boxes together (a chain has a child per segment), then the test of
+    // each proxy found against each child box, wakes exactly the bodies a query per child box would.
+    std::vector<b2AABB> boxes;
+    b2AABB all;
+    for (b2Fixture* f = staticBody->GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            const b2AABB& box = f->GetAABB(i);
+            if (boxes.empty())
+                all = box;
+            else
+                all.Combine(box);
+            boxes.push_back(box);
+        }
+    if (boxes.empty()) return;
+    struct Waker {
+        const b2BroadPhase* broadPhase;
+        const b2Body* self;
+        const std::vector<b2AABB>* boxes;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2Body* b = proxy->fixture->GetBody();
+            if (b == self || b->GetType() == b2_staticBody) return true;
+            const b2AABB& fat = broadPhase->GetFatAABB(proxyId);
+            for (const b2AABB& box : *boxes)
+                if (b2TestOverlap(fat, box)) {
+                    b->SetAwake(true);
+                    break;
+                }
             return true;
         }
-    } waker;
-    waker.self = staticBody;
-    for (b2Fixture* f = staticBody->GetFixtureList(); f; f = f->GetNext())
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world_.QueryAABB(&waker, f->GetAABB(i));
+    };
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    Waker waker{&broadPhase, staticBody, &boxes};
+    broadPhase.Query(&waker, all);
 }
 
 std::optional<Vec2> WorldBuilder::ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const {

@@ -65,12 +65,19 @@ public:
     /// See PhysicsWorld::ghostFor.
     std::optional<Vec2> ghostFor(const EdgeCollider2D& self, Vec2 worldEnd, bool leftEnd) const;
 
+    /// Bodies and fixtures made or destroyed so far (what a ray could meet changed).
+    uint64_t changes() const { return changes_; }
+    /// Counts a change that is not the builder's own (the world stepped: every pose may have moved).
+    void countChange() { ++changes_; }
+
     const std::vector<RigidBody2D*>& bodies() const { return bodies_; }
     const std::vector<Collider2D*>& colliders() const { return colliders_; }
     const std::vector<Joint2D*>& joints() const { return joints_; }
 
     /// The pose of an object as the physics world takes it.
     static void checkPose(FieldCheck& check, const Node& n);
+    /// The same for a pose already read off the object (m, deg).
+    static void checkPose(FieldCheck& check, Vec2 position, float rotationDeg);
     /// The settings of a body that Box2D takes as they are.
     static void checkSettings(FieldCheck& check, const RigidBody2D& rb);
     /// The body angle (rad) closest to `current` that shows the object's z angle (deg): keeps whole turns.
@@ -101,6 +108,7 @@ private:
     std::vector<Joint2D*> joints_;
     bool pending_ = false;
     bool depthOrderDirty_ = true;
+    uint64_t changes_ = 0;                              // see changes()
     std::map<const Component*, std::string> refusals_;  // the last fault logged for each component
 };
 
