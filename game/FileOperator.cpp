@@ -32,22 +32,8 @@ std::string FileOperator::toText(const PlayData& data) {
 
 bool FileOperator::fromText(const std::string& text, PlayData& out, std::string& why, bool* clamped) {
     if (clamped) *clamped = false;
-    std::string_view body = text;
-    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // a byte-order mark some editors add
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        why = "the file is empty";
-        return false;
-    }
-    std::string parseError;
-    std::optional<eng::Json> json = eng::Json::parse(body, &parseError);
-    if (!json) {
-        why = "not JSON (" + parseError + ")";
-        return false;
-    }
-    if (!json->isObject()) {
-        why = std::string("expected an object, found ") + json->typeName();
-        return false;
-    }
+    std::optional<eng::Json> json = eng::Json::parseObject(text, why);
+    if (!json) return false;
     const eng::Json* moto = json->get("currectMoto");
     const eng::Json* gold = json->get("goldCoin");
     const eng::Json* list = json->get("motoList");

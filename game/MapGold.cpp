@@ -72,16 +72,11 @@ int MapGold::pay(eng::Engine& engine, const std::string& map, int score, const s
     std::string why;
     if (there && !fromText(text, ledger, why)) {
         // Kept beside the save for a look, never over an older one; the day starts afresh.
-        std::filesystem::path kept = file;
-        kept += ".bad";
-        std::error_code ec;
-        for (int n = 1; std::filesystem::exists(kept, ec) && n < 1000; ++n) {
-            kept = file;
-            kept += ".bad" + std::to_string(n);
-        }
-        std::filesystem::rename(file, kept, ec);
-        eng::log::error("The map gold ledger " + file.string() + " is unusable (" + why +
-                        "); it is kept as " + kept.string());
+        std::string error;
+        std::optional<std::filesystem::path> kept = eng::files::keepAside(file, error);
+        eng::log::error(
+            "The map gold ledger " + file.string() + " is unusable (" + why + "); " +
+            (kept ? "it is kept as " + kept->string() : "it could not be kept aside (" + error + ")"));
         ledger = {};
     }
     if (ledger.day != day) ledger = {day, {}};

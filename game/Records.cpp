@@ -104,22 +104,8 @@ std::string Records::toText(const Records& r) {
 }
 
 bool Records::fromText(const std::string& text, Records& out, std::string& why) {
-    std::string_view body = text;
-    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        why = "the file is empty";
-        return false;
-    }
-    std::string parseError;
-    std::optional<eng::Json> json = eng::Json::parse(body, &parseError);
-    if (!json) {
-        why = "not JSON (" + parseError + ")";
-        return false;
-    }
-    if (!json->isObject()) {
-        why = std::string("expected an object, found ") + json->typeName();
-        return false;
-    }
+    std::optional<eng::Json> json = eng::Json::parseObject(text, why);
+    if (!json) return false;
     Records r;
     for (const char* part : {"maps", "courses"}) {
         const eng::Json* group = json->get(part);

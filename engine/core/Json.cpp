@@ -193,6 +193,25 @@ std::optional<Json> Json::parse(std::string_view text, std::string* error) {
     }
 }
 
+std::optional<Json> Json::parseObject(std::string_view text, std::string& why) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark some editors add
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        why = "the file is empty";
+        return std::nullopt;
+    }
+    std::string parseError;
+    std::optional<Json> json = parse(text, &parseError);
+    if (!json) {
+        why = "not JSON (" + parseError + ")";
+        return std::nullopt;
+    }
+    if (!json->isObject()) {
+        why = std::string("expected an object, found ") + json->typeName();
+        return std::nullopt;
+    }
+    return json;
+}
+
 std::string Json::dump(int indent) const {
     std::string out;
     dumpTo(out, indent, 0);

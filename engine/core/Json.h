@@ -75,6 +75,9 @@ public:
     static constexpr int kMaxDepth = 256;
     /// Parses text; on failure returns nothing and puts a one-line reason into *error.
     static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+    /// Parses a file's whole text that must hold one object (a save, a record): on failure returns nothing
+    /// and puts into why "the file is empty", "not JSON (<reason>)" or "expected an object, found <type>".
+    static std::optional<Json> parseObject(std::string_view text, std::string& why);
     /// Compact text (no spaces or line breaks), or indented with `indent` spaces when indent > 0.
     std::string dump(int indent = 0) const;
 

@@ -113,3 +113,20 @@ TEST(JsonNumbers, WhatIsWrittenReadsBackAsTheSameText) {
     }
     EXPECT_EQ(Json(-0.0).dump(), "0");
 }
+
+TEST(JsonFileText, AFileMustHoldOneObjectAndSaysWhyNot) {
+    struct Case {
+        const char* text;
+        const char* why;  // start of the reason; "" when the text is taken
+    };
+    for (const Case& c : std::vector<Case>{{"\xEF\xBB\xBF{\"a\":1}", ""},
+                                           {" \r\n\t", "the file is empty"},
+                                           {"\xEF\xBB\xBF", "the file is empty"},
+                                           {"{\"a\":", "not JSON ("},
+                                           {"[1,2]", "expected an object, found array"}}) {
+        std::string why;
+        std::optional<eng::Json> json = eng::Json::parseObject(c.text, why);
+        EXPECT_EQ(json.has_value(), *c.why == 0) << c.text;
+        EXPECT_TRUE(why.starts_with(c.why)) << c.text << ": " << why;
+    }
+}
