@@ -23,4 +23,13 @@ int mapInput(const uint8_t* data, size_t size);
 /// The same; why a checked map did not load, empty when it did or the bytes were refused.
 std::string mapLoadMismatch(const uint8_t* data, size_t size);
 
+/// The bytes as a replay: a whole .drreplay file, or (not starting with the file's mark) a u16 header length,
+/// a u32 input stream length and the three sections' plain bytes, made into a file with right checksums.
+/// What decodes is encoded and decoded again and must come back the same (aborts when it does not).
+int replayInput(const uint8_t* data, size_t size);
+/// The same; what broke, empty when the replay came back the same or the bytes were refused.
+std::string replayRoundTrip(const uint8_t* data, size_t size);
+/// The replay file the bytes stand for (the bytes themselves when they are a whole file).
+std::string replayFileOf(const uint8_t* data, size_t size);
+
 }  // namespace fuzz

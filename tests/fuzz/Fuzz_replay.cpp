@@ -1,0 +1,5 @@
+#include "FuzzInputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::replayInput(data, size);
+}
