@@ -213,8 +213,6 @@ private:
     int64_t mouseFingerDevice_ = 0;
 
     std::vector<std::unique_ptr<Pad>> pads_;
-    bool deterministic_ = false;
-    float fixedFrame_ = 1.0f / 60;
     int64_t lastTicks_ = -1;
 };
 
