@@ -253,6 +253,16 @@ int32_t toInt32(int64_t v, eng::ByteReader& r) {
     return static_cast<int32_t>(v);
 }
 
+/// base moved by a delta read from a file: a delta no int32 could need fails the reader before it is added.
+int32_t moved(int32_t base, int64_t delta, eng::ByteReader& r) {
+    constexpr int64_t kMaxDelta = int64_t{UINT32_MAX};
+    if (delta < -kMaxDelta || delta > kMaxDelta) {
+        r.fail();
+        return base;
+    }
+    return toInt32(base + delta, r);
+}
+
 std::string readSteps(std::string_view bytes, Replay& rp) {
     eng::ByteReader r(bytes);
     uint64_t n = r.varint();
@@ -283,8 +293,8 @@ std::string readSteps(std::string_view bytes, Replay& rp) {
             s.pushTurn = toInt32(r.svarint(), r);
         }
         if (m & kWaist) {
-            s.waistX = toInt32(s.waistX + r.svarint(), r);
-            s.waistY = toInt32(s.waistY + r.svarint(), r);
+            s.waistX = moved(s.waistX, r.svarint(), r);
+            s.waistY = moved(s.waistY, r.svarint(), r);
         }
         if (!r.ok()) break;
         if (!within(s.throttle, 0, 100) || s.gear < 0 || s.gear > 5 || !within(s.clutch, 0, 1) ||
