@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "OffscreenRig.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -79,23 +80,11 @@ public:
 
 void BM_FillPath(benchmark::State& state) {
     const auto form = static_cast<Form>(state.range(0));
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_bench_fill";
-    eng::Engine e(cfg);
-    eng::WindowConfig wc;
-    wc.width = 1280;
-    wc.height = 720;
-    wc.hidden = true;
-    wc.vsync = false;
-    auto& window = e.addModule(std::make_unique<eng::Window>(wc));
-    if (!window.ok()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto& renderer = e.addModule(std::make_unique<eng::Renderer>());
+    bench::OffscreenRig rig;
+    if (!rig.open(state, "dr_bench_fill", 1280, 720)) return;
+    eng::Engine& e = *rig.engine;
+    eng::Window& window = *rig.window;
+    eng::Renderer& renderer = *rig.renderer;
     auto* camNode = e.scene().createNode("Main Camera");
     camNode->setTag("MainCamera");
     camNode->setPosition({0, 0, -10});

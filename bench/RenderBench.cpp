@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OffscreenRig.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -109,23 +110,11 @@ void addParticles(eng::Engine& e) {
 
 void BM_RenderFrame(benchmark::State& state) {
     const bool particles = state.range(0) != 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_bench_render";
-    eng::Engine e(cfg);
-    eng::WindowConfig wc;
-    wc.width = 1920;
-    wc.height = 1080;
-    wc.hidden = true;
-    wc.vsync = false;
-    auto& window = e.addModule(std::make_unique<eng::Window>(wc));
-    if (!window.ok()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto& renderer = e.addModule(std::make_unique<eng::Renderer>());
+    bench::OffscreenRig rig;
+    if (!rig.open(state, "dr_bench_render", 1920, 1080)) return;
+    eng::Engine& e = *rig.engine;
+    eng::Window& window = *rig.window;
+    eng::Renderer& renderer = *rig.renderer;
     e.addModule(std::make_unique<eng::UiModule>(&window));
     buildScene(e);
     if (particles) addParticles(e);
@@ -151,23 +140,12 @@ BENCHMARK(BM_RenderFrame)->ArgName("particles")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_RenderScene(benchmark::State& state) {
     const char* scenes[] = {"Gallery", "GalleryMenu"};
     const char* scene = scenes[state.range(0)];
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::EngineConfig cfg;
-    cfg.deterministic = true;
-    cfg.logFile = false;
-    cfg.dataDir = std::filesystem::temp_directory_path() / "dr_bench_render";
-    eng::Engine e(cfg);
-    eng::WindowConfig wc;
-    wc.height = static_cast<int>(state.range(2));
-    wc.width = wc.height * 16 / 9;
-    wc.hidden = true;
-    wc.vsync = false;
-    auto& window = e.addModule(std::make_unique<eng::Window>(wc));
-    if (!window.ok()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto& renderer = e.addModule(std::make_unique<eng::Renderer>());
+    const int height = static_cast<int>(state.range(2));
+    bench::OffscreenRig rig;
+    if (!rig.open(state, "dr_bench_render", height * 16 / 9, height)) return;
+    eng::Engine& e = *rig.engine;
+    eng::Window& window = *rig.window;
+    eng::Renderer& renderer = *rig.renderer;
     e.addModule(std::make_unique<eng::UiModule>(&window));
     if (!e.loadScene(scene)) {
         state.SkipWithError("the scene did not load");
