@@ -121,7 +121,7 @@ const std::vector<std::string> kNotShown = {
 void collectTexts(const eng::Json& j, std::vector<std::string>& out) {
     if (j.isObject()) {
         for (const auto& [k, v] : j.members())
-            if (k == "text" && v.isString())
+            if ((k == "text" || k == "placeholder") && v.isString())  // a label's, an input field's
                 out.push_back(v.asString());
             else
                 collectTexts(v, out);
@@ -153,7 +153,7 @@ TEST(Language, EveryTextShownToPlayersHasAnEnglishEntry) {
         }
     }
     EXPECT_GT(seen, 100u) << "the scan found the game's texts";
-    // The texts of the scenes and templates (panels, buttons, labels), each shown translated.
+    // The texts of the scenes and templates (panels, buttons, labels, input fields), each shown translated.
     for (const auto& f : fs::recursive_directory_iterator(kRoot / "assets")) {
         if (f.path().extension() != ".json" || f.path().string().find("MapTree") != std::string::npos)
             continue;
