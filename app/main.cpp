@@ -26,6 +26,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/ImGuiModule.h"
 #include "engine/ui/UiModule.h"
+#include "frontend/Settings.h"
 #include "game/GameData.h"
 #include "game/InputBindings.h"
 #include "game/MapCatalogue.h"
@@ -257,6 +258,8 @@ int main(int argc, char** argv) {
     early["sim_seconds"] = 0;
     early["interrupted"] = true;
     app::interrupt::setStage(app::interrupt::Stage::Loading, opt.headless ? early.dump() : "");
+    // The player's language and keys hold in every scene, the editor's and the Gallery's too.
+    Settings::current(engine).apply(engine);
     if (!engine.loadScene(opt.scene)) {
         std::cerr << "dirtridge: the scene \"" << opt.scene << "\" could not be loaded (see the log above)\n";
         return 1;

@@ -23,26 +23,22 @@ float DriveInput::ramp(float level, bool held, float time, float dt) {
 DriveCommand DriveInput::desktop(const eng::Input& in, float frameTime, float rampTime, int currentGear,
                                  bool& brakeHeld, float& brakeLevel) {
     DriveCommand c;
-    static constexpr const char* kDigits[] = {"1", "2", "3", "4", "5"};
-    for (int digit = 1; digit <= 5; ++digit)
-        if (in.getKeyDown(kDigits[digit - 1])) c.gear = digit;
-    if (c.gear == -1 && in.gamepadCount() > 0) {
-        if (in.getKeyDown("gamepad dpup") && currentGear < 5) c.gear = std::max(currentGear, 0) + 1;
-        if (in.getKeyDown("gamepad dpdown") && currentGear > 1) c.gear = currentGear - 1;
+    static constexpr const char* kGears[] = {"gear 1", "gear 2", "gear 3", "gear 4", "gear 5"};
+    for (int gear = 1; gear <= 5; ++gear)
+        if (in.getButtonDown(kGears[gear - 1])) c.gear = gear;
+    if (c.gear == -1) {
+        if (in.getButtonDown("gear up") && currentGear < 5) c.gear = std::max(currentGear, 0) + 1;
+        if (in.getButtonDown("gear down") && currentGear > 1) c.gear = currentGear - 1;
     }
     c.leanX = in.getAxis("Mouse X");
     c.leanY = in.getAxis("Mouse Y");
     float s = in.getAxis("Mouse ScrollWheel");
 
-    if (in.getKeyDown("space")) brakeHeld = true;
-    if (in.getKeyUp("space")) brakeHeld = false;
-    if (in.gamepadCount() > 0) {
-        if (in.getKeyDown("gamepad x")) brakeHeld = true;
-        if (in.getKeyUp("gamepad x")) brakeHeld = false;
-    }
+    if (in.getButtonDown("brake")) brakeHeld = true;
+    if (in.getButtonUp("brake")) brakeHeld = false;
     // A brake key that is up lets the brake go too: its release may have come while a result panel held
     // the run (no desktop frame sees it then), and the revived bike would ride on with its brakes full on.
-    if (!in.getKey("space") && !(in.gamepadCount() > 0 && in.getKey("gamepad x"))) brakeHeld = false;
+    if (!in.getButton("brake")) brakeHeld = false;
     brakeLevel = ramp(brakeLevel, brakeHeld, rampTime, frameTime);
 
     float clutch = in.getAxis("clutch") * 3;

@@ -7,11 +7,12 @@
 // mouse and gamepad on the desktops, nothing elsewhere. So is the brake ramp (ramp): the desktop brake key
 // and the touch panel's brake buttons both move a brake level toward 1 while held and toward 0 otherwise.
 //
-// Desktop mode: digit keys 1..5 pick the gear (the highest pressed this frame wins), "Mouse X" / "Mouse Y"
-// lean, "Mouse ScrollWheel" opens (one way) or closes (the other) the throttle, space works both brakes
-// through the ramp, "clutch" × 3 moves the clutch. The axes come from Config/input.json, where the keyboard
-// alone and a gamepad are bound as well; a gamepad also shifts with its d-pad (up / down one gear) and
-// brakes with "gamepad x" like the space key.
+// Desktop mode: the buttons "gear 1" .. "gear 5" pick the gear (the highest pressed this frame wins; the
+// digit keys), "gear up" / "gear down" shift one gear (the gamepad's d-pad, a key the player binds),
+// "Mouse X" / "Mouse Y" lean, "Mouse ScrollWheel" opens (one way) or closes (the other) the throttle, the
+// button "brake" (space, "gamepad x") works both brakes through the ramp, "clutch" × 3 moves the clutch. The
+// axes come from Config/input.json, where the keyboard alone and a gamepad are bound as well, with the keys
+// the player rebound in the settings (KeyBindings).
 // Touch mode: the slide pads' per-frame drags and the brake buttons' levels of the touch panel, passed in
 // by the caller.
 #include "engine/core/Math.h"

@@ -9,7 +9,10 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/input/Input.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
 
 namespace {
 
@@ -22,6 +25,19 @@ bool clampValue(float& v, float lo, float hi, float d) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& Settings::languages() {
+    static const std::vector<std::string> kLanguages = {"zh", "en"};
+    return kLanguages;
+}
+
+std::string Settings::shownLanguage() const {
+    const std::vector<std::string>& all = languages();
+    auto has = [&](const std::string& code) { return std::find(all.begin(), all.end(), code) != all.end(); };
+    if (has(language)) return language;
+    std::string system = eng::Platform::systemLanguage();
+    return has(system) ? system : all.front();
+}
 
 Settings& Settings::current(eng::Engine& engine) {
     Store& st = engine.service<Store>();
@@ -80,6 +96,17 @@ void Settings::load(eng::Engine& engine) {
     }
     if (s.clampToRanges())
         eng::log::warning("Settings file " + file.string() + " had values out of range: brought into range");
+    if (!s.language.empty() &&
+        std::find(languages().begin(), languages().end(), s.language) == languages().end()) {
+        eng::log::warning("Settings file " + file.string() + " names a language the game does not have (\"" +
+                          s.language + "\"): following the system's");
+        s.language.clear();
+    }
+    if (std::string bad = s.keys.problem(engine.module<eng::Input>()); !bad.empty()) {
+        eng::log::warning("Settings file " + file.string() + " has keys that cannot be used (" + bad +
+                          "): using the default keys");
+        s.keys = KeyBindings{};
+    }
     st.record = s;
     eng::log::info("Settings loaded from " + file.string());
 }
@@ -103,6 +130,14 @@ void Settings::apply(eng::Engine& engine) const {
         audio->setGroupVolume(eng::AudioGroup::Effects, effectsVolume);
         audio->setGroupVolume(eng::AudioGroup::Music, musicVolume);
     }
+    if (auto* ui = engine.module<eng::UiModule>()) {
+        std::string shown = shownLanguage();
+        if (shown == languages().front()) {
+            if (!ui->texts().language().empty()) ui->texts().clear();
+        } else if (ui->texts().language() != shown)
+            ui->loadTexts(engine, "Config/Languages/" + shown);
+    }
+    if (auto* input = engine.module<eng::Input>()) keys.apply(*input);
     if (engine.platform().isMobile()) return;  // a phone always shows the game full screen
     // The window follows a changed setting (and the setting at start), but a switch made with F11 since then
     // stays until the player changes the setting: re-entering the menu does not undo it.

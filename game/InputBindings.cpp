@@ -65,6 +65,16 @@ std::vector<InputAxis> InputBindings::builtIn() {
 
         keys("clutch", "q", "e", 0.04f, 1000, true, "gamepad leftshoulder", "gamepad rightshoulder"),
 
+        // Read as buttons (Input::getButtonDown): the brake and the gears.
+        keys("brake", "space", "", 1000, 1000, false, "gamepad x"),
+        keys("gear 1", "1", "", 1000, 1000, false),
+        keys("gear 2", "2", "", 1000, 1000, false),
+        keys("gear 3", "3", "", 1000, 1000, false),
+        keys("gear 4", "4", "", 1000, 1000, false),
+        keys("gear 5", "5", "", 1000, 1000, false),
+        keys("gear up", "", "", 1000, 1000, false, "gamepad dpup"),
+        keys("gear down", "", "", 1000, 1000, false, "gamepad dpdown"),
+
         keys("Submit", "return", "", 1000, 1000, false, "gamepad a"),
         keys("Cancel", "escape", "", 1000, 1000, false, "gamepad b"),
     };

@@ -9,6 +9,8 @@
 class InputBindings {
 public:
     /// "Mouse X" and "Mouse Y" (lean: mouse, arrows or A / D, the left stick), "Mouse ScrollWheel"
-    /// (throttle: wheel, W / S, the triggers), "clutch" (Q / E, the shoulders), "Submit" and "Cancel".
+    /// (throttle: wheel, W / S, the triggers), "clutch" (Q / E, the shoulders), the buttons "brake" (space,
+    /// the pad's X), "gear 1" .. "gear 5" (the digit keys), "gear up" and "gear down" (no key until the
+    /// player binds one; the pad's d-pad), "Submit" and "Cancel".
     static std::vector<eng::InputAxis> builtIn();
 };

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
+#include "game/KeyBindings.h"
 
 DR_COMPONENT(AutoPilot);
 
@@ -56,14 +57,14 @@ void AutoPilot::hold(const char* key, bool down) {
     int i = keyIndex(key);
     if (i < 0 || !input_ || held_[i] == down) return;
     held_[i] = down;
-    input_->injectKey(key, down);
+    input_->injectKey(KeyBindings::boundTo(*input_, key), down);  // the player may have rebound it
 }
 
 void AutoPilot::tap(const std::string& key) {
     auto* in = engine().module<eng::Input>();
     if (!in) return;
-    in->injectKey(key, true);
-    tapped_ = key;
+    tapped_ = KeyBindings::boundTo(*in, key);
+    in->injectKey(tapped_, true);
 }
 
 void AutoPilot::update() {

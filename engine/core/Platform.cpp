@@ -19,6 +19,32 @@ std::string Platform::detect() {
     return p + "Player";
 }
 
+std::string Platform::languageOfLocale(std::string_view locale) {
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') break;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (code == "c" || code == "posix") return "";
+    return code;
+}
+
+std::string Platform::systemLanguage() {
+#if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+    // A phone keeps its languages in its settings, not in the environment.
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string code = locales[0].language ? languageOfLocale(locales[0].language) : "";
+        SDL_free(locales);
+        return code;
+    }
+    return "";
+#else
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = SDL_getenv(name); v && *v) return languageOfLocale(v);
+    return "";
+#endif
+}
+
 /// Known names match whatever their case ("android" runs as "Android"); others are kept as given.
 static std::string canonical(const std::string& name) {
     static const char* kKnown[] = {"WindowsPlayer", "WindowsEditor", "LinuxPlayer", "LinuxEditor",

@@ -3,6 +3,7 @@
 // its persistent data lives.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -19,6 +20,13 @@ public:
 
     /// The name this build runs as when none is given.
     static std::string detect();
+    /// The language the system is set to, as a lower-case code ("en", "zh"), "" when it names none: on a
+    /// desktop from the locale environment (LC_ALL, then LC_MESSAGES, then LANG: the first one set), on a
+    /// phone from the system's preferred languages.
+    static std::string systemLanguage();
+    /// The language code of a locale name: "en_US.UTF-8" -> "en", "zh_CN" -> "zh", "zh-Hans" -> "zh"; ""
+    /// for "", "C" and "POSIX".
+    static std::string languageOfLocale(std::string_view locale);
 
 private:
     std::string name_;

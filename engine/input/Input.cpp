@@ -382,6 +382,44 @@ void Input::setAxes(std::vector<InputAxis> axes) {
     }
 }
 
+bool Input::buttonIn(std::string_view axis, const std::set<int64_t>& keys) const {
+    auto it = axisIndex_.find(axis);
+    if (it == axisIndex_.end()) return false;
+    for (size_t i : it->second) {
+        if (axes_[i].type != AxisType::Key) continue;
+        for (int k = 0; k < 2; ++k)  // positive, altPositive
+            if (resolved_[i].keys[k] >= 0 && keys.count(resolved_[i].keys[k]) > 0) return true;
+    }
+    return false;
+}
+
+bool Input::getButton(std::string_view axis) const {
+    return buttonIn(axis, held_);
+}
+bool Input::getButtonDown(std::string_view axis) const {
+    return buttonIn(axis, down_);
+}
+bool Input::getButtonUp(std::string_view axis) const {
+    return buttonIn(axis, up_);
+}
+
+std::vector<std::string> Input::keyboardKeysDown() const {
+    std::vector<std::string> names;
+    for (int64_t id : down_) {
+        if (id & (kMouseKind | kPadKind)) continue;
+        const char* n = SDL_GetKeyName(static_cast<SDL_Keycode>(id));
+        if (n && *n) names.push_back(lower(n));
+    }
+    return names;
+}
+
+std::string Input::keyLabel(std::string_view name) const {
+    int64_t id = name.empty() ? -1 : keyId(name);
+    if (id < 0 || (id & (kMouseKind | kPadKind))) return std::string(name);
+    const char* n = SDL_GetKeyName(static_cast<SDL_Keycode>(id));
+    return n && *n ? std::string(n) : std::string(name);
+}
+
 bool Input::hasAxis(std::string_view name) const {
     return axisIndex_.find(name) != axisIndex_.end();
 }

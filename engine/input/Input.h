@@ -58,6 +58,11 @@ public:
     bool anyKeyDown() const { return !down_.empty(); }
     /// False for a name the platform does not know (and one error line the first time it is asked for).
     bool isKnownKey(std::string_view name) const;
+    /// The names (lower case, as getKey takes them) of the keyboard keys that went down this frame.
+    std::vector<std::string> keyboardKeysDown() const;
+    /// The name of a key as the player reads it ("W", "Space", "Left"); the name itself when the platform
+    /// does not know it.
+    std::string keyLabel(std::string_view name) const;
 
     // --- mouse ------------------------------------------------------------------------------------
     Vec2 mousePosition() const { return mousePos_; }  ///< px from the bottom-left corner
@@ -83,6 +88,12 @@ public:
     /// The same without key smoothing (keys give -1, 0 or 1).
     float getAxisRaw(std::string_view name) const;
     bool hasAxis(std::string_view name) const;
+    /// A named axis's key bindings read as a button: held while one of their positive keys (positive,
+    /// altPositive) is held; went down or up this frame when one of them did. False for a name with no key
+    /// binding.
+    bool getButton(std::string_view axis) const;
+    bool getButtonDown(std::string_view axis) const;
+    bool getButtonUp(std::string_view axis) const;
     /// Replaces every binding (their running values restart at 0).
     void setAxes(std::vector<InputAxis> axes);
     const std::vector<InputAxis>& axes() const { return axes_; }
@@ -164,6 +175,8 @@ private:
     /// The bindings of Config/input.json, with the built-in ones where it has none that work.
     std::vector<InputAxis> loadAxes();
     float bindingValue(size_t i, bool raw) const;
+    /// Whether one of the positive keys of axis's key bindings is in keys.
+    bool buttonIn(std::string_view axis, const std::set<int64_t>& keys) const;
     float gamepadAxisValue(int pad, int sdlAxis) const;
     int64_t keyId(std::string_view name) const;
     void press(int64_t id);

@@ -21,6 +21,18 @@ Rect alignBox(Rect r, float w, float h, Text::Alignment a) {
     return {x, y, w, h};
 }
 
+const std::string& Text::shownText() {
+    UiModule* ui = engine().module<UiModule>();
+    if (!ui) return text;
+    const TextCatalogue& texts = ui->texts();
+    if (texts.generation() != shownGeneration_ || text != shownFor_) {
+        shownFor_ = text;
+        shown_ = texts.translate(text);
+        shownGeneration_ = texts.generation();
+    }
+    return shown_;
+}
+
 void Text::populate(DrawList& list, const DrawState& base, const Camera& camera) {
     auto* rt = getComponent<RectTransform>();
     if (!rt || text.empty()) return;
@@ -36,10 +48,19 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
         return;
     }
     FontCache& fonts = ui->fonts();
-    picture_ = fonts.get(text, px);
+    shownText();
+    picture_ = fonts.get(shown_, px);
     if (!picture_) return;
+    Rect rect = rt->rect();
+    if (shown_ != text && rect.width > 0 && static_cast<float>(picture_->width()) > rect.width * ppu) {
+        // A translation longer than the text the rect was made for is drawn smaller, to fit.
+        int fit = static_cast<int>(static_cast<float>(px) * rect.width * ppu /
+                                   static_cast<float>(picture_->width()));
+        px = std::max(fit, std::min(px, 8));
+        if (auto smaller = fonts.get(shown_, px)) picture_ = smaller;
+    }
     float w = static_cast<float>(picture_->width()) / ppu, h = static_cast<float>(picture_->height()) / ppu;
-    Rect box = alignBox(rt->rect(), w, h, alignment);
+    Rect box = alignBox(rect, w, h, alignment);
     DrawState st = base;
     st.shader = shaderOr("Shaders/Text");
     st.material = material.get();
@@ -48,7 +69,7 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     outline_.reset();
     if (outlineWidth > 0) {
         int o = std::max(1, static_cast<int>(std::lround(outlineWidth * ppu)));
-        outline_ = fonts.get(text, px, o);
+        outline_ = fonts.get(shown_, px, o);
         if (outline_) {
             // The outlined picture is o px larger on every side; drawn first, it lies under the glyphs.
             float ow = static_cast<float>(outline_->width()) / ppu;

@@ -7,8 +7,12 @@
 // filled ones (the UI's white labels use a 2 unit dark outline). The width is in the element's local
 // units like fontSize, so it scales with the canvas; it is at least 1 screen px when set.
 //
+// The text is shown translated by the UI module's catalogue (UiModule::texts, TextCatalogue.h); a
+// translation wider than the rect is drawn at a smaller size so that it fits.
+//
 // The pictures come from the font cache of the engine's UI module (UiModule::fonts): in an engine without
 // one a text draws nothing, and says so once in an error line.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -31,13 +35,15 @@ public:
         LowerRight
     };
 
-    std::string text;     ///< UTF-8
+    std::string text;     ///< UTF-8, as the game writes it; shown in the UI module's language (texts())
     float fontSize = 40;  ///< local units per em
     Alignment alignment = Alignment::MiddleCenter;
     float outlineWidth = 0;                         ///< local units (canvas px); 0: no outline
     Color outlineColor{0.169f, 0.129f, 0.094f, 1};  ///< colour of the outline (default the art's dark brown)
 
     void setText(std::string t) { text = std::move(t); }
+    /// The text as it is shown: translated by the UI module's catalogue (text itself without one).
+    const std::string& shownText();
 
     void populate(DrawList& list, const DrawState& base, const Camera& camera) override;
 
@@ -55,6 +61,9 @@ private:
     std::shared_ptr<Texture> picture_;  // keep the textures alive until the frame is drawn
     std::shared_ptr<Texture> outline_;
     bool noFontsLogged_ = false;
+    std::string shownFor_;              // the text shown_ was looked up for
+    std::string shown_;                 // its translation
+    uint64_t shownGeneration_ = ~0ull;  // the catalogue's generation at that lookup
 };
 
 /// Where a w × h box sits inside r for an alignment.

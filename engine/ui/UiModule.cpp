@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -38,6 +40,15 @@ UiModule::UiModule(Window* window) {
 }
 
 UiModule::~UiModule() = default;
+
+bool UiModule::loadTexts(Engine& engine, const std::string& path) {
+    auto text = engine.assets().resolve(path, {".json"}) ? engine.assets().load<TextAsset>(path) : nullptr;
+    std::string why = text ? "" : "not found";
+    if (text && texts_.load(text->text, why)) return true;
+    log::error("Texts " + path + " could not be used (" + why + "): texts are shown as they stand");
+    texts_.clear();
+    return false;
+}
 
 void UiModule::label(Rect rect, const std::string& text, const gui::LabelStyle& style) {
     if (labels_.size() < kMaxLabels) labels_.push_back({rect, text, style});
@@ -159,7 +170,7 @@ void UiModule::render(Engine& engine) {
     float h = static_cast<float>(engine.screen().height());
     int order = 0;
     for (auto& l : labels_) {
-        auto tex = fonts_.get(l.text, l.style.fontSize);
+        auto tex = fonts_.get(texts_.translate(l.text), l.style.fontSize);
         if (!tex) continue;
         keep.push_back(tex);
         float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());

@@ -9,7 +9,8 @@
 // its own button events come from the window). A button is held exactly while a pointer that went down on
 // it is down; a pointer id that goes down again first lets go of what it held.
 //
-// It owns the engine's text pictures (fonts()) and the labels queued for this frame (label, gui::label).
+// It owns the engine's text pictures (fonts()), the translations texts are shown in (texts()) and the
+// labels queued for this frame (label, gui::label).
 //
 // Hit-testing follows the touch panel's rule: the screen point, converted to a world point at the canvas's
 // plane distance in front of its camera and then into the element's local units, must lie in the
@@ -24,6 +25,7 @@
 #include "engine/render/PointerEvent.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/TextCatalogue.h"
 
 namespace eng {
 
@@ -56,6 +58,12 @@ public:
     const std::vector<gui::QueuedLabel>& labels() const { return labels_; }
     /// The text pictures of this engine (its Text components and labels).
     FontCache& fonts() { return fonts_; }
+    /// The translations its Text components and labels are shown in (none: the texts as they stand).
+    TextCatalogue& texts() { return texts_; }
+    const TextCatalogue& texts() const { return texts_; }
+    /// Loads the catalogue file at an asset path ("Config/Languages/en") into texts(); false, with one
+    /// error line, when it is missing or not a catalogue (texts() is then cleared: the texts as they stand).
+    bool loadTexts(Engine& engine, const std::string& path);
 
     void beginFrame(Engine& engine) override;
     void render(Engine& engine) override;
@@ -79,6 +87,7 @@ private:
     std::vector<gui::QueuedLabel> labels_;
     DrawList labelQuads_;
     FontCache fonts_;
+    TextCatalogue texts_;
 };
 
 }  // namespace eng

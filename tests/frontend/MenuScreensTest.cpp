@@ -223,7 +223,7 @@ TEST_F(MenuScreens, SettingsPanel) {
     EXPECT_TRUE(near(at({960, 905}), kOrange)) << "the panel's headline band";
     tap(kStart);  // under the panel's cover
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/mapList")->activeSelf());
-    tap({960, 345});  // its close button
+    tap({960, 150});  // its close button
     EXPECT_FALSE(engine->scene().find("Canvas/Menu/settings")->activeSelf());
 }
 

@@ -255,8 +255,44 @@ def slider(name, y):
 
 
 def row(name, title, y):
-    return g.node(name, (0, 0), [g.rect((960, y), [920, 104]), {"type": "Image", "color": ROW}],
+    return g.node(name, (0, 0), [g.rect((960, y), [920, 92]), {"type": "Image", "color": ROW}],
                   [g.text("title", title, (40, 0), 50, [360, 80], piv=(0, 0.5), amin=(0, 0.5), align=3)])
+
+
+def controls_page(me, bind):
+    """The controls page over the panel's rows: one row for each of the bike's keys (the order of
+    KeyBindings::actions) with a button showing its key, and the fixed keys; a line saying what a rebinding
+    did, the defaults and the way back."""
+    actions = ["加油", "收油", "松开离合", "捏住离合", "1 挡", "2 挡", "3 挡", "4 挡", "5 挡", "升一挡", "降一挡",
+               "刹车", "身体前倾", "身体后仰", "身体抬起", "身体压低"]
+    fixed = [("暂停 / 离开", "Esc"), ("全屏切换", "F11 / Alt+Enter")]
+    kids = [clickable(g.cover()),
+            g.node("frame", (0, 0), [g.rect((960, 515), [1400, 950]),
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 0.98]}], [
+                g.node("band", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                                         "pivot": [0.5, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 100]},
+                                        {"type": "Image", "color": ORANGE}])]),
+            g.text("headline", "操作按键", (960, 940), 60, [500, 90])]
+    entries = [(a, None) for a in actions] + fixed
+    for i, (title, key) in enumerate(entries):
+        x, y = (620 if i < 9 else 1300), 840 - (i % 9) * 74
+        name = "key%d" % i if key is None else "fixed%d" % (i - len(actions))
+        kid = [g.text("title", title, (24, 0), 38, [330, 64], piv=(0, 0.5), amin=(0, 0.5), align=3)]
+        if key is None:
+            kid.append(flat_button("button", (505, 0), [290, 62], "W", bind("controlsButtonFunction"), font=36,
+                                   dynamic_label="label", amin=(0, 0.5)))
+            kid[-1]["components"][-1]["onClick"] = []  # the panel listens to these itself (keyButtons)
+        else:
+            kid.append(g.text("key", key, (505, 0), 34, [290, 62], amin=(0, 0.5)))
+        kids.append(g.node(name, (0, 0), [g.rect((x, y), [660, 68]), {"type": "Image", "color": ROW}], kid))
+    kids += [label("message", "", (960, 150), 36, [1300, 56], color=ORANGE),
+             flat_button("defaults", (760, 80), [300, 84], "恢复默认", bind("defaultKeysButtonFunction"), font=44),
+             flat_button("back", (1160, 80), [300, 84], "返回", bind("controlsBackButtonFunction"), font=44)]
+    page = me + "/controls"
+    comp = {"keyButtons": [page + "/key%d/button" % i for i in range(len(actions))],
+            "keyTexts": [page + "/key%d/button/label" % i for i in range(len(actions))],
+            "keyMessage": page + "/message", "controlsPage": page}
+    return full("controls", children=kids, active=False), comp
 
 
 def settings():
@@ -271,29 +307,37 @@ def settings():
                                      "pivot": [0.5, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 110]},
                                     {"type": "Image", "color": ORANGE}])])
 
-    ys = [800, 690, 580, 470, 360, 250]
-    kids = [clickable(g.cover()), frame("desktopFrame", 250), frame("mobileFrame", 30),
+    ys = [820, 720, 620, 520, 420, 320, 220]
+    page, page_comp = controls_page(me, bind)
+    kids = [clickable(g.cover()), frame("desktopFrame", 60), frame("mobileFrame", 20),
             g.text("headline", "设置", (960, top - 55), 64, [400, 90]),
             row("musicRow", "音乐音量", ys[0]), slider("musicVolume", ys[0]),
             row("effectsRow", "音效音量", ys[1]), slider("effectsVolume", ys[1]),
             row("ghostsRow", "幽灵车", ys[2]),
             flat_button("ghosts", (1180, ys[2]), [300, 84], "开", bind("ghostsButtonFunction"), dynamic_label="label"),
+            row("languageRow", "语言", ys[3]),
+            flat_button("language", (1180, ys[3]), [300, 84], "中文", bind("languageButtonFunction"),
+                        dynamic_label="label"),
             g.node("desktopRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("displayRow", "显示", ys[3]),
-                flat_button("fullscreen", (1180, ys[3]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
+                row("displayRow", "显示", ys[4]),
+                flat_button("fullscreen", (1180, ys[4]), [300, 84], "窗口", bind("fullscreenButtonFunction"),
                             dynamic_label="label"),
-                plate_button("close", GA + "okButton", (960, 345), "确定", 207, 140, bind("closeButtonFunction"),
+                row("keysRow", "按键", ys[5]),
+                flat_button("controls", (1180, ys[5]), [300, 84], "操作按键", bind("controlsButtonFunction"), font=46),
+                plate_button("close", GA + "okButton", (960, 150), "确定", 207, 140, bind("closeButtonFunction"),
                              font=56)]),
             g.node("mobileRows", (0, 0), [g.rect((0, 0), [0, 0], (0, 0), (0, 0), (1, 1))], [
-                row("sizeRow", "按键大小", ys[3]), row("opacityRow", "按键不透明度", ys[4]),
-                row("handRow", "操作手", ys[5]),
-                flat_button("leftHanded", (1180, ys[5]), [300, 84], "右手", bind("leftHandedButtonFunction"),
+                row("sizeRow", "按键大小", ys[4]), row("opacityRow", "按键不透明度", ys[5]),
+                row("handRow", "操作手", ys[6]),
+                flat_button("leftHanded", (1180, ys[6]), [300, 84], "右手", bind("leftHandedButtonFunction"),
                             dynamic_label="label"),
-                plate_button("close", GA + "okButton", (960, 125), "确定", 207, 140, bind("closeButtonFunction"),
-                             font=56)])]
-    kids[-1]["children"][3:3] = [slider("touchPadSize", ys[3]), slider("touchPadOpacity", ys[4])]
+                plate_button("close", GA + "okButton", (960, 100), "确定", 207, 140, bind("closeButtonFunction"),
+                             font=56)]),
+            page]
+    mobile = kids[-2]
+    mobile["children"][3:3] = [slider("touchPadSize", ys[4]), slider("touchPadOpacity", ys[5])]
     # The sliders of the phone rows live under mobileRows: fix their part paths.
-    for s in kids[-1]["children"][3:5]:
+    for s in mobile["children"][3:5]:
         for k in ("fillRect", "handleRect"):
             s["components"][1][k] = s["components"][1][k].replace("/settings/", "/settings/mobileRows/")
     comp = {"type": "SettingsPanel", "panel": me, "musicVolume": me + "/musicVolume",
@@ -301,7 +345,8 @@ def settings():
             "touchPadSize": me + "/mobileRows/touchPadSize", "touchPadOpacity": me + "/mobileRows/touchPadOpacity",
             "leftHandedText": me + "/mobileRows/leftHanded/label", "ghostsText": me + "/ghosts/label",
             "desktopOnly": [me + "/desktopFrame", me + "/desktopRows"],
-            "mobileOnly": [me + "/mobileFrame", me + "/mobileRows"]}
+            "mobileOnly": [me + "/mobileFrame", me + "/mobileRows"], "languageText": me + "/language/label"}
+    comp.update(page_comp)
     return full("settings", children=kids, active=False), comp
 
 
