@@ -172,6 +172,7 @@ void GameUIControl::setEndGameUI(const std::string& timeData, int DieNumber, flo
 // --- button handlers ----------------------------------------------------------------------------------
 
 void GameUIControl::rallyButtonFunction() {
+    if (gameControl && gameControl->loadUnderWay()) return;  // the panel stays as it is while a map loads
     // A course code typed in names the course; one that is no code (a typo) starts nothing and says so.
     if (codeField && !codeField->value.empty()) {
         auto code = CourseCode::parse(codeField->value);
@@ -190,6 +191,7 @@ void GameUIControl::rallyButtonFunction() {
 }
 
 void GameUIControl::steeplechaseButtonFunction() {
+    if (gameControl && gameControl->loadUnderWay()) return;  // the panel stays as it is while a map loads
     setInterface(GameState::IN_GAME);
     if (gameControl) gameControl->steeplechaseInit();
 }
