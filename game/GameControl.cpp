@@ -180,7 +180,6 @@ CourseCode GameControl::rallyCourse() {
 }
 
 void GameControl::rallyInit() {
-    if (loadUnderWay()) return;  // the map being loaded finishes first
     totalTime = 2400;
     GameData::Type = GameType::Game_Rally;
     showBackground(true);

@@ -65,7 +65,8 @@ public:
     void steeplechaseInit();
     /// Sets up rally, builds the course, spawns the bike and starts the run at once.
     void rallyInit();
-    /// A map is being loaded: the buttons that would start a load do nothing until it is over.
+    /// A map is being loaded: the steeplechase button, which would start the load again, does nothing until
+    /// it is over (the rally button builds its course at once and ends the load).
     bool loadUnderWay() const;
     /// Replaces the current bike by a fresh instance of the current bike's template.
     void RestMoto();

@@ -172,7 +172,6 @@ void GameUIControl::setEndGameUI(const std::string& timeData, int DieNumber, flo
 // --- button handlers ----------------------------------------------------------------------------------
 
 void GameUIControl::rallyButtonFunction() {
-    if (gameControl && gameControl->loadUnderWay()) return;  // the panel stays as it is while a map loads
     // A course code typed in names the course; one that is no code (a typo) starts nothing and says so.
     if (codeField && !codeField->value.empty()) {
         auto code = CourseCode::parse(codeField->value);
