@@ -1,12 +1,14 @@
 // The settings file and the settings panel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "GameTest.h"
 #include "MenuScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Slider.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
@@ -282,4 +284,34 @@ TEST(SettingsPanel, EverySliderFollowsAPointerAndItsValueIsSaved) {
         ASSERT_TRUE(Settings::fromText(text, saved, why)) << why;
         EXPECT_NEAR(c.stored(saved), expect(0.7f), 0.02f) << text;
     }
+}
+
+// F11 switches the window behind the settings' back; the panel's display row then shows the window as it
+// is and its button switches it back.
+TEST(SettingsPanel, TheDisplayButtonSwitchesBackAWindowSwitchedWithF11) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::GameClassWide classWide;
+    test::TempDir dir;
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data", false);
+    cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+    eng::Engine e(cfg);
+    eng::WindowConfig wc;
+    wc.hidden = true;
+    wc.vsync = false;
+    eng::Window& window = e.addModule(std::make_unique<eng::Window>(e, wc));
+    ASSERT_TRUE(window.ok());
+    e.addModule(std::make_unique<eng::UiModule>());
+    ASSERT_TRUE(e.loadScene("UIScene"));
+    e.frame(0);
+    ASSERT_FALSE(window.fullscreen());
+    window.setFullscreen(true);  // what F11 does
+    auto* panel = e.scene().find("Canvas/Menu")->getComponent<SettingsPanel>();
+    panel->open();
+    e.frame(0);
+    const std::string p = "Canvas/Menu/settings/desktopRows/fullscreen";
+    EXPECT_EQ(e.scene().find(p + "/label")->getComponent<eng::Text>()->text, "全屏");
+    e.scene().find(p)->getComponent<eng::Button>()->click();
+    e.frame(0);
+    EXPECT_FALSE(window.fullscreen()) << "the button reaches the window";
+    EXPECT_EQ(e.scene().find(p + "/label")->getComponent<eng::Text>()->text, "窗口");
 }
