@@ -274,3 +274,14 @@ TEST_F(GameSceneData, TheModeButtonsDoNothingWhileAMapLoads) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME) << "the first load went on to the ride";
     EXPECT_FALSE(control->loadUnderWay());
 }
+
+TEST_F(GameSceneData, ThePlatformLabelIsDrawnUnderEveryPanel) {
+    start("Android", 2340, 1080);
+    auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+    ASSERT_TRUE(control->platformLabel);
+    EXPECT_EQ(control->platformLabel->text, "Platform: Android");
+    // The canvas draws its children in order: the label first, so each panel and its cover come over it.
+    eng::Node* canvasNode = engine->scene().find("Game/Canvas");
+    ASSERT_FALSE(canvasNode->children().empty());
+    EXPECT_EQ(canvasNode->children().front(), &control->platformLabel->node());
+}
