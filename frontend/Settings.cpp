@@ -148,3 +148,12 @@ void Settings::apply(eng::Engine& engine) const {
     st.appliedValue = fullscreen;
     if (window->fullscreen() != fullscreen) window->setFullscreen(fullscreen);
 }
+
+void Settings::takeFullscreenFromWindow(eng::Engine& engine) {
+    auto* window = engine.module<eng::Window>();
+    if (!window || engine.platform().isMobile()) return;
+    fullscreen = window->fullscreen();
+    Store& st = engine.service<Store>();
+    st.appliedTo = window;
+    st.appliedValue = fullscreen;
+}

@@ -75,6 +75,9 @@ public:
     /// follows a changed fullscreen (and the setting at the first apply), but a switch made with F11 since
     /// then stays until the setting changes.
     void apply(eng::Engine& engine) const;
+    /// Takes fullscreen from the window as it is now (switched with F11, say) as the setting the window
+    /// already follows, so that the next change of the setting reaches the window.
+    void takeFullscreenFromWindow(eng::Engine& engine);
 
     /// The record as the file holds it (indented JSON).
     static std::string toText(const Settings& s);

@@ -32,7 +32,7 @@ void SettingsPanel::onStart() {
 void SettingsPanel::open() {
     Settings& s = Settings::current(engine());
     // The window may have been switched with F11 since the settings were written.
-    if (auto* window = engine().module<eng::Window>()) s.fullscreen = window->fullscreen();
+    s.takeFullscreenFromWindow(engine());
     setUp(musicVolume.get(), 0, 1, s.musicVolume);
     setUp(effectsVolume.get(), 0, 1, s.effectsVolume);
     setUp(touchPadSize.get(), Settings::kMinPadSize, Settings::kMaxPadSize, s.touchPadSize);

@@ -29,10 +29,13 @@ void UISceneControl::describe(eng::Fields<UISceneControl>& f) {
     f("gold", &UISceneControl::gold);
     f("settingsPanel", &UISceneControl::settingsPanel);
     f("replayList", &UISceneControl::replayList);
+    f("quitConfirm", &UISceneControl::quitConfirm);
     f.method("steeplechaseButtonFunction", &UISceneControl::steeplechaseButtonFunction);
     f.method("grageButtonFunction", &UISceneControl::grageButtonFunction);
     f.method("exitGrageButtonFuntion", &UISceneControl::exitGrageButtonFuntion);
     f.method("exitMainButtonFunction", &UISceneControl::exitMainButtonFunction);
+    f.method("quitConfirmButtonFunction", &UISceneControl::quitConfirmButtonFunction);
+    f.method("quitCancelButtonFunction", &UISceneControl::quitCancelButtonFunction);
     f.method("rallyButtonFunction", &UISceneControl::rallyButtonFunction);
     f("editorButton", &UISceneControl::editorButton);
     f.method("settingsButtonFunction", &UISceneControl::settingsButtonFunction);
@@ -132,7 +135,19 @@ void UISceneControl::exitGrageButtonFuntion() {
 }
 
 void UISceneControl::exitMainButtonFunction() {
+    if (quitConfirm && engine().platform().isMobile()) {
+        quitConfirm->setActive(true);
+        return;
+    }
     engine().quit();
+}
+
+void UISceneControl::quitConfirmButtonFunction() {
+    engine().quit();
+}
+
+void UISceneControl::quitCancelButtonFunction() {
+    if (quitConfirm) quitConfirm->setActive(false);
 }
 
 void UISceneControl::replaysButtonFunction() {

@@ -40,6 +40,7 @@ public:
     eng::Ref<SettingsPanel> settingsPanel;  ///< our addition: the settings behind the menu's button
     eng::Ref<eng::Node> editorButton;       ///< our addition: the way to the map editor (desktop only)
     eng::Ref<ReplayListUI> replayList;      ///< our addition: the replay list behind the menu's button
+    eng::Ref<eng::Node> quitConfirm;        ///< the question before quitting on a phone (none: no question)
 
     /// Shows and hides the panels for a menu state (see the table in the source).
     void setInterface(GameState state);
@@ -49,8 +50,13 @@ public:
     void grageButtonFunction();
     /// The garage's back button: the main menu.
     void exitGrageButtonFuntion();
-    /// The main menu's quit button: ends the game (nothing is unsaved at this point).
+    /// The main menu's quit button: ends the game (nothing is unsaved at this point). On a phone, where a
+    /// stray tap must not end it, it asks first (quitConfirm).
     void exitMainButtonFunction();
+    /// The question's quit button: ends the game.
+    void quitConfirmButtonFunction();
+    /// The question's cancel button: back to the main menu.
+    void quitCancelButtonFunction();
     /// Rally starts from the game scene's own panel; the menu offers no rally button.
     void rallyButtonFunction() {}
     /// Our addition: the main menu's settings button opens the settings panel over the menu.

@@ -11,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Gui.h"
 #include "frontend/MultiTouchButtonMonitor.h"
 #include "game/FileOperator.h"
 #include "game/GameData.h"
@@ -30,6 +29,7 @@ DR_COMPONENT(GameControl);
 
 void GameControl::describe(eng::Fields<GameControl>& f) {
     f("multiTouchButton", &GameControl::multiTouchButton);
+    f("platformLabel", &GameControl::platformLabel);
     f("DieNumber", &GameControl::DieNumber);
     f("scoreNumber", &GameControl::scoreNumber);
     f("totalTime", &GameControl::totalTime);
@@ -64,6 +64,8 @@ void GameControl::onCreate() {
                        ": no HUD below it; it only takes the reports of a run");
         return;
     }
+    // A label of the HUD's canvas, drawn before its panels, so a panel's dimming covers it.
+    if (platformLabel) platformLabel->setText(platformText);
     FileOperator::initFunction(engine());
     node().addComponent<SaveNotice>();  // a save that fails says so to the player
     engine().time().setTargetFrameRate(120);
@@ -124,11 +126,6 @@ void GameControl::update() {
     reportSummary();
 }
 
-void GameControl::onGui() {
-    if (passive_) return;
-    eng::gui::label(engine(), {20, 20, 500, 100}, platformText);
-}
-
 void GameControl::onDestroy() {
     if (!passive_) FileOperator::SaveToFile(engine());
 }
@@ -160,7 +157,12 @@ void GameControl::reportSummary() {
 
 // --- modes and spawns -----------------------------------------------------------------------------------
 
+bool GameControl::loadUnderWay() const {
+    return scenes && scenes->loading();
+}
+
 void GameControl::steeplechaseInit() {
+    if (loadUnderWay()) return;  // a second press would start the load again, with the bar hidden
     totalTime = 900;
     GameData::Type = GameType::Game_Steeplechase;
     showBackground(true);

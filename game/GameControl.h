@@ -16,6 +16,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
 #include "game/GameReplays.h"
 #include "game/GameState.h"
 #include "game/GameType.h"
@@ -40,8 +41,9 @@ public:
     eng::Ref<BackGround> InGameBackGround;               ///< the in-game backdrop, found below at creation
     eng::Ref<::scene> scenes;                            ///< the level builder, found below at creation
     eng::Ref<MultiTouchButtonMonitor> multiTouchButton;  ///< the touch panel, set on the scene
-    int DieNumber = 0;                                   ///< revives in the current run
-    float scoreNumber = 0;                               ///< score of the current run, a whole number >= 0
+    eng::Ref<eng::Text> platformLabel;  ///< shows platformText, under the HUD's panels (none: not shown)
+    int DieNumber = 0;                  ///< revives in the current run
+    float scoreNumber = 0;              ///< score of the current run, a whole number >= 0
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
 
@@ -58,10 +60,14 @@ public:
     static GameState GetState() { return State; }
     static void SetGameState(GameState state) { State = state; }
 
-    /// Sets up steeplechase and starts loading the chosen map (the state is left as it is).
+    /// Sets up steeplechase and starts loading the chosen map (the state is left as it is). Does nothing
+    /// while a map is loading.
     void steeplechaseInit();
     /// Sets up rally, builds the course, spawns the bike and starts the run at once.
     void rallyInit();
+    /// A map is being loaded: the steeplechase button, which would start the load again, does nothing until
+    /// it is over (the rally button builds its course at once and ends the load).
+    bool loadUnderWay() const;
     /// Replaces the current bike by a fresh instance of the current bike's template.
     void RestMoto();
     /// A prop picked up by the rider: its value by its name ("500", "50", "100", tested independently).
@@ -106,7 +112,6 @@ public:
     void onCreate() override;
     void onStart() override;
     void update() override;
-    void onGui() override;
     void onDestroy() override;
 
     static void describe(eng::Fields<GameControl>& f);

@@ -190,6 +190,7 @@ void GameUIControl::rallyButtonFunction() {
 }
 
 void GameUIControl::steeplechaseButtonFunction() {
+    if (gameControl && gameControl->loadUnderWay()) return;  // the panel stays as it is while a map loads
     setInterface(GameState::IN_GAME);
     if (gameControl) gameControl->steeplechaseInit();
 }

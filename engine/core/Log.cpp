@@ -13,6 +13,9 @@ namespace {
 struct Sinks {
     std::mutex mutex;
     std::ofstream file;
+    std::filesystem::path filePath;
+    size_t fileBytes = 0;                  // written to the open file
+    size_t fileLimit = kDefaultFileLimit;  // 0: none
     std::chrono::steady_clock::time_point fileFlushed;
     bool echo = true;
     std::vector<Capture*> captures;
@@ -25,6 +28,21 @@ struct Sinks {
 Sinks& sinks() {
     static Sinks s;
     return s;
+}
+
+void openFile(Sinks& s) {
+    s.file.rdbuf()->pubsetbuf(s.fileBuffer.data(), static_cast<std::streamsize>(s.fileBuffer.size()));
+    s.file.open(s.filePath, std::ios::out | std::ios::trunc);
+    s.fileBytes = 0;
+}
+
+/// Puts the full file aside under its kept name and begins a new one. A rename that fails (the kept file
+/// cannot be replaced) still begins afresh: the log must not grow without end.
+void rollFile(Sinks& s) {
+    s.file.close();
+    std::error_code ec;
+    std::filesystem::rename(s.filePath, keptFile(s.filePath), ec);
+    openFile(s);
 }
 
 const char* prefix(Level l) {
@@ -53,12 +71,14 @@ void write(Level level, std::string_view text) {
     }
     if (s.file.is_open()) {
         s.file << line;
+        s.fileBytes += line.size();
         // Warnings and errors reach the disk at once; information lines at least once a second.
         auto now = std::chrono::steady_clock::now();
         if (level != Level::Info || now - s.fileFlushed >= std::chrono::seconds(1)) {
             s.file.flush();
             s.fileFlushed = now;
         }
+        if (s.fileLimit > 0 && s.fileBytes >= s.fileLimit) rollFile(s);
     }
     for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
 }
@@ -77,9 +97,21 @@ void setFile(const std::filesystem::path& file) {
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
+    s.filePath = file;
     if (file.empty()) return;
-    s.file.rdbuf()->pubsetbuf(s.fileBuffer.data(), static_cast<std::streamsize>(s.fileBuffer.size()));
-    s.file.open(file, std::ios::out | std::ios::trunc);
+    openFile(s);
+}
+
+void setFileLimit(size_t bytes) {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.fileLimit = bytes;
+}
+
+std::filesystem::path keptFile(const std::filesystem::path& file) {
+    std::filesystem::path kept = file;
+    kept.replace_filename(file.stem().string() + ".1" + file.extension().string());
+    return kept;
 }
 
 void setEcho(bool on) {

@@ -22,6 +22,14 @@ void write(Level level, std::string_view text);
 
 /// Also append every line to this file (created or truncated); an empty path closes it.
 void setFile(const std::filesystem::path& file);
+/// The size at which the log file is put aside, in bytes (kDefaultFileLimit at start): the line that
+/// takes the file past it is the last one written there; the file is then renamed to its ".1" sibling
+/// ("dirtridge.log" -> "dirtridge.1.log", replacing the one kept before) and a fresh file is begun, so a
+/// long run keeps at most about twice the limit on the disk. 0: no limit.
+void setFileLimit(size_t bytes);
+constexpr size_t kDefaultFileLimit = size_t{4} << 20;  ///< bytes (4 MiB)
+/// The name the log file is kept under once it has been put aside: "log.txt" -> "log.1.txt".
+std::filesystem::path keptFile(const std::filesystem::path& file);
 /// Whether lines go to stderr (on by default).
 void setEcho(bool on);
 

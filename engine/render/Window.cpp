@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +11,14 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/render/detail/Gl.h"
+#include "engine/render/detail/Surface.h"
 
 namespace eng {
+
+namespace {
+constexpr uint64_t kWatchMs = 1500;           // the surface is asked each frame this long after a change
+constexpr uint64_t kFullscreenCheckMs = 500;  // a window manager has made the window fullscreen by then
+}  // namespace
 
 struct Window::PlatformEvent {
     const SDL_Event& sdl;
@@ -63,7 +70,8 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
     }
     SDL_AddEventWatch(&PlatformEvent::watch, this);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);  // files dropped on the window reach Input::droppedFiles
-    refreshSize();
+    glx_ = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    refreshSize(true);
     log::info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " px at scale " +
               toText(scale_) + ", OpenGL " + glVersion() + " (video driver " + SDL_GetCurrentVideoDriver() +
               ")");
@@ -71,7 +79,7 @@ Window::Window(WindowConfig config) : config_(std::move(config)) {
 
 Window::Window(Engine& engine, WindowConfig config) : Window(std::move(config)) {
     engine_ = &engine;
-    refreshSize();
+    refreshSize(true);
 }
 
 Window::~Window() {
@@ -90,22 +98,68 @@ std::string Window::glVersion() const {
 }
 
 bool Window::fullscreen() const {
-    return window_ &&
-           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ && (borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::setFullscreen(bool on) {
-    if (!window_) return;
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    refreshSize();
+    if (!window_ || on == fullscreen()) return;
+    checkFullscreenAt_ = 0;
+    if (on) {
+        SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+        SDL_GetWindowSize(window_, &savedW_, &savedH_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        checkFullscreenAt_ = SDL_GetTicks64() + kFullscreenCheckMs;
+    } else if (borderless_) {
+        borderless_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedW_, savedH_);
+        SDL_SetWindowPosition(window_, savedX_, savedY_);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    watchUntil_ = SDL_GetTicks64() + kWatchMs;
+    refreshSize(true);
 }
 
-void Window::refreshSize() {
+void Window::checkFullscreenTook() {
+    checkFullscreenAt_ = 0;
+    if (!fullscreen() || borderless_ || !geo_.mismatch()) return;  // it took, or there is nothing to tell
+    SDL_Rect b{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0) return;
+    log::info("Window: fullscreen was not carried out (the surface is " + std::to_string(geo_.surfaceW) +
+              "x" + std::to_string(geo_.surfaceH) + " px); a borderless window covers the display instead");
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, b.x, b.y);
+    SDL_SetWindowSize(window_, b.w, b.h);
+    borderless_ = true;
+    watchUntil_ = SDL_GetTicks64() + kWatchMs;
+    refreshSize(true);
+}
+
+void Window::refreshSize(bool askSurface) {
     if (!window_) return;
-    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
-    int winW = 0, winH = 0;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    scale_ = winW > 0 && drawW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW) : 1;
+    const int reportedW = geo_.reportedW, reportedH = geo_.reportedH;
+    SDL_GL_GetDrawableSize(window_, &geo_.reportedW, &geo_.reportedH);
+    SDL_GetWindowSize(window_, &geo_.pointsW, &geo_.pointsH);
+    if (askSurface || geo_.reportedW != reportedW || geo_.reportedH != reportedH) {
+        int w = 0, h = 0;
+        bool known = config_.surfaceSize
+                         ? config_.surfaceSize(w, h)
+                         : SDL_GL_GetCurrentContext() == gl_ && render_detail::currentSurfaceSize(glx_, w, h);
+        geo_.surfaceW = known ? w : 0;
+        geo_.surfaceH = known ? h : 0;
+    }
+    const int oldW = drawW_, oldH = drawH_;
+    drawW_ = geo_.drawW();
+    drawH_ = geo_.drawH();
+    scale_ = geo_.scale();
+    if (oldW > 0 && (oldW != drawW_ || oldH != drawH_))
+        log::info("Window: drawn at " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " px" +
+                  (geo_.mismatch() ? " (the platform reports " + std::to_string(geo_.reportedW) + "x" +
+                                         std::to_string(geo_.reportedH) + ")"
+                                   : ""));
     if (engine_) {
         engine_->screen().setSize(drawW_, drawH_);
         engine_->screen().setScale(scale_);
@@ -114,12 +168,8 @@ void Window::refreshSize() {
 
 void Window::handle(const PlatformEvent& event) {
     const SDL_Event& e = event.sdl;
-    int winW = 1, winH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
     auto fromWindow = [&](int x, int y) {
-        float sx = static_cast<float>(drawW_) / static_cast<float>(winW > 0 ? winW : 1);
-        float sy = static_cast<float>(drawH_) / static_cast<float>(winH > 0 ? winH : 1);
-        return Vec2{static_cast<float>(x) * sx, static_cast<float>(drawH_) - static_cast<float>(y) * sy};
+        return geo_.fromWindow(static_cast<float>(x), static_cast<float>(y));
     };
     auto send = [&](PointerEvent p) {
         for (auto& fn : pointerListeners_) fn(p);
@@ -129,8 +179,10 @@ void Window::handle(const PlatformEvent& event) {
             quitRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                refreshSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                watchUntil_ = SDL_GetTicks64() + kWatchMs;
+                refreshSize(true);
+            }
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
@@ -163,7 +215,9 @@ void Window::beginFrame(Engine& engine) {
         while (SDL_PollEvent(&e))
             if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);  // the poller owns a dropped file's path
     }
-    refreshSize();
+    const uint64_t now = SDL_GetTicks64();
+    refreshSize(now < watchUntil_);
+    if (checkFullscreenAt_ != 0 && now >= checkFullscreenAt_) checkFullscreenTook();
     if (quitRequested_) engine.quit();
 }
 

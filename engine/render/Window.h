@@ -1,8 +1,11 @@
 #pragma once
 // The game window: an SDL2 window with an OpenGL 3.3 core context (vsync where available), resizable,
 // high-DPI aware, F11 or Alt+Enter toggles desktop fullscreen. Keeps the engine's screen (engine.screen())
-// at the drawable size in px and the display scale (drawable px per window point). Presents in endFrame,
-// after saving a requested screenshot (PNG) or capture. Works without a display under
+// at the drawable size in px and the display scale (drawable px per window point). The drawable size is the
+// GL surface's own (WindowGeometry): without a window manager a fullscreen request is reported as done
+// while the window keeps its size; when the surface has not taken the display's size half a second after
+// the request, the window is made a borderless one covering the display instead, and put back on leaving.
+// Presents in endFrame, after saving a requested screenshot (PNG) or capture. Works without a display under
 // SDL_VIDEODRIVER=offscreen (EGL). Files dropped on the window come to the input module
 // (Input::droppedFiles). A headless run adds no Window.
 #include <array>
@@ -14,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/PointerEvent.h"
+#include "engine/render/WindowGeometry.h"
 
 struct SDL_Window;
 
@@ -29,6 +33,9 @@ struct WindowConfig {
     /// Drain SDL's event queue in beginFrame (quit events end the engine). Turn off when another module
     /// (the input module) polls the events; the window sees its events either way.
     bool pollEvents = true;
+    /// Answers for the GL window system when asked the surface's size in px (tests stand in for one that
+    /// left the window as it was); none: the window system is asked.
+    std::function<bool(int& w, int& h)> surfaceSize;
 };
 
 class Window : public EngineModule {
@@ -47,8 +54,11 @@ public:
     int width() const { return drawW_; }    ///< drawable px
     int height() const { return drawH_; }   ///< drawable px
     float scale() const { return scale_; }  ///< drawable px per window point
+    /// Desktop fullscreen, or the borderless window that stands in for it.
     bool fullscreen() const;
     void setFullscreen(bool on);
+    /// The sizes the platform reports and the surface really has, as of the last frame or size event.
+    const WindowGeometry& geometry() const { return geo_; }
     /// "4.5 (Core Profile) Mesa ..." once open.
     std::string glVersion() const;
 
@@ -87,7 +97,11 @@ public:
 private:
     struct PlatformEvent;  // one of the platform's events (Window.cpp); the platform stays out of this header
     void handle(const PlatformEvent& event);
-    void refreshSize();
+    /// Reads the reported sizes, and the surface's own when askSurface (or when the reported ones moved).
+    void refreshSize(bool askSurface);
+    /// Half a second after a fullscreen request: a surface still not the size reported means nobody
+    /// carried the request out, and a borderless window over the display stands in for it.
+    void checkFullscreenTook();
 
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
@@ -95,6 +109,13 @@ private:
     Engine* engine_ = nullptr;
     int drawW_ = 0, drawH_ = 0;
     float scale_ = 1;
+    WindowGeometry geo_;
+    bool glx_ = false;                // the context may be GLX's (the X11 driver)
+    uint64_t watchUntil_ = 0;         // ms (SDL ticks): the surface is asked each frame until then
+    uint64_t checkFullscreenAt_ = 0;  // ms: when to see whether a fullscreen request took (0: none)
+    bool borderless_ = false;         // the borderless window stands in for fullscreen
+    int savedX_ = 0, savedY_ = 0;     // window position before fullscreen, points
+    int savedW_ = 0, savedH_ = 0;     // window size before fullscreen, points
     bool quitRequested_ = false;
     std::filesystem::path shotFile_;
     bool shotSaved_ = false;

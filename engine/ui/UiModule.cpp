@@ -33,6 +33,18 @@ void collect(Node& n, std::vector<Component*>& out) {
     }
 }
 
+/// Whether an element takes a pointer at a screen point: its own rectangle, and for a slider its handle as
+/// well, which stands half outside the slider's rectangle at either end of the track.
+bool covers(Component& item, Vec2 screen, const Camera& cam, float planeDistance) {
+    if (auto* rt = item.getComponent<RectTransform>();
+        rt && rt->containsScreenPoint(screen, cam, planeDistance))
+        return true;
+    auto* slider = dynamic_cast<Slider*>(&item);
+    RectTransform* handle = slider ? slider->handleRect.get() : nullptr;
+    return handle && handle->node().activeInHierarchy() &&
+           handle->containsScreenPoint(screen, cam, planeDistance);
+}
+
 }  // namespace
 
 UiModule::UiModule(Window* window) {
@@ -64,9 +76,7 @@ Component* UiModule::topmost(Scene& scene, Vec2 screen) const {
         std::vector<Component*> items;
         collect(cv->node(), items);
         for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (auto* rt = (*it)->getComponent<RectTransform>();
-                rt && rt->containsScreenPoint(screen, *cam, cv->planeDistance))
-                return *it;
+            if (covers(**it, screen, *cam, cv->planeDistance)) return *it;
     }
     return nullptr;
 }

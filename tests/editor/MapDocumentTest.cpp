@@ -369,6 +369,13 @@ TEST_F(MapDocumentTest, AGameMapIsNeverWrittenOverAndSavesUnchangedUnderANewName
     std::erase_if(expected->members(), [](const eng::Json::Member& m) { return m.first == "generator"; });
     (*expected)["name"] = "田园 副本Item";
     EXPECT_EQ(eng::Json::parse(saved), expected);
+    std::string originalTerrain, savedTerrain;
+    ASSERT_TRUE(
+        eng::files::readText(fs::path(DR_ASSET_ROOT_SOURCE) / "Prefabs/MapTree/田园.json", originalTerrain));
+    ASSERT_TRUE(eng::files::readText(doc->store().terrainFile("田园 副本"), savedTerrain));
+    // Written compact, about the size of the generator's file (an indented one was five times it).
+    EXPECT_LT(savedTerrain.size(), originalTerrain.size() * 11 / 10);
+    EXPECT_LT(saved.size(), original.size() * 11 / 10);
 
     // Reopened from the saved files, every height is as it was; and a second save under a taken name asks.
     std::vector<std::array<eng::Vec2, 5>> before;

@@ -29,12 +29,17 @@ namespace test {
 class MenuScene {
 public:
     /// save: the save file's text before the scene starts ("" for a first run); settings: the settings
-    /// file's; leaveMessage: why the run before could not start (RunContext::leaveMessage).
+    /// file's; leaveMessage: why the run before could not start (RunContext::leaveMessage); platform: the
+    /// platform's name ("" for the engine's default, a desktop).
     explicit MenuScene(const std::string& save = "", const std::string& settings = "",
-                       const std::string& leaveMessage = "") {
+                       const std::string& leaveMessage = "", const std::string& platform = "") {
         if (!save.empty()) dir.write("data/playerData.json", save);
         if (!settings.empty()) dir.write("data/settings.json", settings);
-        engine = makeEngine(dir);
+        eng::EngineConfig cfg = testConfig(dir.path() / "data");
+        cfg.seed = 1;
+        cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+        if (!platform.empty()) cfg.platform = platform;
+        engine = std::make_unique<eng::Engine>(cfg);
         RunContext::of(*engine).leaveMessage = leaveMessage;
         engine->addModule(std::make_unique<eng::UiModule>());
         loaded = engine->loadScene("UIScene");
@@ -58,16 +63,27 @@ public:
     void click(const std::string& path) {
         auto* b = component<eng::Button>(path);
         ASSERT_NE(b, nullptr) << path;
-        auto* canvas = b->node().getComponentInParent<eng::Canvas>();
-        ASSERT_NE(canvas, nullptr);
-        ASSERT_NE(canvas->camera(), nullptr);
-        canvas->layout();
-        auto corners = b->getComponent<eng::RectTransform>()->worldCorners();
-        eng::Vec3 mid = canvas->camera()->worldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+        eng::Vec2 mid = at(path, {0.5f, 0.5f});
         auto* ui = engine->module<eng::UiModule>();
-        ui->push({3, eng::PointerEvent::Phase::Down, {mid.x, mid.y}});
-        ui->push({3, eng::PointerEvent::Phase::Up, {mid.x, mid.y}});
+        ui->push({3, eng::PointerEvent::Phase::Down, mid});
+        ui->push({3, eng::PointerEvent::Phase::Up, mid});
         engine->frame(0);
+    }
+    /// The screen px of a point of the element at path, given as fractions of its rectangle from its
+    /// lower left corner ({0.5, 0.5}: its middle).
+    eng::Vec2 at(const std::string& path, eng::Vec2 fraction) const {
+        eng::Node* n = find(path);
+        auto* rt = n ? n->getComponent<eng::RectTransform>() : nullptr;
+        auto* canvas = n ? n->getComponentInParent<eng::Canvas>() : nullptr;
+        if (!rt || !canvas || !canvas->camera()) {
+            ADD_FAILURE() << "no element on a canvas at " << path;
+            return {};
+        }
+        canvas->layout();
+        auto c = rt->worldCorners();  // lower left, upper left, upper right, lower right
+        eng::Vec3 p = c[0] + (c[3] - c[0]) * fraction.x + (c[1] - c[0]) * fraction.y;
+        eng::Vec3 s = canvas->camera()->worldToScreenPoint(p);
+        return {s.x, s.y};
     }
     bool shown(const std::string& path) const {
         eng::Node* n = find(path);

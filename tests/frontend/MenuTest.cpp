@@ -120,3 +120,28 @@ TEST(Menu, RallyButtonDoesNothingInTheMenu) {
     EXPECT_EQ(m.engine->sceneName(), "UIScene");
     EXPECT_EQ(GameData::Type, GameType::Game_Steeplechase);
 }
+
+// On a phone a stray tap on 退出 must not end the game: it asks first, and 取消 goes back to the menu. A
+// desktop quits at once.
+TEST(MenuQuit, APhoneAsksBeforeQuittingADesktopQuitsAtOnce) {
+    {
+        test::MenuScene m("", "", "", "Android");
+        const std::string quit = "Canvas/Menu/mainInterface/quitButton";
+        m.click(quit);
+        EXPECT_FALSE(m.engine->quitting());
+        ASSERT_TRUE(m.shown("Canvas/Menu/quitConfirm"));
+        EXPECT_EQ(m.text("Canvas/Menu/quitConfirm/headline/face"), "退出游戏？");
+        m.click("Canvas/Menu/mainInterface/garageButton");  // under the question: the cover takes the tap
+        EXPECT_FALSE(m.shown("Canvas/Menu/garage"));
+        m.click("Canvas/Menu/quitConfirm/stay");
+        EXPECT_FALSE(m.shown("Canvas/Menu/quitConfirm"));
+        EXPECT_FALSE(m.engine->quitting());
+        m.click(quit);
+        m.click("Canvas/Menu/quitConfirm/quit");
+        EXPECT_TRUE(m.engine->quitting());
+    }
+    test::MenuScene desktop;
+    desktop.click("Canvas/Menu/mainInterface/quitButton");
+    EXPECT_TRUE(desktop.engine->quitting());
+    EXPECT_FALSE(desktop.shown("Canvas/Menu/quitConfirm"));
+}

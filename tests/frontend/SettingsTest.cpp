@@ -1,12 +1,14 @@
 // The settings file and the settings panel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "GameTest.h"
 #include "MenuScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Slider.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
@@ -205,4 +207,111 @@ TEST(Settings, ApplyGivesTheVolumesToTheirSoundGroups) {
     EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Music), 0.3f);
     EXPECT_FLOAT_EQ(audio.groupVolume(eng::AudioGroup::Effects), 0.6f);
     EXPECT_FLOAT_EQ(audio.masterVolume(), 1) << "the player's volumes leave the overall gain alone";
+}
+
+namespace {
+
+struct DragCase {
+    const char* platform;
+    const char* slider;  // below Canvas/Menu/settings/
+    float (*stored)(const Settings&);
+};
+
+float music(const Settings& s) {
+    return s.musicVolume;
+}
+float effects(const Settings& s) {
+    return s.effectsVolume;
+}
+float padSize(const Settings& s) {
+    return s.touchPadSize;
+}
+float padOpacity(const Settings& s) {
+    return s.touchPadOpacity;
+}
+
+}  // namespace
+
+// Each slider moved as a finger or the mouse moves it, through the UI module's pointer events: a press on
+// the knob dragged along the track, and a press on the track that lets go at once. The panel's cover is
+// under the sliders and must not take the press.
+TEST(SettingsPanel, EverySliderFollowsAPointerAndItsValueIsSaved) {
+    const DragCase cases[] = {{"LinuxPlayer", "musicVolume", music},
+                              {"LinuxPlayer", "effectsVolume", effects},
+                              {"Android", "musicVolume", music},
+                              {"Android", "effectsVolume", effects},
+                              {"Android", "mobileRows/touchPadSize", padSize},
+                              {"Android", "mobileRows/touchPadOpacity", padOpacity}};
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + " " + c.slider);
+        MenuScene m("", "", "", c.platform);
+        m.click("Canvas/Menu/mainInterface/settingsButton");
+        ASSERT_TRUE(m.shown("Canvas/Menu/settings"));
+        const std::string path = std::string("Canvas/Menu/settings/") + c.slider;
+        auto* slider = m.component<eng::Slider>(path);
+        ASSERT_NE(slider, nullptr);
+        auto expect = [&](float fraction) {
+            return slider->minValue + fraction * (slider->maxValue - slider->minValue);
+        };
+        auto* ui = m.engine->module<eng::UiModule>();
+
+        // Down on the knob, along the track to a fifth of it, up.
+        eng::Vec2 knob = m.at(path + "/handle", {0.5f, 0.5f});
+        ui->push({5, eng::PointerEvent::Phase::Down, knob});
+        m.engine->frame(0);
+        for (float f : {0.8f, 0.5f, 0.2f}) {
+            ui->push({5, eng::PointerEvent::Phase::Move, m.at(path, {f, 0.5f})});
+            m.engine->frame(0);
+            EXPECT_NEAR(slider->value, expect(f), 0.02f) << "dragged to " << f;
+            EXPECT_NEAR(c.stored(Settings::current(*m.engine)), expect(f), 0.02f) << "takes effect at once";
+        }
+        ui->push({5, eng::PointerEvent::Phase::Up, m.at(path, {0.2f, 0.5f})});
+        m.engine->frame(0);
+        // A pointer pressed a little off the track's thin line, inside the slider's touch area.
+        ui->push({6, eng::PointerEvent::Phase::Down, m.at(path, {0.7f, 0.15f})});
+        ui->push({6, eng::PointerEvent::Phase::Up, m.at(path, {0.7f, 0.15f})});
+        m.engine->frame(0);
+        EXPECT_NEAR(slider->value, expect(0.7f), 0.02f) << "a press on the track moves the knob there";
+        EXPECT_TRUE(m.shown("Canvas/Menu/settings")) << "the press did not reach the cover";
+
+        m.click(std::string("Canvas/Menu/settings/") +
+                (std::string(c.platform) == "Android" ? "mobileRows/close" : "desktopRows/close"));
+        EXPECT_FALSE(m.shown("Canvas/Menu/settings"));
+        m.engine->writer().finish();
+        std::string text, why;
+        ASSERT_TRUE(eng::files::readText(m.dir.path() / "data" / "settings.json", text));
+        Settings saved;
+        ASSERT_TRUE(Settings::fromText(text, saved, why)) << why;
+        EXPECT_NEAR(c.stored(saved), expect(0.7f), 0.02f) << text;
+    }
+}
+
+// F11 switches the window behind the settings' back; the panel's display row then shows the window as it
+// is and its button switches it back.
+TEST(SettingsPanel, TheDisplayButtonSwitchesBackAWindowSwitchedWithF11) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::GameClassWide classWide;
+    test::TempDir dir;
+    eng::EngineConfig cfg = test::testConfig(dir.path() / "data", false);
+    cfg.assetRoots = {DR_ASSET_ROOT_SOURCE, DR_ASSET_ROOT_BUILD};
+    eng::Engine e(cfg);
+    eng::WindowConfig wc;
+    wc.hidden = true;
+    wc.vsync = false;
+    eng::Window& window = e.addModule(std::make_unique<eng::Window>(e, wc));
+    ASSERT_TRUE(window.ok());
+    e.addModule(std::make_unique<eng::UiModule>());
+    ASSERT_TRUE(e.loadScene("UIScene"));
+    e.frame(0);
+    ASSERT_FALSE(window.fullscreen());
+    window.setFullscreen(true);  // what F11 does
+    auto* panel = e.scene().find("Canvas/Menu")->getComponent<SettingsPanel>();
+    panel->open();
+    e.frame(0);
+    const std::string p = "Canvas/Menu/settings/desktopRows/fullscreen";
+    EXPECT_EQ(e.scene().find(p + "/label")->getComponent<eng::Text>()->text, "全屏");
+    e.scene().find(p)->getComponent<eng::Button>()->click();
+    e.frame(0);
+    EXPECT_FALSE(window.fullscreen()) << "the button reaches the window";
+    EXPECT_EQ(e.scene().find(p + "/label")->getComponent<eng::Text>()->text, "窗口");
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/MultiTouchButtonMonitor.h"
 #include "frontend/Settings.h"
@@ -241,4 +242,46 @@ TEST_F(GameSceneData, TheTouchPadsFollowThePlayersSettings) {
         EXPECT_NE(panel->buttonMess[1].number, -1) << "the throttle pad takes the finger on it";
         EXPECT_EQ(panel->buttonMess[0].number, -1);
     }
+}
+
+TEST_F(GameSceneData, TheModeButtonsDoNothingWhileAMapLoads) {
+    GameData::Type = GameType::Game_Steeplechase;
+    GameData::MapName = "田园";
+    start("LinuxPlayer", 1920, 1080);
+    auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+    ASSERT_TRUE(control->loadUnderWay());
+    eng::Node* bar = engine->scene().find("Game/Canvas/mainInterface/progressBar");
+    auto* slider = bar->getComponent<eng::Slider>();
+    for (int i = 0; i < 20; ++i) engine->frame(0);
+    const float before = slider->value;
+    ASSERT_GT(before, 0.5f) << "the pieces are being built";
+    auto* ui = engine->module<eng::UiModule>();
+    eng::log::Capture log;
+    int id = 7;
+    for (const char* name : {"steeplechaseButton", "steeplechaseButton"}) {
+        canvas->layout();
+        eng::Vec2 at = screenCentre(*engine->scene().find(std::string("Game/Canvas/mainInterface/") + name));
+        ASSERT_EQ(ui->hitTest(engine->scene(), at)->node().name(), name);
+        ui->push({id, eng::PointerEvent::Phase::Down, at});
+        ui->push({id++, eng::PointerEvent::Phase::Up, at});
+        engine->frame(0);
+        EXPECT_TRUE(bar->activeInHierarchy()) << name << " hid the bar";
+        EXPECT_GE(slider->value, before) << name << " started the load again";
+        EXPECT_EQ(GameControl::State, GameState::IN_GAME_LOAD) << name;
+    }
+    EXPECT_FALSE(log.contains("路径")) << "no second load began";
+    for (int i = 0; i < 400 && GameControl::State != GameState::IN_GAME; ++i) engine->frame(0);
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME) << "the first load went on to the ride";
+    EXPECT_FALSE(control->loadUnderWay());
+}
+
+TEST_F(GameSceneData, ThePlatformLabelIsDrawnUnderEveryPanel) {
+    start("Android", 2340, 1080);
+    auto* control = engine->scene().find("Game")->getComponent<GameControl>();
+    ASSERT_TRUE(control->platformLabel);
+    EXPECT_EQ(control->platformLabel->text, "Platform: Android");
+    // The canvas draws its children in order: the label first, so each panel and its cover come over it.
+    eng::Node* canvasNode = engine->scene().find("Game/Canvas");
+    ASSERT_FALSE(canvasNode->children().empty());
+    EXPECT_EQ(canvasNode->children().front(), &control->platformLabel->node());
 }

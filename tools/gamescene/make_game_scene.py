@@ -279,7 +279,9 @@ def hud_component():
 
 
 def canvas():
-    kids = [play_widgets(), touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask", 0.5),
+    # The platform label first, so that every panel and its cover is drawn over it.
+    platform = label("platformLabel", "", (20, -20), 28, [500, 60], amin=TOP_LEFT, align=0, piv=(0, 1))
+    kids = [platform, play_widgets(), touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask", 0.5),
             finish_panel()]
     return g.node("Canvas", (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}, hud_component()], kids)
 
@@ -316,7 +318,8 @@ def music():
 
 
 def game():
-    root = g.node("Game", (0, 0), [{"type": "GameControl", "multiTouchButton": "Game/Canvas/MultiTouch"}],
+    root = g.node("Game", (0, 0), [{"type": "GameControl", "multiTouchButton": "Game/Canvas/MultiTouch",
+                                    "platformLabel": "Game/Canvas/platformLabel"}],
                   [camera(), backdrop(), level(), canvas(), music()])
     return {"name": "GameScene", "objects": [root]}
 

@@ -202,7 +202,9 @@ def garage():
             # The price tag is the gold icon's plate: both hide with the price.
             g.image("goldImoto", GA + "priceTag", (960, 345), children=[
                 g.image("icon", GA + "goldIcon", (130, -69), 0.8, amin=g.TOP)]),
-            label("goldTmoto", "6500", (960 - tpx * tag_w + 250, 345 + (1 - tpy) * tag_h - 69), 60, [180, 80]),
+            # The price from just right of the coin (130 + 43 px from the tag's left), so five digits keep clear of it.
+            label("goldTmoto", "6500", (960 - tpx * tag_w + 191, 345 + (1 - tpy) * tag_h - 69), 58, [175, 80],
+                  piv=(0, 0.5), align=3),
             plate_button("select", GA + "selectButton", (960, 160), "选择", 288, 246, bind("selectButtonFunction"),
                          dynamic=True),
             plate_button("exit", M + "backButton", (190, 100), "返回", 214, 118,
@@ -302,7 +304,7 @@ def settings():
 
     def frame(name, bottom):
         return g.node(name, (0, 0), [g.rect((960, (top + bottom) / 2), [1000, top - bottom]),
-                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 0.97]}], [
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 1]}], [
             g.node("band", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
                                      "pivot": [0.5, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 110]},
                                     {"type": "Image", "color": ORANGE}])])
@@ -371,7 +373,7 @@ def replays():
                              "maxLength": 400}]
     kids = [clickable(g.cover()),
             g.node("frame", (0, 0), [g.rect((960, 560), [1640, 1000]),
-                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 0.97]}]),
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 1]}]),
             g.text("headline", "录像", (960, 1000), 64, [400, 90])] + rows + [
             label("pageText", "1 / 1", (960, 330), 40, [300, 60]),
             flat_button("backPage", (700, 330), [220, 76], "上一页", bind("backPageButtonFunction"), font=40),
@@ -388,13 +390,27 @@ def replays():
     return full("replays", children=kids, active=False), comp
 
 
+def quit_confirm():
+    """The question before the main menu's quit button ends the game on a phone, where a stray tap must not."""
+    bind = lambda m: on_click(C, "UISceneControl", m)  # noqa: E731
+    kids = [clickable(g.cover()),
+            g.node("frame", (0, 0), [g.rect((960, 540), [860, 420]),
+                                     {"type": "Image", "color": [0.13, 0.16, 0.22, 1]}]),
+            g.text("headline", "退出游戏？", (960, 650), 64, [700, 100]),
+            flat_button("quit", (760, 430), [300, 110], "退出", bind("quitConfirmButtonFunction"), font=56),
+            flat_button("stay", (1160, 430), [300, 110], "取消", bind("quitCancelButtonFunction"), font=56)]
+    return full("quitConfirm", children=kids, active=False)
+
+
 def menu_scene():
     panel, settings_comp = settings()
     replay_panel, replays_comp = replays()
     control = {"type": "UISceneControl", "mainInterface": C + "/mainInterface", "garageInterface": C + "/garage",
                "garage": C + "/garage", "mapListUI": C + "/mapList", "gold": C + "/mainInterface/goldBalance/gold",
-               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton", "replayList": C}
-    menu = full("Menu", [control, settings_comp, replays_comp], [main_menu(), map_list(), garage(), panel, replay_panel])
+               "settingsPanel": C, "editorButton": C + "/mainInterface/editorButton", "replayList": C,
+               "quitConfirm": C + "/quitConfirm"}
+    menu = full("Menu", [control, settings_comp, replays_comp], [main_menu(), map_list(), garage(), panel, replay_panel,
+                                                              quit_confirm()])
     back_cam = g.node("Backdrop Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 5.4, "depth": -1,
                                                           "backgroundColor": [0.81, 0.91, 0.97, 1],
                                                           "cullingMask": 2}])

@@ -547,13 +547,14 @@ icon_button('touch', 'gearDownButton', 180, 'slate', gear_icon(False),
 
 # ---------------------------------------------------------------- result and finish panels
 def panel_body(doc, W, H, head_tone, head_h=130):
-    """A dark panel at 90% opacity with a coloured headline band; the headline text goes on the band."""
+    """A dark, opaque panel with a coloured headline band; the headline text goes on the band (what lies
+    beneath, the bike in the garage or the leaves, must not show through the text)."""
     i = doc.define(rrect(8, 8, W - 32, H - 32, 40))
     c = doc.uid('c')
     doc.defs.append(f'<clipPath id="{c}">{use(i)}</clipPath>')
     base, light, dark = TONES['panel']
     doc.add(use(i, 'fill="#000" fill-opacity="0.25" transform="translate(10,14)"'))
-    doc.add(f'<g clip-path="url(#{c})" opacity="0.9">{use(i, f"fill={chr(34)}{dark}{chr(34)}")}'
+    doc.add(f'<g clip-path="url(#{c})">{use(i, f"fill={chr(34)}{dark}{chr(34)}")}'
             f'{use(i, f"fill={chr(34)}{light}{chr(34)} transform={chr(34)}translate(-16,-16){chr(34)}")}'
             f'{use(i, f"fill={chr(34)}{base}{chr(34)} transform={chr(34)}translate(-8,-8){chr(34)}")}</g>')
     hb, hl, hd = TONES[head_tone]
