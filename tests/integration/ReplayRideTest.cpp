@@ -345,3 +345,36 @@ TEST_F(ReplayRide, ARestartIsAFreshRunWhoseReplayRidesAgain) {
     EXPECT_TRUE(c.sameBodiesAtEnd);
     EXPECT_EQ(end_, recorded);
 }
+
+// Every panel's restart and the pause panel's leave, pressed as a player presses them.
+TEST_F(ReplayRide, TheRestartButtonsOfEveryPanelAndThePausesLeave) {
+    rally_ = true;
+    start(false);
+    untilSpawned();
+    untilStep(100);
+    auto again = [&](const char* panel) {
+        GameControl* before = control_;
+        click(std::string("Game/Canvas/") + panel + "/restartUI");
+        control_ = engine().scene().find("Game")->getComponent<GameControl>();
+        EXPECT_NE(control_, before) << panel;
+        frame();
+        EXPECT_EQ(GameControl::State, GameState::IN_GAME) << panel;
+        EXPECT_LE(tape().steps(), 2) << panel;
+    };
+    control_->dieGameStop(false);  // the crash panel
+    again("dieGameInUI");
+    untilStep(100);
+    control_->dieGameStop(true);  // the time-out panel
+    again("dieGameInUI");
+    untilStep(100);
+    control_->LeverClearance();  // the finish panel, once it is up
+    for (int i = 0; i < 200 && !engine().scene().find("Game/Canvas/endGameInUI")->activeSelf(); ++i) frame();
+    again("endGameInUI");
+    untilStep(100);
+    tap("escape");
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME_PAUSE);
+    click("Game/Canvas/dieGameInUI/excit");
+    frame();
+    EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
+    EXPECT_EQ(engine().sceneName(), "UIScene");
+}
