@@ -5,15 +5,27 @@
 void AirFlips::reset() {
     airtime = 0;
     flips = 0;
-    counting_ = false;
+    newBike();
 }
 
 void AirFlips::newBike() {
-    counting_ = false;
+    counting_ = landed_ = false;
+    flight_ = 0;
 }
 
 void AirFlips::step(float bodyAngleDeg, bool airborne, float dt) {
-    if (airborne && std::isfinite(dt) && dt > 0) airtime += dt;
+    if (!airborne) {
+        landed_ = true;
+        flight_ = 0;
+    } else if (landed_ && std::isfinite(dt) && dt > 0) {
+        constexpr double kHair = 1e-6;  // five steps of 0.02 s in float add up to a hair under 0.1
+        const bool wasFlight = flight_ >= kShortestFlight - kHair;
+        flight_ += dt;
+        if (wasFlight)
+            airtime += dt;
+        else if (flight_ >= kShortestFlight - kHair)
+            airtime += flight_;  // a flight now: its first steps count too
+    }
     if (!std::isfinite(bodyAngleDeg)) return;
     const double angle = bodyAngleDeg;
     if (!counting_) {

@@ -6,6 +6,7 @@
 
 #include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -560,7 +561,15 @@ void GameControl::pauseKeys() {
 }
 
 void GameControl::stopWorld(bool stop) {
+    if (scene().stepsPaused() == stop) return;
     scene().setStepsPaused(stop);
+    // The engine's sound stands still with the world (its loop starts again when the run goes on).
+    eng::AudioSource* sound = motoControl ? motoControl->motoAudioSoure.get() : nullptr;
+    if (!sound) return;
+    if (stop)
+        sound->stop();
+    else
+        sound->play();
 }
 
 void GameControl::restartRun() {

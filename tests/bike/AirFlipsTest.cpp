@@ -44,17 +44,39 @@ TEST(AirFlips, FlipsAreFullTurnsEitherWayCountedFromTheLastOne) {
     }
 }
 
-TEST(AirFlipsRide, AirtimeAddsTheStepsOffTheGroundAndANewBikeStartsItsOwnTurn) {
+TEST(AirFlipsRide, AirtimeCountsFlightsAfterTheFirstTouchAndANewBikeStartsItsOwnTurn) {
+    struct Case {
+        const char* what;
+        std::vector<int> air;  // 1: the step is off the ground
+        double airtime;
+    };
+    auto steps = [](std::initializer_list<std::pair<int, int>> parts) {
+        std::vector<int> out;
+        for (auto [off, n] : parts) out.insert(out.end(), static_cast<size_t>(n), off);
+        return out;
+    };
+    Case cases[] = {
+        {"on the ground", steps({{0, 50}}), 0},
+        {"a flight of 25 steps", steps({{0, 10}, {1, 25}, {0, 15}}), 0.5},
+        {"the spawn's drop is none", steps({{1, 40}, {0, 10}}), 0},
+        {"skips of 4 steps are none", steps({{0, 5}, {1, 4}, {0, 2}, {1, 4}, {0, 5}}), 0},
+        {"5 steps are a flight", steps({{0, 5}, {1, 5}, {0, 5}}), 0.1},
+        {"two flights", steps({{0, 1}, {1, 10}, {0, 3}, {1, 20}}), 0.6},
+    };
+    for (const Case& c : cases) {
+        AirFlips a;
+        for (int off : c.air) a.step(0, off != 0, 0.02f);
+        EXPECT_NEAR(a.airtime, c.airtime, 1e-6) << c.what;
+    }
+
     AirFlips a;
-    for (int i = 0; i < 50; ++i) a.step(0, i >= 10 && i < 35, 0.02f);  // 25 steps in the air
-    EXPECT_NEAR(a.airtime, 0.5, 1e-6);
+    a.step(0, false, 0.02f);
     a.step(300, true, 0.02f);
     a.newBike();  // a revive's bike, level: the crashed one's 300 deg do not count toward its flip
     for (float angle : turning({{300, 20}})) a.step(angle, false, 0.02f);
     EXPECT_EQ(a.flips, 0);
-    a.step(NAN, true, 0.02f);  // a broken step adds its airtime but no angle
+    a.step(NAN, false, 0.02f);  // a broken step adds no angle
     EXPECT_EQ(a.flips, 0);
-    EXPECT_NEAR(a.airtime, 0.54, 1e-6);
     a.reset();
     EXPECT_EQ(a.airtime, 0);
     EXPECT_EQ(a.flips, 0);
