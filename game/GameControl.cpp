@@ -480,8 +480,11 @@ void GameControl::LeverClearance() {
     finishLines_ =
         replays_.finished(static_cast<int>(scoreNumber), DieNumber, run().ride.furthestX - run().ride.spawnX);
     finishTime_ = ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime));
-    // The play widgets stay (over a crash panel that was showing) until the finish panel comes up.
-    if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
+    // The play widgets show until the finish panel comes up; a crash panel that was up goes with its cover.
+    if (gameUIControl) {
+        gameUIControl->leaveResultPanel();
+        gameUIControl->setInterface(GameState::IN_GAME);
+    }
     finishPanelIn_ = kFinishPanelDelay;
     if (!run().replay) payScore();  // watching a replay earns nothing
     PauseCountdown();

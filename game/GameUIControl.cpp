@@ -175,6 +175,10 @@ void GameUIControl::setPauseGameUI(const std::string& timeData, int DieNumber, f
     d->setUIText(timeData, std::to_string(DieNumber), eng::toText(scoreData));
 }
 
+void GameUIControl::leaveResultPanel() {
+    if (DieGame* d = dieGameOf(dieGameInUI)) d->restUI();
+}
+
 void GameUIControl::setFigures(const RunFigures& figures) {
     if (DieGame* d = dieGameOf(dieGameInUI)) d->setFigures(figures);
     if (EndGame* e = endGameInUI ? endGameInUI->getComponent<EndGame>() : nullptr) e->setFigures(figures);

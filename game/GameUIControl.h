@@ -57,6 +57,8 @@ public:
     void setExitGameUI(const std::string& timeData, int DieNumber, float scoreData);
     /// Fills the result panel for the pause.
     void setPauseGameUI(const std::string& timeData, int DieNumber, float scoreData);
+    /// The result panel back in its crash mode with its cover hidden, as a revive or a continue leaves it.
+    void leaveResultPanel();
     /// The run's figures onto both panels.
     void setFigures(const RunFigures& figures);
     /// Fills the finish panel.

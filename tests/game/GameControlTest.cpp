@@ -143,6 +143,7 @@ TEST_F(Control, TheFinishOverTheCrashPanelFinishesAndPays) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_CLEARANCE);
     EXPECT_FALSE(shown("dieGameInUI"));
     EXPECT_FALSE(shown("endGameInUI")) << "the finish shows a moment before its panel";
+    EXPECT_FALSE(shown("dieMask")) << "the crash panel's cover goes with it";
     EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550) << "paid at the finish";
     frames(static_cast<int>(GameControl::kFinishPanelDelay * 120) + 2);
     EXPECT_TRUE(shown("endGameInUI"));
