@@ -236,6 +236,14 @@ void MotoControl::MotoRestData() {
     Clutch = FBrake = BBrake = Throttle = 0;
 }
 
+void MotoControl::coast() {
+    Clutch = FBrake = BBrake = Throttle = 0;
+    jointHJMotor = {0, 0};
+    if (wheelHJ) wheelHJ->motor = jointHJMotor;
+    jointFHJMotor = {0, 0};
+    if (FwheelHJ) FwheelHJ->motor = jointFHJMotor;
+}
+
 // --- the engine model --------------------------------------------------------------------------------
 
 EngineModel& MotoControl::loadModel() {
@@ -407,7 +415,14 @@ void MotoControl::physicsStep() {
     step.speedKmh = phy2D ? phy2D->velocity().length() * 3.6f : speedP;
     step.rpmWheel = measuredWheel;
     step.leanInput = leanInput_;
+    if (phy2D) step.bodyAngle = phy2D->rotation();
+    step.airborne = !wheelOnGround(rearWheel.get()) && !wheelOnGround(frontWheel.get());
     for (MotoObserver* o : observers_) o->motoStepped(*this, step);
+}
+
+bool MotoControl::wheelOnGround(eng::Node* wheel) const {
+    auto* body = wheel ? wheel->getComponent<eng::RigidBody2D>() : nullptr;
+    return body && body->touchesLayers(engine().layers().mask({"地形", "场景物体"}));
 }
 
 void MotoControl::addObserver(MotoObserver& observer) {

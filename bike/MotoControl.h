@@ -116,6 +116,8 @@ public:
     MotoInformation getInformation() const { return {rpmEngine, speedP, Gear}; }
     /// Stops the drive (the rear wheel held by the holding torque) and clears the inputs.
     void MotoRestData();
+    /// Lets the bike roll: both wheels free (no drive, no brake) and the inputs cleared.
+    void coast();
 
     /// The first of FindFather's descendants named exactly name, depth first (eng::Node::findDescendant),
     /// goes into res; res is left untouched when nothing matches or FindFather is null.
@@ -204,6 +206,8 @@ private:
     /// The engine model with this bike's tuning and state (its fields) in it, for one step or evaluation.
     EngineModel& loadModel();
     void stopGroundEffects();
+    /// Whether a wheel touches the ground or a scene object after the last step.
+    bool wheelOnGround(eng::Node* wheel) const;
     void splash(eng::Node* effect, eng::Vec2 at, float s);
     void stopSplash(eng::Node* effect);
     bool assembled_ = false;

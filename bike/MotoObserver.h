@@ -12,6 +12,8 @@ struct MotoStep {
     float speedKmh = 0;   ///< km/h, from the body's velocity (the measured speedP without a body)
     float rpmWheel = 0;   ///< rpm, the rear wheel's measured speed, before the engine step set its target
     eng::Vec2 leanInput;  ///< the lean input of the last ControlFunction
+    float bodyAngle = 0;  ///< deg, the body's rotation, counter-clockwise, whole turns kept (two turns: 720)
+    bool airborne = false;  ///< neither wheel touches the ground or a scene object after the step
 };
 
 class MotoObserver {

@@ -13,6 +13,8 @@ void RideRecord::reset() {
     started = false;
     spawnX = furthestX = topSpeedKmh = maxRpm = 0;
     crashes = 0;
+    air.reset();
+    lastBike_ = nullptr;
 }
 
 void RideRecord::step(const std::string& bikeName, eng::Vec2 bodyPosition, float speedKmh, float rpm) {
@@ -34,11 +36,16 @@ void RideRecord::report(eng::Engine& engine) const {
     engine.report("top_speed_kmh", eng::Json(round2(topSpeedKmh)));
     engine.report("crashes", eng::Json(static_cast<int64_t>(crashes)));
     engine.report("max_rpm", eng::Json(round2(maxRpm)));
+    engine.report("airtime_s", eng::Json(std::round(air.airtime * 100) / 100));
+    engine.report("flips", eng::Json(static_cast<int64_t>(air.flips)));
 }
 
 void RideRecord::motoStepped(const MotoControl& m, const MotoStep& s) {
     const std::string& name = m.node().name();
     step(name.substr(0, name.rfind("moto")), s.position, s.speedKmh, m.rpmEngine);
+    if (&m != lastBike_) air.newBike();
+    lastBike_ = &m;
+    air.step(s.bodyAngle, s.airborne, m.engine().time().fixedDeltaTime());
     if (telemetryOpen()) {
         TelemetryRow row;
         row.time = s.time;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bike/AirFlips.h"
 #include "bike/MotoObserver.h"
 #include "engine/core/Math.h"
 
@@ -43,11 +44,14 @@ public:
     float topSpeedKmh = 0;  ///< km/h, from the body's velocity
     int crashes = 0;        ///< crash reports that ended a run
     float maxRpm = 0;       ///< rpm
+    AirFlips air;           ///< airtime and flips
 
     /// Forgets the ride (a new one starts); the telemetry file stays open.
     void reset();
     /// One physics step of a bike in a run.
     void step(const std::string& bikeName, eng::Vec2 bodyPosition, float speedKmh, float rpm);
+    /// m from the ride's first step to the furthest point it reached.
+    float distance() const { return started ? furthestX - spawnX : 0; }
     /// Puts the figures into the engine's report (the headless summary); nothing before the first step.
     void report(eng::Engine& engine) const;
 
@@ -62,4 +66,5 @@ public:
 
 private:
     std::unique_ptr<std::ofstream> telemetry_;
+    const MotoControl* lastBike_ = nullptr;  // the bike of the last step (a new one starts its own turning)
 };

@@ -31,6 +31,7 @@ void DieGame::restUI() {
     show(excit, true);
     show(excit2, false);
     show(continueUI, false);
+    show(restartUI, true);
 }
 
 void DieGame::setTimeStop() {
@@ -41,6 +42,7 @@ void DieGame::setTimeStop() {
     show(continueUI, false);
     show(excit, false);
     show(excit2, true);
+    show(restartUI, true);
 }
 
 void DieGame::exitStop() {
@@ -53,6 +55,25 @@ void DieGame::exitStop() {
     }
     show(excit, true);
     show(excit2, false);
+    show(restartUI, false);
+}
+
+void DieGame::pauseStop() {
+    if (!maskSet()) return;
+    mask->setActive(true);
+    say(messageUI, kPaused);
+    show(revive, false);
+    show(continueUI, true);
+    show(restartUI, true);
+    show(excit, true);
+    show(excit2, false);
+}
+
+void DieGame::setFigures(const RunFigures& figures) {
+    auto lines = figures.lines();
+    say(FigureUI1, lines[0]);
+    say(FigureUI2, lines[1]);
+    say(FigureUI3, lines[2]);
 }
 
 void DieGame::setUIText(const std::string& timeData, const std::string& dieNumberData,

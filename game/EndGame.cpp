@@ -20,6 +20,13 @@ void EndGame::setRecord(const std::string& text, bool canRace) {
     if (raceButton) raceButton->setActive(canRace);
 }
 
+void EndGame::setFigures(const RunFigures& figures) {
+    auto lines = figures.lines();
+    eng::Ref<eng::Text>* rows[] = {&FigureUI1, &FigureUI2, &FigureUI3};
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (*rows[i]) (*rows[i])->setText(lines[i]);
+}
+
 void EndGame::onEnable() {
     // The panel is enabled before its children are: the effect and its children are started one by one.
     if (m_ParticleSystem)

@@ -1,8 +1,8 @@
 #pragma once
 // The finish panel, shown when the finish flag is reached: the time used, the revives and the score, with a
 // particle effect and a cover that run while the panel is enabled; below them what the run meant for the
-// records (a new best with its margin, or the gap to the best; a rally's course code), and the button that
-// races the best run at once.
+// records (a new best with its margin, or the gap to the best; a rally's course code), the run's figures
+// (RunFigures), and the buttons that ride the run again from its start and race the best run at once.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Text.h"
+#include "game/RunFigures.h"
 
 class EndGame : public eng::Component {
 public:
@@ -20,12 +21,17 @@ public:
     eng::Ref<eng::Node> mask;                        ///< the cover shown while the panel is enabled
     eng::Ref<eng::Text> recordUI;                    ///< the record line(s) under the rows
     eng::Ref<eng::Node> raceButton;                  ///< races the best run of the map and bike at once
+    eng::Ref<eng::Text> FigureUI1;                   ///< the run's figures: distance and top speed
+    eng::Ref<eng::Text> FigureUI2;                   ///< airtime and flips
+    eng::Ref<eng::Text> FigureUI3;                   ///< props picked up
 
     /// Fills the three labels (the cover is left as it is).
     void setUIText(const std::string& timeData, const std::string& dieNumberData,
                    const std::string& scareUIData);
     /// The record line(s) ("" hides them) and whether the race button shows.
     void setRecord(const std::string& text, bool canRace);
+    /// The run's figures onto their three rows.
+    void setFigures(const RunFigures& figures);
 
     void onEnable() override;
     void onDisable() override;
@@ -38,5 +44,8 @@ public:
         f("mask", &EndGame::mask);
         f("recordUI", &EndGame::recordUI);
         f("raceButton", &EndGame::raceButton);
+        f("FigureUI1", &EndGame::FigureUI1);
+        f("FigureUI2", &EndGame::FigureUI2);
+        f("FigureUI3", &EndGame::FigureUI3);
     }
 };

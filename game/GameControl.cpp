@@ -6,6 +6,7 @@
 
 #include "bike/DriveInput.h"
 #include "bike/MotoControl.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,8 @@ void GameControl::describe(eng::Fields<GameControl>& f) {
     f.method("rallyInit", &GameControl::rallyInit);
     f.method("setExitGame", &GameControl::setExitGame);
     f.method("continueGame", &GameControl::continueGame);
+    f.method("pauseGame", &GameControl::pauseGame);
+    f.method("restartRun", &GameControl::restartRun);
     f.method("LevelRestart", &GameControl::LevelRestart);
     f.method("exitGameLever", &GameControl::exitGameLever);
     f.method("EndLevel", &GameControl::EndLevel);
@@ -95,7 +98,8 @@ void GameControl::onStart() {
 }
 
 void GameControl::update() {
-    if (passive_) return;
+    if (passive_ || restarting_)
+        return;  // a restart's scene comes at the end of the frame: it starts the run
     if (toMenu_) {
         toMenu_ = false;
         engine().loadScene("UIScene");
@@ -105,9 +109,14 @@ void GameControl::update() {
         run().startRally = false;
         if (gameUIControl) gameUIControl->rallyButtonFunction();
     }
+    pauseKeys();
     switch (State) {
         case GameState::IN_GAME:
             GameUpdata();
+            break;
+        case GameState::IN_GAME_CLEARANCE:
+            if (finishPanelIn_ >= 0 && (finishPanelIn_ -= engine().time().deltaTime()) <= 0)
+                showFinishPanel();
             break;
         case GameState::IN_GAME_LOAD:
             if (scenes && !scenes->loadError().empty())
@@ -146,6 +155,10 @@ void GameControl::reportSummary() {
     if (all || DieNumber != reported_.revives) e.report("revives", reported_.revives = DieNumber);
     const int gold = FileOperator::playData ? FileOperator::playData->goldCoin : 0;
     if (all || gold != reported_.gold) e.report("gold", reported_.gold = gold);
+    if (all || propsNumber != reported_.props) e.report("props", reported_.props = propsNumber);
+    const double ran = std::round(static_cast<double>(totalTime - currTime) * 100) / 100;
+    if (isRunning && (all || ran != reported_.runSeconds))
+        e.report("run_seconds", reported_.runSeconds = ran);
     auto timeLeft = [&](const std::string& left) {
         if (all || left != reported_.timeLeft) e.report("time_left", reported_.timeLeft = left);
     };
@@ -170,6 +183,11 @@ void GameControl::steeplechaseInit() {
 }
 
 CourseCode GameControl::rallyCourse() {
+    if (run().nextCourse) {
+        CourseCode again = *run().nextCourse;
+        run().nextCourse.reset();
+        return again;
+    }
     if (run().course) return *run().course;
     CourseCode c;
     const auto& seed = engine().config().seed;  // --seed names the course too
@@ -198,6 +216,7 @@ void GameControl::rallyInit() {
         return;
     }
     placeMoto(0, 0, 4, true);
+    runBegins();
     State = GameState::IN_GAME;
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
@@ -214,6 +233,7 @@ void GameControl::InitMotoOrBack() {
         return;
     }
     placeMoto(0, 0, 8, false);
+    runBegins();
     State = GameState::IN_GAME;
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
@@ -237,6 +257,12 @@ void GameControl::startPoseRide(bool adoptScene) {
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
+}
+
+void GameControl::runBegins() {
+    run().ride.reset();
+    propsNumber = 0;
+    finishPanelIn_ = -1;
 }
 
 void GameControl::raceBest() {
@@ -415,6 +441,19 @@ void GameControl::payScore() {
 
 void GameControl::PickProps(const std::string& name) {
     scoreNumber += static_cast<float>(Prop::valueOf(name));
+    ++propsNumber;
+}
+
+RunFigures GameControl::figures() const {
+    const RideRecord& ride = run().ride;
+    RunFigures f;
+    f.seconds = std::max(static_cast<double>(totalTime - currTime), 0.0);
+    f.distance = ride.distance();
+    f.topSpeedKmh = ride.topSpeedKmh;
+    f.airtime = ride.air.airtime;
+    f.flips = ride.air.flips;
+    f.props = propsNumber;
+    return f;
 }
 
 void GameControl::dieGameStop(bool type) {
@@ -427,6 +466,7 @@ void GameControl::dieGameStop(bool type) {
         gameUIControl->setInterface(GameState::IN_GAME_DIE);
         gameUIControl->setDieGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
                                     scoreNumber, type);
+        gameUIControl->setFigures(figures());
     }
     PauseCountdown();
 }
@@ -434,19 +474,32 @@ void GameControl::dieGameStop(bool type) {
 void GameControl::LeverClearance() {
     // Any state finishes the level, but a finished run is paid once only.
     if (State == GameState::IN_GAME_CLEARANCE) return;
-    if (motoControl) motoControl->MotoRestData();
+    // The bike rolls on over the line with its wheels free; its controls are put back when the panel shows.
+    if (motoControl) motoControl->coast();
+    stopWorld(false);
     State = GameState::IN_GAME_CLEARANCE;
     run().ended(RunEnd::Finish);
-    GameReplays::FinishLines lines =
+    finishLines_ =
         replays_.finished(static_cast<int>(scoreNumber), DieNumber, run().ride.furthestX - run().ride.spawnX);
+    finishTime_ = ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime));
+    // The play widgets show until the finish panel comes up; a crash panel that was up goes with its cover.
     if (gameUIControl) {
-        gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
-        gameUIControl->setEndGameUI(ConvertSecondsToMinutes(static_cast<int>(totalTime - currTime)),
-                                    DieNumber, scoreNumber);
-        gameUIControl->setEndRecord(lines.text, lines.canRace);
+        gameUIControl->leaveResultPanel();
+        gameUIControl->setInterface(GameState::IN_GAME);
     }
+    finishPanelIn_ = kFinishPanelDelay;
     if (!run().replay) payScore();  // watching a replay earns nothing
     PauseCountdown();
+}
+
+void GameControl::showFinishPanel() {
+    finishPanelIn_ = -1;
+    if (motoControl) motoControl->MotoRestData();
+    if (!gameUIControl) return;
+    gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
+    gameUIControl->setEndGameUI(finishTime_, DieNumber, scoreNumber);
+    gameUIControl->setEndRecord(finishLines_.text, finishLines_.canRace);
+    gameUIControl->setFigures(figures());
 }
 
 void GameControl::setExitGame() {
@@ -463,17 +516,83 @@ void GameControl::setExitGame() {
         gameUIControl->setInterface(GameState::IN_GAME_EXIT);
         gameUIControl->setExitGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
                                      scoreNumber);
+        gameUIControl->setFigures(figures());
+    }
+    PauseCountdown();
+    // A ridden replay's question is followed by its continue at the steps it was recorded at: the world it
+    // recorded may have run on in between, so only the player's own question stops it.
+    if (!replays_.riding()) stopWorld(true);
+}
+
+void GameControl::pauseGame() {
+    if (State != GameState::IN_GAME) return;
+    // Nothing of the bike changes: the run goes on from the very step it stopped at, and the replay being
+    // recorded (or ridden) has no step between the pause and the continue.
+    State = GameState::IN_GAME_PAUSE;
+    stopWorld(true);
+    if (gameUIControl) {
+        gameUIControl->setInterface(GameState::IN_GAME_PAUSE);
+        gameUIControl->setPauseGameUI(ConvertSecondsToMinutes(static_cast<int>(currTime)), DieNumber,
+                                      scoreNumber);
+        gameUIControl->setFigures(figures());
     }
     PauseCountdown();
 }
 
 void GameControl::continueGame() {
-    if (!replays_.viewerMayAct()) return;
-    replays_.event(ReplayEvent::Kind::Continue);
-    if (motoControl) motoControl->MotoRestData();
+    const bool fromPause = State == GameState::IN_GAME_PAUSE;
+    if (!fromPause && !replays_.viewerMayAct()) return;
+    stopWorld(false);
+    if (!fromPause) {
+        replays_.event(ReplayEvent::Kind::Continue);
+        if (motoControl) motoControl->MotoRestData();
+    }
     State = GameState::IN_GAME;
     if (gameUIControl) gameUIControl->setInterface(GameState::IN_GAME);
     ResumeCountdown();
+}
+
+void GameControl::pauseKeys() {
+    if (State != GameState::IN_GAME && State != GameState::IN_GAME_PAUSE) return;
+    auto* input = engine().module<eng::Input>();
+    if (!input) return;
+    if (!input->getKeyDown("escape") && !input->getKeyDown("ac back") && !input->getKeyDown("gamepad start"))
+        return;
+    if (State == GameState::IN_GAME) {
+        pauseGame();
+    } else {
+        if (gameUIControl) gameUIControl->continueButtonFunction();
+    }
+}
+
+void GameControl::stopWorld(bool stop) {
+    if (scene().stepsPaused() == stop) return;
+    scene().setStepsPaused(stop);
+    // The engine's sound stands still with the world (its loop starts again when the run goes on).
+    eng::AudioSource* sound = motoControl ? motoControl->motoAudioSoure.get() : nullptr;
+    if (!sound) return;
+    if (stop)
+        sound->stop();
+    else
+        sound->play();
+}
+
+void GameControl::restartRun() {
+    if (passive_) return;
+    RunContext& r = run();
+    const bool rally = GameData::Type == GameType::Game_Rally;
+    const std::string course = courseCode_;
+    if (State == GameState::IN_GAME_CLEARANCE)
+        EndLevel();  // the finish paid already
+    else
+        exitGameLever();
+    if (rally) {
+        // The same course, for the next rally only; a replay being watched names its own again.
+        if (!r.replay) r.nextCourse = CourseCode::parse(course);
+        r.startRally = true;
+    }
+    restarting_ = true;
+    engine().loadScene("GameScene");
 }
 
 void GameControl::LevelRestart() {
@@ -497,6 +616,7 @@ void GameControl::LevelRestart() {
 }
 
 void GameControl::exitGameLever() {
+    stopWorld(false);
     replays_.left();
     dropMoto();
     if (scenes) scenes->clearScene();
@@ -509,6 +629,8 @@ void GameControl::exitGameLever() {
 }
 
 void GameControl::EndLevel() {
+    stopWorld(false);
+    finishPanelIn_ = -1;
     replays_.left();
     dropMoto();
     if (scenes) scenes->clearScene();

@@ -5,6 +5,12 @@
 // into the saved gold when the run is left. The bike and the level read its state; the rider reports
 // crashes and props to it, the finish flag the end of a run.
 //
+// The exit question and the pause (Esc, the phone's back button, a gamepad's start) stop the world: the
+// scene takes no physics steps until the run goes on, so the bike stands where it was and the replay being
+// recorded has no steps in between. A restart rides the run again from its start: the game scene is loaded
+// again with the same mode, map or course and bike. The finish panel comes up a moment after the finish,
+// the bike coasting on in view.
+//
 // Every reference is checked before it is used (a missing one is an error line and the step is skipped,
 // never a crash); a current bike that is not in the catalogue, or whose template is missing, is logged and
 // "J125" rides instead. A run that cannot start (the map does not load, no bike can be built at all) does
@@ -20,6 +26,7 @@
 #include "game/GameReplays.h"
 #include "game/GameState.h"
 #include "game/GameType.h"
+#include "game/RunFigures.h"
 
 class MotoControl;
 class GameUIControl;
@@ -44,6 +51,10 @@ public:
     eng::Ref<eng::Text> platformLabel;  ///< shows platformText, under the HUD's panels (none: not shown)
     int DieNumber = 0;                  ///< revives in the current run
     float scoreNumber = 0;              ///< score of the current run, a whole number >= 0
+    int propsNumber = 0;                ///< props picked up in the current run
+
+    /// s from the finish to the finish panel: the player sees the bike cross the line and coast on.
+    static constexpr float kFinishPanelDelay = 1.2f;
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
 
@@ -78,8 +89,16 @@ public:
     void LeverClearance();
     /// The player asks to leave: the run stops and the exit question shows (only in IN_GAME).
     void setExitGame();
-    /// Back from the exit question to the run.
+    /// Back from the exit question or the pause to the run.
     void continueGame();
+    /// The player pauses the run: the world stops and the pause panel shows (only in IN_GAME).
+    void pauseGame();
+    /// The run again from its start (the pause, crash, time-out and finish panels): the run is left as the
+    /// leave button leaves it (a score not yet paid is paid), and the game scene loads again with the same
+    /// mode, map or rally course and bike.
+    void restartRun();
+    /// The figures of the run so far.
+    RunFigures figures() const;
     /// Revives a crashed run 2 units behind the crash, at a cost of 200 score (only in IN_GAME_DIE).
     void LevelRestart();
     /// Leaves after a crash, time-out or exit question: tears the level down, pays the score, saves.
@@ -135,6 +154,14 @@ private:
     void countdownStep();
     void showBackground(bool on);
     void reportSummary();
+    /// The pause key of a frame: pauses a run, or goes on from the pause.
+    void pauseKeys();
+    /// Stops or restarts the world's physics steps.
+    void stopWorld(bool stop);
+    /// The finish panel, once the moment after the finish is over.
+    void showFinishPanel();
+    /// A run's first bike is placed: the run's figures start from zero.
+    void runBegins();
     /// The values reportSummary last handed the engine.
     struct Reported {
         bool any = false;  ///< something was reported
@@ -145,6 +172,8 @@ private:
         int revives = 0;
         int gold = 0;
         std::string timeLeft;
+        int props = -1;
+        double runSeconds = -1;
     };
     /// The bike of this run: the run's --bike, else the saved one; "J125" for a name not in the catalogue.
     std::string motoToRide() const;
@@ -159,9 +188,13 @@ private:
     bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
     std::string spawnProblem_;     ///< why the last RestMoto found no bike to ride
     bool toMenu_ = false;          ///< a run was abandoned: the next update loads the menu
+    bool restarting_ = false;      ///< the run restarts: this scene ends with the frame and does nothing more
     int shownSeconds_ = -1;        ///< the countdown's whole seconds on the panel's time label
     eng::Ref<eng::Text> shownOn_;  ///< the time label they were shown on
     Reported reported_;            ///< what the summary holds from this controller
     GameReplays replays_{*this};
-    std::string courseCode_;  ///< the rally course being ridden, as its code
+    std::string courseCode_;                ///< the rally course being ridden, as its code
+    float finishPanelIn_ = -1;              ///< s until the finish panel comes up; < 0: none waiting
+    std::string finishTime_;                ///< the finish panel's time, taken at the finish
+    GameReplays::FinishLines finishLines_;  ///< the finish panel's record lines, taken at the finish
 };

@@ -24,6 +24,8 @@ const char* gameStateName(GameState s) {
             return "IN_GAME_LOAD";
         case GameState::IN_GAME_LOAD_OK:
             return "IN_GAME_LOAD_OK";
+        case GameState::IN_GAME_PAUSE:
+            return "IN_GAME_PAUSE";
     }
     return "?";
 }

@@ -13,6 +13,7 @@ enum class GameState {
     IN_GAME_SET = 8,
     IN_GAME_LOAD = 9,
     IN_GAME_LOAD_OK = 10,
+    IN_GAME_PAUSE = 11,  ///< the player paused the run (Esc, the phone's back button): the pause panel shows
 };
 
 /// The name of a state as the code spells it ("IN_GAME"), for log lines and the headless summary.

@@ -95,6 +95,7 @@ void GameUIControl::setInterface(GameState state) {
             break;
         case GameState::IN_GAME_DIE:
         case GameState::IN_GAME_EXIT:
+        case GameState::IN_GAME_PAUSE:
             main = false, play = true, die = true, end = false;
             break;
         case GameState::IN_GAME_CLEARANCE:
@@ -162,6 +163,25 @@ void GameUIControl::setExitGameUI(const std::string& timeData, int DieNumber, fl
         return;
     }
     d->setUIText(timeData, std::to_string(DieNumber), eng::toText(scoreData));
+}
+
+void GameUIControl::setPauseGameUI(const std::string& timeData, int DieNumber, float scoreData) {
+    DieGame* d = dieGameOf(dieGameInUI);
+    if (!d) {
+        eng::log::error("GameUIControl on " + node().path() + ": the result panel has no DieGame");
+        return;
+    }
+    d->pauseStop();
+    d->setUIText(timeData, std::to_string(DieNumber), eng::toText(scoreData));
+}
+
+void GameUIControl::leaveResultPanel() {
+    if (DieGame* d = dieGameOf(dieGameInUI)) d->restUI();
+}
+
+void GameUIControl::setFigures(const RunFigures& figures) {
+    if (DieGame* d = dieGameOf(dieGameInUI)) d->setFigures(figures);
+    if (EndGame* e = endGameInUI ? endGameInUI->getComponent<EndGame>() : nullptr) e->setFigures(figures);
 }
 
 void GameUIControl::setEndGameUI(const std::string& timeData, int DieNumber, float scoreData) {
@@ -248,4 +268,8 @@ void GameUIControl::exitGameButtonFunction() {
 void GameUIControl::continueButtonFunction() {
     if (DieGame* d = dieGameOf(dieGameInUI)) d->restUI();
     if (gameControl) gameControl->continueGame();
+}
+
+void GameUIControl::restartButtonFunction() {
+    if (gameControl) gameControl->restartRun();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The in-game HUD on the game scene's canvas: the clutch and brake levers, the throttle grip's gauge, the
 // engine-speed and road-speed dials with the gear number, and the four widget groups switched by the game
-// state (the main interface panel while a level loads, the play widgets during a run, the result panel and
-// the finish panel). Its button handlers start a mode, revive, continue, leave and change gear, each through
-// the game controller.
+// state (the main interface panel while a level loads, the play widgets during a run, the result panel,
+// which is also the pause panel, and the finish panel). Its button handlers start a mode, revive, continue,
+// restart, leave and change gear, each through the game controller.
 //
 // The HUD is laid out for 1920 x 1080 and fitted to the screen by the canvas's own scaling (the
 // smaller of the width and height ratios), so it is not scaled a second time here.
@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameControl.h"
 #include "game/GameState.h"
+#include "game/RunFigures.h"
 
 class GameUIControl : public eng::Component {
 public:
@@ -54,6 +55,12 @@ public:
     void setDieGameUI(const std::string& timeData, int DieNumber, float scoreData, bool type);
     /// Fills the result panel for the exit question.
     void setExitGameUI(const std::string& timeData, int DieNumber, float scoreData);
+    /// Fills the result panel for the pause.
+    void setPauseGameUI(const std::string& timeData, int DieNumber, float scoreData);
+    /// The result panel back in its crash mode with its cover hidden, as a revive or a continue leaves it.
+    void leaveResultPanel();
+    /// The run's figures onto both panels.
+    void setFigures(const RunFigures& figures);
     /// Fills the finish panel.
     void setEndGameUI(const std::string& timeData, int DieNumber, float scoreData);
     /// The record line(s) under the finish panel's rows and whether its race button shows.
@@ -71,6 +78,8 @@ public:
     void SubButtonFunction();
     void exitGameButtonFunction();
     void continueButtonFunction();
+    /// The restart button of the pause, crash and finish panels: the same run again from its start.
+    void restartButtonFunction();
     /// The finish panel's race button: the same map again at once, against its best run.
     void raceGhostButtonFunction();
 
@@ -111,6 +120,7 @@ public:
         f.method("SubButtonFunction", &GameUIControl::SubButtonFunction);
         f.method("exitGameButtonFunction", &GameUIControl::exitGameButtonFunction);
         f.method("continueButtonFunction", &GameUIControl::continueButtonFunction);
+        f.method("restartButtonFunction", &GameUIControl::restartButtonFunction);
         f.method("raceGhostButtonFunction", &GameUIControl::raceGhostButtonFunction);
     }
 

@@ -39,6 +39,9 @@ public:
     /// The rally course the next rally rides (a code typed in, --seed and --roughness, a replay's); none: a
     /// new course, its seed drawn from the game's random numbers.
     std::optional<CourseCode> course;
+    /// The course of the next rally only, before `course` (a restart rides its course again); cleared once
+    /// a rally has taken it.
+    std::optional<CourseCode> nextCourse;
     /// A replay to ride again (--replay FILE, the menu's replay list): the next game scene runs its map or
     /// course with its bike, and its steps take their input from it; none: the player rides.
     std::shared_ptr<const Replay> replay;

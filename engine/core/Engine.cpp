@@ -120,6 +120,7 @@ void Engine::frame(float dt) {
     inFrame_ = true;
     for (auto& m : modules_) m->beginFrame(*this);
     int steps = time_.beginFrame(dt);
+    if (scene_->stepsPaused()) steps = 0;  // the paused scene's frame time is dropped
     for (int i = 0; i < steps; ++i) {
         time_.beginFixedStep();
         scene_->physicsStep(time_.fixedDeltaTime());

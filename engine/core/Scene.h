@@ -92,6 +92,11 @@ public:
     void resumeCoroutines(double now);  ///< now: game time in s
     void endOfFrame(double now);        ///< deferred and due delayed destruction
     bool walking() const { return walkDepth_ > 0; }
+    /// While paused the scene takes no fixed steps: the physics world, every physicsStep and the extensions'
+    /// step hooks stand still, and the physics clock with them; frames go on (update, GUI, drawing). The
+    /// frame time that passes meanwhile is dropped, not made up for when the steps resume.
+    void setStepsPaused(bool paused) { stepsPaused_ = paused; }
+    bool stepsPaused() const { return stepsPaused_; }
     size_t componentCount() const;
     /// True when a was added to the scene before b (the order of every walk); both belong to this scene.
     bool addedBefore(const Component& a, const Component& b) const;
@@ -176,6 +181,7 @@ private:
     std::vector<Ref<Component>> batched_;
     int batchDepth_ = 0;
     int walkDepth_ = 0;
+    bool stepsPaused_ = false;  // no fixed steps while set (setStepsPaused)
     double lastNow_ = 0;
     uint64_t resumePass_ = 0;
     bool resuming_ = false;

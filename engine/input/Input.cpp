@@ -78,6 +78,8 @@ struct Input::Pad {
 
 Input::Input(Engine& engine, InputOptions options) : engine_(engine), options_(options) {
     if (options_.mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    // A phone's back button is a key ("ac back") that the game handles, not the system's way out of the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
         eventsInit_ = true;
         cancelEvent_ = SDL_RegisterEvents(1);

@@ -4,9 +4,12 @@
 
 #include <cmath>
 
+#include "engine/core/LayerTable.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/FieldCheck.h"
+#include "engine/physics/detail/UserData.h"
 
 namespace eng {
 
@@ -31,6 +34,21 @@ void RigidBody2D::onEnable() {
 
 void RigidBody2D::onDisable() {
     if (world_) world_->remove(*this);
+}
+
+bool RigidBody2D::touchesLayers(uint32_t layerMask) const {
+    b2Body* b = body();
+    if (!b) return false;
+    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || !c->IsEnabled() || c->GetFixtureA()->IsSensor() ||
+            c->GetFixtureB()->IsSensor())
+            continue;
+        b2Fixture* other = c->GetFixtureA()->GetBody() == b ? c->GetFixtureB() : c->GetFixtureA();
+        const Collider2D* collider = physics_detail::colliderOf(other);
+        if (collider && LayerTable::inMask(collider->node().layer(), layerMask)) return true;
+    }
+    return false;
 }
 
 b2Body* RigidBody2D::body() const {

@@ -59,6 +59,9 @@ public:
     float inertia() const;           ///< kg·m², about the centre of mass, as simulated
     bool isAwake() const;
     void wakeUp();
+    /// Whether one of the body's colliders touches, after the last step, a solid collider (no trigger) on a
+    /// layer of layerMask; false while the body is inactive.
+    bool touchesLayers(uint32_t layerMask) const;
 
     // --- driving --------------------------------------------------------------------------------
     void addForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);  ///< at the centre of mass

@@ -155,3 +155,22 @@ TEST_F(Walks, BeforeDrawRunsInFramesThatAreDrawnJustBeforeTheyAre) {
 }
 
 }  // namespace
+
+TEST_F(Walks, APausedSceneTakesNoStepsAndResumesWithoutABacklog) {
+    scene().createNode("n")->addComponent<Stepper>();
+    engine->frame(0);
+    engine->frame(0);
+    ASSERT_EQ(seen, (std::vector<std::string>{"step"}));
+    const double clock = engine->time().fixedTime();
+    seen.clear();
+    scene().setStepsPaused(true);
+    for (int i = 0; i < 30; ++i) engine->frame(0);  // half a second of frames
+    EXPECT_TRUE(seen.empty()) << "no physicsStep while paused";
+    EXPECT_EQ(engine->time().fixedTime(), clock) << "the physics clock stands still";
+    scene().setStepsPaused(false);
+    engine->frame(0);
+    engine->frame(0);
+    engine->frame(0);
+    EXPECT_LE(seen.size(), 3u) << "the paused time is not made up for";
+    EXPECT_GE(seen.size(), 1u);
+}

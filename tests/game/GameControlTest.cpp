@@ -142,6 +142,10 @@ TEST_F(Control, TheFinishOverTheCrashPanelFinishesAndPays) {
     control->LeverClearance();
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_CLEARANCE);
     EXPECT_FALSE(shown("dieGameInUI"));
+    EXPECT_FALSE(shown("endGameInUI")) << "the finish shows a moment before its panel";
+    EXPECT_FALSE(shown("dieMask")) << "the crash panel's cover goes with it";
+    EXPECT_EQ(FileOperator::playData->goldCoin, gold + 550) << "paid at the finish";
+    frames(static_cast<int>(GameControl::kFinishPanelDelay * 120) + 2);
     EXPECT_TRUE(shown("endGameInUI"));
     EXPECT_EQ(text("endGameInUI/TimeUI"), "通关时间:4:32");
     EXPECT_EQ(text("endGameInUI/ScareUI"), "金币:550");

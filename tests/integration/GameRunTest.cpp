@@ -4,6 +4,7 @@
 
 #include "GameTest.h"
 
+#include <array>
 #include <functional>
 
 #include "bike/MotoControl.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "frontend/MultiTouchButtonMonitor.h"
 #include "game/FileOperator.h"
@@ -211,6 +213,68 @@ TEST_F(GameRun, TheRunsOptionsReachTheCourseAndTheBikeAndTheRideIsRecorded) {
     for (int i = 0; i < 60; ++i) engine->frame(0);
     EXPECT_EQ(run.ride.bike, "Y250") << "the new bike's steps reach the record";
     EXPECT_EQ(run.ride.crashes, 1);
+}
+
+TEST_F(GameRun, TheRunsFiguresReachThePanelsAndTheSummary) {
+    GameData::Type = GameType::Game_Rally;
+    start();
+    engine->frame(0);
+    hud->rallyButtonFunction();
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    input->injectKey("1", true);
+    input->injectKey("w", true);
+    input->injectKey("e", true);
+    for (int i = 0; i < 240; ++i) engine->frame(0);
+    input->injectKey("w", false);
+    control->PickProps("prop100");
+    control->PickProps("prop50");
+    // Thrown high with a back spin: a flip in the air, then the rider lands on the ground.
+    auto* body = bike()->phy2D.get();
+    body->setVelocity({2, 12});
+    body->setAngularVelocity(1500);
+    const float from = body->rotation();
+    ASSERT_TRUE(runUntilState(GameState::IN_GAME_DIE, 1200));
+    const RideRecord& ride = RunContext::of(*engine).ride;
+    EXPECT_EQ(ride.air.flips, static_cast<int>(std::abs(body->rotation() - from) / 360))
+        << body->rotation() - from;
+    EXPECT_GE(ride.air.flips, 1);
+    EXPECT_GT(ride.air.airtime, 1.0);
+    const eng::Json& r = engine->reportValues();
+    ASSERT_TRUE(r.get("airtime_s") && r.get("flips") && r.get("props") && r.get("run_seconds"));
+    EXPECT_NEAR(r.get("airtime_s")->asNumber(), ride.air.airtime, 0.01);
+    EXPECT_EQ(r.get("flips")->asInt(), ride.air.flips);
+    EXPECT_EQ(r.get("props")->asInt(), 2);
+    EXPECT_NEAR(r.get("run_seconds")->asNumber(), 2400 - control->currTime, 0.01);
+    EXPECT_GT(r.get("distance_m")->asNumber(), 1);
+    EXPECT_GT(r.get("top_speed_kmh")->asNumber(), 5);
+    auto label = [&](const std::string& path) {
+        return engine->scene().find("Game/Canvas/" + path)->getComponent<eng::Text>()->text;
+    };
+    const std::array<std::string, 3> lines = control->figures().lines();
+    EXPECT_EQ(label("dieGameInUI/FigureUI1"), lines[0]);
+    EXPECT_EQ(label("dieGameInUI/FigureUI2"), lines[1]);
+    EXPECT_EQ(label("dieGameInUI/FigureUI3"), "道具 2");
+    EXPECT_NE(lines[1].find("空翻 " + std::to_string(ride.air.flips)), std::string::npos) << lines[1];
+
+    // The camera keeps the crashed bike in view while it lies behind the panel.
+    eng::Node* cam = engine->scene().find("Game/Main Camera");
+    for (int i = 0; i < 240; ++i) engine->frame(0);
+    EXPECT_NEAR(cam->position().x, bike()->carBody->position().x, 3.0f);
+
+    // Revive, ride on and finish: the panel comes up a moment later, the bike rolling on in view.
+    hud->reviveGameDieButtonFunction();
+    input->injectKey("w", true);
+    for (int i = 0; i < 240; ++i) engine->frame(0);
+    input->injectKey("w", false);
+    control->LeverClearance();
+    EXPECT_FALSE(engine->scene().find("Game/Canvas/endGameInUI")->activeSelf());
+    for (int i = 0; i < 120; ++i) engine->frame(0);
+    EXPECT_FALSE(engine->scene().find("Game/Canvas/endGameInUI")->activeSelf()) << "1 s after the finish";
+    EXPECT_NEAR(cam->position().x, bike()->carBody->position().x, 3.0f) << "the camera stays on the bike";
+    for (int i = 0; i < 60; ++i) engine->frame(0);
+    EXPECT_TRUE(engine->scene().find("Game/Canvas/endGameInUI")->activeSelf()) << "1.5 s after the finish";
+    EXPECT_EQ(label("endGameInUI/FigureUI3"), "道具 2");
+    EXPECT_EQ(label("endGameInUI/FigureUI1"), control->figures().lines()[0]);
 }
 
 TEST_F(GameRun, ARallyReviveStandsTwoBehindTheCrashInEitherHalfOfABlock) {

@@ -131,7 +131,8 @@ TEST_P(GameShots, TheHudOverARunAndThePanelsOverIt) {
     EXPECT_TRUE(revive[1] > revive[0] && revive[1] > revive[2]) << "the green revive button shows";
 
     control->LeverClearance();
-    for (int i = 0; i < 90; ++i) engine->frame(0);  // the confetti falls into view
+    // The finish panel comes up a moment after the finish; then the confetti falls into view.
+    for (int i = 0; i < static_cast<int>(GameControl::kFinishPanelDelay * 120) + 90; ++i) engine->frame(0);
     shoot("finish");
     EXPECT_NE(centre(), runCentre);
     EXPECT_FALSE(engine->scene().find("Game/Canvas/dieGameInUI")->activeSelf());
@@ -173,7 +174,7 @@ TEST_P(GameShots, TheGhostTheRecordLineAndTheReplayList) {
     EXPECT_TRUE(mark && mark->activeInHierarchy()) << "the HUD says how far behind";
 
     control->LeverClearance();
-    for (int i = 0; i < 90; ++i) engine->frame(0);
+    for (int i = 0; i < static_cast<int>(GameControl::kFinishPanelDelay * 120) + 90; ++i) engine->frame(0);
     shoot("finish-record");
     EXPECT_TRUE(engine->scene().find("Game/Canvas/endGameInUI/recordUI")->activeInHierarchy());
     EXPECT_NE(engine->scene()

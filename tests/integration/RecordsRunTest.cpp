@@ -52,6 +52,9 @@ protected:
             if (ReplayGhost* g = ghost(); g && g->mark && !g->mark->text.empty()) sawMark = g->mark->text;
         }
         ASSERT_EQ(GameControl::State, GameState::IN_GAME_CLEARANCE);
+        // The finish panel comes up a moment after the finish.
+        for (int i = 0; i < 600 && !panel()->node().activeSelf(); ++i) engine().frame(0);
+        ASSERT_TRUE(panel()->node().activeSelf());
     }
     ReplayGhost* ghost() {
         for (eng::Node* root : engine().scene().roots())

@@ -16,11 +16,17 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/GameUIControl.h"
 #include "game/ReplayGhost.h"
 #include "game/ReplayTape.h"
 #include "game/RunContext.h"
@@ -142,6 +148,34 @@ protected:
         return tape().check();
     }
 
+    /// A press and release of a key, each in a frame of its own.
+    void tap(const char* key) {
+        engine().module<eng::Input>()->injectKey(key, true);
+        frame();
+        engine().module<eng::Input>()->injectKey(key, false);
+        frame();
+    }
+    /// Taps the middle of the button at path with a pointer, as a player's finger would, then runs a frame.
+    void click(const std::string& path) {
+        eng::Node* n = engine().scene().find(path);
+        ASSERT_NE(n, nullptr) << path;
+        ASSERT_TRUE(n->activeInHierarchy()) << path;
+        auto* canvas = n->getComponentInParent<eng::Canvas>();
+        ASSERT_TRUE(canvas && canvas->camera());
+        canvas->layout();
+        auto corners = n->getComponent<eng::RectTransform>()->worldCorners();
+        eng::Vec3 mid = canvas->camera()->worldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+        auto* ui = engine().module<eng::UiModule>();
+        ui->push({3, eng::PointerEvent::Phase::Down, {mid.x, mid.y}});
+        ui->push({3, eng::PointerEvent::Phase::Up, {mid.x, mid.y}});
+        frame();
+    }
+    /// Frames until the run's tape has counted n steps.
+    void untilStep(int n) {
+        for (int i = 0; i < 100000 && tape().steps() < n; ++i) frame();
+        ASSERT_EQ(tape().steps(), n);
+    }
+
     bool rally_ = false;
     GameControl* control_ = nullptr;
     StepProbe* probe_ = nullptr;
@@ -218,4 +252,129 @@ TEST_F(ReplayRide, AGhostAcrossThePathChangesNothing) {
     EXPECT_EQ(c.divergedAt, -1);
     EXPECT_TRUE(c.sameBodiesAtEnd);
     EXPECT_EQ(end_, alone) << "bit for bit the ride without it";
+}
+
+// The pause and the exit question stop the world: the bike stands where it was, no physics step runs, and
+// the replay recorded across them rides again bit for bit.
+TEST_F(ReplayRide, ThePauseAndTheExitQuestionStopTheWorldAndLeaveTheReplayWhole) {
+    rally_ = true;
+    start(false);
+    untilSpawned();
+    untilStep(200);
+    tap("escape");
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME_PAUSE);
+    EXPECT_TRUE(engine().scene().find("Game/Canvas/dieGameInUI")->activeSelf()) << "the pause panel";
+    EXPECT_EQ(engine().scene().find("Game/Canvas/dieGameInUI/messageUI")->getComponent<eng::Text>()->text,
+              "暂停");
+    for (const char* shownButton : {"continueUI", "restartUI", "excit"})
+        EXPECT_TRUE(
+            engine().scene().find(std::string("Game/Canvas/dieGameInUI/") + shownButton)->activeSelf())
+            << shownButton;
+    EXPECT_FALSE(engine().scene().find("Game/Canvas/dieGameInUI/revive")->activeSelf());
+    const int pausedAt = tape().steps();
+    const std::vector<uint32_t> standing = bodies(*control_->motoControl);
+    const float left = control_->currTime;
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(tape().steps(), pausedAt) << "no physics step while paused";
+    EXPECT_EQ(bodies(*control_->motoControl), standing) << "the bike stands still";
+    EXPECT_EQ(control_->currTime, left) << "the countdown stands still";
+    click("Game/Canvas/dieGameInUI/continueUI");
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    untilStep(pausedAt + 150);
+
+    // The exit button at speed: the question stops the world until continue.
+    engine().scene().find("Game/Canvas")->getComponent<GameUIControl>()->exitGameButtonFunction();
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME_EXIT);
+    const int askedAt = tape().steps();
+    const std::vector<uint32_t> asked = bodies(*control_->motoControl);
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(tape().steps(), askedAt);
+    EXPECT_EQ(bodies(*control_->motoControl), asked) << "the bike does not roll on behind the question";
+    click("Game/Canvas/dieGameInUI/continueUI");
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+
+    // Esc pauses and Esc goes on, too; then the recording so far rides again bit for bit.
+    tap("escape");
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_PAUSE);
+    tap("escape");
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME);
+    untilStep(askedAt + 300);
+    std::vector<uint32_t> recorded = bodies(*control_->motoControl);
+    std::shared_ptr<Replay> rp = tape().takeRecording();
+    ASSERT_TRUE(rp);
+    ReplayTape::RideCheck c = reRide(false, rp);
+    EXPECT_EQ(c.divergedAt, -1);
+    EXPECT_TRUE(c.sameBodiesAtEnd);
+    EXPECT_EQ(end_, recorded);
+}
+
+// The pause panel's restart: the same course and bike again from the start, score, time, props and the
+// recording reset, and the restarted run's replay rides again bit for bit.
+TEST_F(ReplayRide, ARestartIsAFreshRunWhoseReplayRidesAgain) {
+    rally_ = true;
+    start(false);
+    untilSpawned();
+    untilStep(300);
+    control_->PickProps("prop500");
+    tap("escape");
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME_PAUSE);
+    GameControl* before = control_;
+    click("Game/Canvas/dieGameInUI/restartUI");  // the scene loads again at the end of this frame
+    control_ = engine().scene().find("Game")->getComponent<GameControl>();
+    ASSERT_NE(control_, before) << "a new game scene";
+    frame();
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME) << "the rally starts again at once";
+    EXPECT_EQ(control_->scoreNumber, 0);
+    EXPECT_EQ(control_->DieNumber, 0);
+    EXPECT_EQ(control_->propsNumber, 0);
+    EXPECT_NEAR(control_->currTime, 2400, 0.05f);
+    EXPECT_LT(RunContext::of(engine()).ride.distance(), 1) << "the ride's figures start again";
+    EXPECT_FALSE(RunContext::of(engine()).nextCourse) << "taken by the restarted rally";
+    EXPECT_LE(tape().steps(), 2) << "a recording of its own from the start";
+    EXPECT_TRUE(tape().recording());
+    EXPECT_EQ(engine().reportValues().get("gold")->asNumber(), 100 + 550) << "the left run's score was paid";
+    probe_ = &engine().scene().extension<StepProbe>();
+    engine().scene().createNode("AutoPilot")->addComponent<AutoPilot>()->maxRevives = 100000;
+    untilStep(500);
+    std::vector<uint32_t> recorded = bodies(*control_->motoControl);
+    std::shared_ptr<Replay> rp = tape().takeRecording();
+    ASSERT_TRUE(rp);
+    EXPECT_EQ(rp->header.seed, 7u) << "the same course";
+    ReplayTape::RideCheck c = reRide(false, rp);
+    EXPECT_EQ(c.divergedAt, -1);
+    EXPECT_TRUE(c.sameBodiesAtEnd);
+    EXPECT_EQ(end_, recorded);
+}
+
+// Every panel's restart and the pause panel's leave, pressed as a player presses them.
+TEST_F(ReplayRide, TheRestartButtonsOfEveryPanelAndThePausesLeave) {
+    rally_ = true;
+    start(false);
+    untilSpawned();
+    untilStep(100);
+    auto again = [&](const char* panel) {
+        GameControl* before = control_;
+        click(std::string("Game/Canvas/") + panel + "/restartUI");
+        control_ = engine().scene().find("Game")->getComponent<GameControl>();
+        EXPECT_NE(control_, before) << panel;
+        frame();
+        EXPECT_EQ(GameControl::State, GameState::IN_GAME) << panel;
+        EXPECT_LE(tape().steps(), 2) << panel;
+    };
+    control_->dieGameStop(false);  // the crash panel
+    again("dieGameInUI");
+    untilStep(100);
+    control_->dieGameStop(true);  // the time-out panel
+    again("dieGameInUI");
+    untilStep(100);
+    control_->LeverClearance();  // the finish panel, once it is up
+    for (int i = 0; i < 200 && !engine().scene().find("Game/Canvas/endGameInUI")->activeSelf(); ++i) frame();
+    again("endGameInUI");
+    untilStep(100);
+    tap("escape");
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME_PAUSE);
+    click("Game/Canvas/dieGameInUI/excit");
+    frame();
+    EXPECT_EQ(GameControl::State, GameState::MAIN_INTERFACE);
+    EXPECT_EQ(engine().sceneName(), "UIScene");
 }

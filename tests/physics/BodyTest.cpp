@@ -104,5 +104,29 @@ TEST_F(PhysicsTest, MaterialFrictionReachesTheContact) {
     }
 }
 
+TEST_F(PhysicsTest, ABodyKnowsWhetherItTouchesTheLayersAsked) {
+    // The ride's airtime asks this of the wheels: resting on the ground, falling, and passing through water.
+    const uint32_t terrain = engine_.layers().mask({"地形"});
+    ground("ground", {{-10, 0}, {10, 0}});
+    auto* ball1 = ball("wheel", {0, 3}, 0.3f);
+    auto* water = box("pool", {5, 0.5f}, {2, 1}, "water");
+    water->bodyType = eng::BodyType2D::Static;
+    water->node().getComponent<eng::BoxCollider2D>()->isTrigger = true;
+    run(0.1f);
+    EXPECT_FALSE(ball1->touchesLayers(terrain)) << "falling";
+    run(2);
+    EXPECT_TRUE(ball1->touchesLayers(terrain)) << "resting on the ground";
+    EXPECT_FALSE(ball1->touchesLayers(engine_.layers().mask({"water"}))) << "the ground is not water";
+    ball1->setVelocity({0, 8});
+    run(0.2f);
+    EXPECT_FALSE(ball1->touchesLayers(terrain)) << "thrown up";
+    auto* inPool = ball("bather", {5, 0.3f}, 0.2f);
+    inPool->gravityScale = 0;
+    run(0.1f);
+    EXPECT_FALSE(inPool->touchesLayers(engine_.layers().mask({"water"}))) << "a trigger is not touched";
+    ball1->setEnabled(false);
+    EXPECT_FALSE(ball1->touchesLayers(terrain)) << "switched off";
+}
+
 }  // namespace
 }  // namespace physics_test

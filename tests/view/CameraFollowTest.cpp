@@ -1,6 +1,8 @@
 // The camera's follow, switching and speed zoom.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameTest.h"
 #include "bike/MotoControl.h"
 #include "engine/render/Camera.h"
@@ -109,4 +111,53 @@ TEST_F(Follow, SmoothSpeedIsAFractionLimitedToZeroAndOne) {
     }
     EXPECT_NEAR(moved[2], moved[3] * 0.5f, 1e-4);
     EXPECT_FLOAT_EQ(moved[4], moved[3]);  // above 1 acts as 1
+}
+
+TEST_F(Follow, ItFollowsTheBikesBodyWhereverItsRootWasLeft) {
+    // Behind a crash or finish panel the root stands where the run stopped; the body rolls on.
+    Node* body = engine->scene().createNode("carBody", bikeRoot);
+    body->setPosition({10, 5, 3});
+    moto->carBody.reset(body);
+    follow->target.reset(bikeRoot);
+    follow->smoothSpeed = 1;
+    follow->leadTime = 0;  // no look-ahead: where the body is
+    steps(50);
+    body->setPosition({40, -3, 3});
+    steps(300);
+    EXPECT_NEAR(cam->position().x, 40, 1e-2);
+    EXPECT_NEAR(cam->position().y, -3, 1e-2);
+    EXPECT_EQ(bikeRoot->position(), Vec3(10, 5, 3));
+}
+
+TEST_F(Follow, ItLooksAheadAlongTheTravelMoreAtSpeedAndAJumpDoesNotJerkIt) {
+    follow->target.reset(bikeRoot);
+    follow->smoothSpeed = 1;
+    follow->smoothTime = 0.01f;  // the smoothing lags a moving bike by about speed x this
+    camera->orthographicSize = 5;
+    struct Row {
+        float speed;  // m/s along +x
+        float lead;   // m the camera settles ahead of the bike
+    } rows[] = {{0, 0}, {5, 5 * 0.22f}, {10, 10 * 0.22f}, {40, 0.7f * 5}};  // the last one at its limit
+    float last = -1;
+    for (const Row& r : rows) {
+        for (int i = 0; i < 300; ++i) {
+            bikeRoot->setPosition(bikeRoot->position() + Vec3(r.speed * 0.02f, 0, 0));
+            steps(1);
+        }
+        float ahead = cam->position().x - bikeRoot->position().x;
+        EXPECT_NEAR(ahead, r.lead, r.speed * follow->smoothTime + 0.05f) << r.speed;
+        EXPECT_GT(ahead, last) << "it grows with speed";
+        last = ahead;
+    }
+    // A revive's placement: the bike is moved back 30 m at once and stands. The lead eases back to none, a
+    // little each step, never in one go.
+    bikeRoot->setPosition(bikeRoot->position() - Vec3(30, 0, 0));
+    float lead = follow->lead.x;
+    for (int i = 0; i < 200; ++i) {
+        steps(1);
+        EXPECT_LE(std::abs(follow->lead.x - lead), 0.2f) << "step " << i;
+        EXPECT_LE(follow->lead.x, lead + 1e-6f);
+        lead = follow->lead.x;
+    }
+    EXPECT_NEAR(lead, 0, 0.1f);
 }

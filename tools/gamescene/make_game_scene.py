@@ -204,28 +204,38 @@ def cover(name, alpha=1.0):
 
 
 def rows(ys):
+    """The run's three labels in the left half of the panel's rows, its figures (RunFigures) in the right half."""
     names = ("TimeUI", "DieNumberUI", "ScareUI")
-    return [label(n, "", (520, -y), 54, [840, 80], amin=TOPL) for n, y in zip(names, ys)]
+    left = [label(n, "", (300, -y), 44, [400, 76], amin=TOPL) for n, y in zip(names, ys)]
+    right = [label("FigureUI%d" % (i + 1), "", (735, -y), 34, [420, 76], amin=TOPL) for i, y in enumerate(ys)]
+    return left + right
+
+
+FIGURES = ("FigureUI1", "FigureUI2", "FigureUI3")
+BUTTON_X = (200, 520, 840)  # three buttons side by side at 0.7 of their size
+
+
+def plate(name, path, x, y, text, method):
+    return clickable(g.button(name, path, (x, -y), text, 264, 218, s=0.7, font=60, amin=TOPL), method)
 
 
 def result_panel():
     P = art.PANEL
+    left, mid, right = BUTTON_X
     kids = [label("messageUI", "倒地", (520, -69), 84, [600, 110], amin=TOPL, outline=3)] + rows((209, 305, 401))
     kids += [
-        clickable(g.button("revive", P + "reviveButton", (300, -552), "复活", 264, 218, amin=TOPL),
-                  "reviveGameDieButtonFunction"),
-        clickable(g.button("continueUI", P + "continueButton", (300, -552), "继续", 264, 218, amin=TOPL),
-                  "continueButtonFunction"),
-        clickable(g.button("excit", P + "leaveButton", (740, -552), "离开", 264, 218, amin=TOPL),
-                  "exitGameDieButtonFunction"),
-        clickable(g.button("excit2", P + "leaveButton", (520, -552), "离开", 264, 218, amin=TOPL),
-                  "exitGameDieButtonFunction"),
+        plate("revive", P + "reviveButton", left, 552, "复活", "reviveGameDieButtonFunction"),
+        plate("continueUI", P + "continueButton", left, 552, "继续", "continueButtonFunction"),
+        plate("restartUI", P + "continueButton", mid, 552, "重新开始", "restartButtonFunction"),
+        plate("excit", P + "leaveButton", right, 552, "离开", "exitGameDieButtonFunction"),
+        plate("excit2", P + "leaveButton", right, 552, "离开", "exitGameDieButtonFunction"),
     ]
-    kids[-3]["active"] = False  # continue: the exit question's
+    kids[-4]["active"] = False  # continue: the exit question's and the pause's
     kids[-1]["active"] = False  # the time-out's leave button
     panel = g.image("dieGameInUI", P + "resultPanel", at(960, 540, CENTRE), children=kids, amin=CENTRE)
     comp = {"type": "DieGame", "mask": "Game/Canvas/dieMask"}
-    for f in ("messageUI", "TimeUI", "DieNumberUI", "ScareUI", "revive", "excit", "excit2", "continueUI"):
+    for f in ("messageUI", "TimeUI", "DieNumberUI", "ScareUI", "revive", "excit", "excit2", "continueUI",
+              "restartUI") + FIGURES:
         comp[f] = DIE + f
     panel["components"] += [comp, static_group()]
     panel["active"] = False
@@ -245,19 +255,19 @@ def confetti():
 
 def finish_panel():
     P = art.PANEL
-    kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((205, 288, 371))
-    record = label("recordUI", "", (520, -462), 40, [880, 110], amin=TOPL)
+    left, mid, right = BUTTON_X
+    kids = [g.text("title", "通关", (520, -69), 84, [600, 110], amin=TOPL)] + rows((235, 331, 427))
+    record = label("recordUI", "", (520, -494), 32, [880, 84], amin=TOPL)
     record["active"] = False
-    race = clickable(g.button("raceButton", P + "continueButton", (740, -572), "挑战纪录", 264, 218, font=52,
-                              amin=TOPL), "raceGhostButtonFunction")
+    race = plate("raceButton", P + "continueButton", right, 594, "挑战纪录", "raceGhostButtonFunction")
     race["active"] = False
     kids += [record,
-             clickable(g.button("excit", P + "leaveButton", (300, -572), "离开", 264, 218, amin=TOPL),
-                       "EndLevelButtonFunciton"),
+             plate("excit", P + "leaveButton", left, 594, "离开", "EndLevelButtonFunciton"),
+             plate("restartUI", P + "continueButton", mid, 594, "重新开始", "restartButtonFunction"),
              race]
     panel = g.image("endGameInUI", P + "finishPanel", at(960, 540, CENTRE), children=kids, amin=CENTRE)
     comp = {"type": "EndGame", "m_ParticleSystem": "Game/Main Camera/confetti", "mask": "Game/Canvas/endMask"}
-    for f in ("TimeUI", "DieNumberUI", "ScareUI", "recordUI", "raceButton"):
+    for f in ("TimeUI", "DieNumberUI", "ScareUI", "recordUI", "raceButton") + FIGURES:
         comp[f] = END + f
     panel["components"] += [comp, static_group()]
     panel["active"] = False
