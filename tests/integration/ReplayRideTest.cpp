@@ -318,10 +318,10 @@ TEST_F(ReplayRide, ARestartIsAFreshRunWhoseReplayRidesAgain) {
     control_->PickProps("prop500");
     tap("escape");
     ASSERT_EQ(GameControl::State, GameState::IN_GAME_PAUSE);
-    GameControl* before = control_;
+    control_->platformText = "the run before";   // a new controller writes its own (it may reuse the address)
     click("Game/Canvas/dieGameInUI/restartUI");  // the scene loads again at the end of this frame
     control_ = engine().scene().find("Game")->getComponent<GameControl>();
-    ASSERT_NE(control_, before) << "a new game scene";
+    ASSERT_NE(control_->platformText, "the run before") << "a new game scene";
     frame();
     ASSERT_EQ(GameControl::State, GameState::IN_GAME) << "the rally starts again at once";
     EXPECT_EQ(control_->scoreNumber, 0);
@@ -353,10 +353,10 @@ TEST_F(ReplayRide, TheRestartButtonsOfEveryPanelAndThePausesLeave) {
     untilSpawned();
     untilStep(100);
     auto again = [&](const char* panel) {
-        GameControl* before = control_;
+        control_->platformText = "the run before";
         click(std::string("Game/Canvas/") + panel + "/restartUI");
         control_ = engine().scene().find("Game")->getComponent<GameControl>();
-        EXPECT_NE(control_, before) << panel;
+        EXPECT_NE(control_->platformText, "the run before") << panel;
         frame();
         EXPECT_EQ(GameControl::State, GameState::IN_GAME) << panel;
         EXPECT_LE(tape().steps(), 2) << panel;
