@@ -196,6 +196,7 @@ void GameControl::rallyInit() {
         return;
     }
     placeMoto(0, 0, 4, true);
+    guideRunStarted();
     State = GameState::IN_GAME;
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
@@ -212,6 +213,7 @@ void GameControl::InitMotoOrBack() {
         return;
     }
     placeMoto(0, 0, 8, false);
+    guideRunStarted();
     State = GameState::IN_GAME;
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
@@ -235,6 +237,12 @@ void GameControl::startPoseRide(bool adoptScene) {
     run().lastRunEnd = RunEnd::None;
     if (cameraFollow) cameraFollow->openCloseFollow(true);
     StartCountdown();
+}
+
+void GameControl::guideRunStarted() {
+    const float x = motoControl ? motoControl->node().position().x : 0.0f;
+    std::optional<float> finish = scenes ? scenes->finishX() : std::nullopt;
+    guide_.runStarted(x, finish, DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Touch);
 }
 
 void GameControl::raceBest() {
@@ -350,6 +358,10 @@ void GameControl::GameUpdata() {
     MotoControl* m = motoControl.get();
     if (!m) return;
     lastMotoPos_ = m->node().position();
+    // A replay being watched is no ride of the player's: it shows no hint and leaves the save alone.
+    PlayData* save = run().replay ? nullptr : FileOperator::playData.get();
+    if (gameUIControl && guide_.update(*gameUIControl, lastMotoPos_.x, scoreNumber, save))
+        FileOperator::SaveToFile(engine());
     if (replays_.riding()) {  // the replay's steps drive the bike: the dials show it
         MotoInformation info = m->getInformation();
         if (gameUIControl) gameUIControl->setPointerGear(info.rpmEngine, info.speedP, info.Gear);

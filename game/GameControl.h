@@ -19,6 +19,7 @@
 #include "game/GameReplays.h"
 #include "game/GameState.h"
 #include "game/GameType.h"
+#include "game/RunGuide.h"
 
 class MotoControl;
 class GameUIControl;
@@ -149,6 +150,8 @@ private:
     CourseCode rallyCourse();
     /// Starts a run drawn from a replay's poses: no bike, its ghost in the camera.
     void startPoseRide(bool adoptScene);
+    /// A run starts with the bike placed: the HUD's bar measures from here to the finish flag.
+    void guideRunStarted();
 
     eng::Vec3 lastMotoPos_;        ///< where the last bike stood, for a revive whose bike is gone
     bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
@@ -159,4 +162,5 @@ private:
     Reported reported_;            ///< what the summary holds from this controller
     GameReplays replays_{*this};
     std::string courseCode_;  ///< the rally course being ridden, as its code
+    RunGuide guide_;          ///< the score, the bar to the finish and the first ride's hint on the HUD
 };
