@@ -14,7 +14,7 @@ class PlayData;
 class RunGuide {
 public:
     static constexpr const char* kDesktopHint = "按住 E 松开离合，W 加油门\n方向键压车重心";
-    static constexpr const char* kTouchHint = "左边推杆上推松开离合\n右边推杆上推加油门，圆盘压车重心";
+    static constexpr const char* kTouchHint = "左边推杆上推松开离合\n右边推杆上推加油门\n圆盘压车重心";
     static constexpr float kMovedOff = 1.5f;  ///< m the bike travels from its start before the hint goes
 
     /// A run starts with the bike at world x `startX`; `finishX` is the finish flag's (none: no bar);

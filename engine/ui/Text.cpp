@@ -36,7 +36,9 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
         return;
     }
     FontCache& fonts = ui->fonts();
-    picture_ = fonts.get(text, px);
+    // Lines of several line up as the text does in its box: left, centred or right.
+    const auto lines = static_cast<FontCache::LineAlign>(static_cast<int>(alignment) % 3);
+    picture_ = fonts.get(text, px, 0, lines);
     if (!picture_) return;
     float w = static_cast<float>(picture_->width()) / ppu, h = static_cast<float>(picture_->height()) / ppu;
     Rect box = alignBox(rt->rect(), w, h, alignment);
@@ -48,7 +50,7 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     outline_.reset();
     if (outlineWidth > 0) {
         int o = std::max(1, static_cast<int>(std::lround(outlineWidth * ppu)));
-        outline_ = fonts.get(text, px, o);
+        outline_ = fonts.get(text, px, o, lines);
         if (outline_) {
             // The outlined picture is o px larger on every side; drawn first, it lies under the glyphs.
             float ow = static_cast<float>(outline_->width()) / ppu;
