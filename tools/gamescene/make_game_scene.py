@@ -129,7 +129,7 @@ def play_widgets():
                  piv=(0, 0.5), outline=2.5)
     code = label("courseCode", "", at(960, 110, (0.5, 0)), 40, [640, 56], amin=(0.5, 0))
     code["active"] = False
-    hint = label("hintText", "", at(960, 300, (0.5, 0)), 40, [560, 160], amin=(0.5, 0), outline=2.5)
+    hint = label("hintText", "", at(960, 262, (0.5, 0)), 40, [560, 160], amin=(0.5, 0), outline=2.5)
     hint["active"] = False
     play = "Game/Canvas/playGameUI/"
     still = static_group(*(play + p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
