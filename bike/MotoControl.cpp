@@ -485,6 +485,15 @@ void MotoControl::stopSplash(eng::Node* effect) {
     if (auto* fx = effect->getComponent<eng::VisualEffect>()) fx->stop();
 }
 
+bool MotoControl::rollsThroughMud(const std::optional<eng::RaycastHit2D>& hit, bool exact) const {
+    if (!hit || !hit->node || speedP < kMudRollKmh) return false;
+    if (!IsInLayerMask(*hit->node, engine().layers().mask({"地形"}))) return false;
+    auto* edge = hit->node->getComponent<eng::EdgeCollider2D>();
+    eng::PhysicsMaterial2D* mat = edge ? edge->material() : nullptr;
+    if (!mat) return false;
+    return exact ? mat->name() == "泥地" : mat->name().find("泥地") != std::string::npos;
+}
+
 void MotoControl::backWheelHit(float deltaAngle, float distance) {
     if (!wheelHJ) return;
     auto& world = scene().extension<eng::PhysicsWorld>();
@@ -496,7 +505,11 @@ void MotoControl::backWheelHit(float deltaAngle, float distance) {
     if (!hit || !spinning) {
         if (mudDustEffect) mudDustEffect->stop(false);
         if (flailBlockEffect) flailBlockEffect->stop(false);
-        stopSplash(backSplash.get());
+        // Mud sprays from under a wheel that rolls through it too, not only from one that spins in it.
+        if (rollsThroughMud(hit, false))
+            splash(backSplash.get(), hit->point, eng::clamp01(speedP / 5));
+        else
+            stopSplash(backSplash.get());
         return;
     }
     float f = eng::clamp01(speedP / 5);
@@ -542,7 +555,10 @@ void MotoControl::frontWheelHit(float deltaAngle, float distance) {
     float f = eng::clamp01(speedP / 5);
     float arc = deltaAngle * eng::kPi / 180 * WheelSize - 0.05f;
     if (!hit || !(arc > distance)) {
-        stopSplash(frontSplash.get());
+        if (rollsThroughMud(hit, true))
+            splash(frontSplash.get(), hit->point, f);
+        else
+            stopSplash(frontSplash.get());
         return;
     }
     eng::Node& other = *hit->node;

@@ -6,6 +6,7 @@
 // Units: world units (m) and seconds; angles in degrees; engine and wheel speeds in rpm; hinge motor speeds
 // in deg/s (rpm × 6); bike speed in km/h; throttle 0..100; brakes and clutch 0..1.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/Ref.h"
 #include "engine/fx/AnimationCurve.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Contacts.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/RigidBody2D.h"
 
@@ -105,6 +107,9 @@ public:
     eng::Vec2 curr;                                ///< m, body position at this physics step
     int lastGear = 1;
     float conductRpmEngine = 0;  ///< rpm the clutch passes to the drivetrain
+
+    /// km/h a wheel rolls through mud at, or faster, to splash it without spinning
+    static constexpr float kMudRollKmh = 2;
 
     // --- operations --------------------------------------------------------------------------------
     /// Assembles a freshly instantiated bike; father is the game controller's object. False (one error
@@ -210,6 +215,10 @@ private:
     bool wheelOnGround(eng::Node* wheel) const;
     void splash(eng::Node* effect, eng::Vec2 at, float s);
     void stopSplash(eng::Node* effect);
+    /// A wheel whose ray found mud and that rolls along at rolling speed or more, spinning or not: it
+    /// splashes. `exact`: the front wheel's reading of the name (exactly "泥地"), else the rear's (holding
+    /// it).
+    bool rollsThroughMud(const std::optional<eng::RaycastHit2D>& hit, bool exact) const;
     bool assembled_ = false;
     eng::Vec2 leanInput_;                   // the last lean input given, for the observers
     std::vector<MotoObserver*> observers_;  // told of each physics step of a run

@@ -24,6 +24,11 @@ void MultiTouchButtonMonitor::onCreate() {
         controls.push_back(&(*b)->node());
     }
     layout_.capture(controls);
+    // The diagnostic label would show the pads' names as the code knows them: it stays hidden and empty.
+    if (TextMesh) {
+        TextMesh->setText("");
+        TextMesh->node().setActive(false);
+    }
     const Settings& settings = Settings::current(engine());
     settings.apply(engine());
     RunContext::of(engine()).ghosts = settings.ghosts;  // the game takes the player's ghost switch from here
@@ -95,8 +100,7 @@ void MultiTouchButtonMonitor::takePad(const eng::TouchEvent& t) {
         if (!rect || !IsTouchInsideButton(*rect, t.position) || buttonMess[k].held()) continue;
         buttonMess[k].number = t.fingerId;
         buttonMess[k].currPos = buttonMess[k].lastPos = t.position;
-        eng::log::info(kPadNames[k]);
-        if (TextMesh) TextMesh->setText(kPadNames[k]);
+        eng::log::info(kPadNames[k]);  // for the log only: a name meant for code is never drawn
         return;
     }
 }

@@ -35,7 +35,7 @@ public:
     eng::Ref<eng::Button> MoveLButton;      ///< lean slide pad
     eng::Ref<eng::Button> addButton;        ///< gear-up button
     eng::Ref<eng::Button> subButton;        ///< gear-down button
-    eng::Ref<eng::Text> TextMesh;           ///< diagnostic label: the last pad a finger took
+    eng::Ref<eng::Text> TextMesh;           ///< diagnostic label: hidden, the pad names go to the log
     eng::Ref<eng::Text> timeTextMesh;       ///< countdown label (may be absent)
     static inline float FbrakePower = 0;    ///< front brake level, 0..1
     static inline float FbrakeTime = 0.2f;  ///< s for the front brake to ramp over 0..1

@@ -23,11 +23,14 @@ PlayData FileOperator::startingValues() {
     d.currectMoto = "J125";
     d.goldCoin = 100;
     d.motoList.push_back("J125");
+    d.firstRide = true;
     return d;
 }
 
 std::string FileOperator::toText(const PlayData& data) {
-    return eng::toJson(data).dump();
+    eng::Json json = eng::toJson(data);
+    if (data.firstRide) json["firstRide"] = eng::Json(true);
+    return json.dump();
 }
 
 bool FileOperator::fromText(const std::string& text, PlayData& out, std::string& why, bool* clamped) {
@@ -64,6 +67,9 @@ bool FileOperator::fromText(const std::string& text, PlayData& out, std::string&
         }
         d.motoList.push_back(item.asString());
     }
+    // Optional: missing (a file from before the key, a player who has ridden) or not a yes or no, it is no.
+    if (const eng::Json* first = json->get("firstRide"); first && first->isBool())
+        d.firstRide = first->asBool();
     // Read as a double so that a huge value cannot overflow on its way in.
     double g = gold->asNumber();
     double kept = std::floor(std::clamp(g, 0.0, kMaxGold));

@@ -263,6 +263,13 @@ void GameControl::runBegins() {
     run().ride.reset();
     propsNumber = 0;
     finishPanelIn_ = -1;
+    guideRunStarted();
+}
+
+void GameControl::guideRunStarted() {
+    const float x = motoControl ? motoControl->node().position().x : 0.0f;
+    std::optional<float> finish = scenes ? scenes->finishX() : std::nullopt;
+    guide_.runStarted(x, finish, DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Touch);
 }
 
 void GameControl::raceBest() {
@@ -378,6 +385,10 @@ void GameControl::GameUpdata() {
     MotoControl* m = motoControl.get();
     if (!m) return;
     lastMotoPos_ = m->node().position();
+    // A replay being watched is no ride of the player's: it shows no hint and leaves the save alone.
+    PlayData* save = run().replay ? nullptr : FileOperator::playData.get();
+    if (gameUIControl && guide_.update(*gameUIControl, lastMotoPos_.x, scoreNumber, save))
+        FileOperator::SaveToFile(engine());
     if (replays_.riding()) {  // the replay's steps drive the bike: the dials show it
         MotoInformation info = m->getInformation();
         if (gameUIControl) gameUIControl->setPointerGear(info.rpmEngine, info.speedP, info.Gear);

@@ -27,6 +27,7 @@
 #include "game/GameState.h"
 #include "game/GameType.h"
 #include "game/RunFigures.h"
+#include "game/RunGuide.h"
 
 class MotoControl;
 class GameUIControl;
@@ -183,6 +184,8 @@ private:
     CourseCode rallyCourse();
     /// Starts a run drawn from a replay's poses: no bike, its ghost in the camera.
     void startPoseRide(bool adoptScene);
+    /// A run starts with the bike placed: the HUD's bar measures from here to the finish flag.
+    void guideRunStarted();
 
     eng::Vec3 lastMotoPos_;        ///< where the last bike stood, for a revive whose bike is gone
     bool passive_ = false;         ///< no HUD below: only the reports of a run are taken
@@ -197,4 +200,5 @@ private:
     float finishPanelIn_ = -1;              ///< s until the finish panel comes up; < 0: none waiting
     std::string finishTime_;                ///< the finish panel's time, taken at the finish
     GameReplays::FinishLines finishLines_;  ///< the finish panel's record lines, taken at the finish
+    RunGuide guide_;  ///< the score, the bar to the finish and the first ride's hint on the HUD
 };

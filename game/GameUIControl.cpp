@@ -1,6 +1,7 @@
 #include "game/GameUIControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/core/Engine.h"
@@ -123,14 +124,12 @@ void GameUIControl::ControlFunction(float clutchT, float brakeT, float throttleT
 
 void GameUIControl::setPointerGear(float rPMP, float speedP, int gear) {
     if (GearText) GearText->setText(std::to_string(gear));
-    if (rPMP != 0) {
-        float mean = pushMean(speedBuffer, rPMP / 12000 * -216, bufferSize);
-        if (RPMPointer) turnPointer(*RPMPointer, mean, rpmShown_);
-    }
-    if (speedP != 0) {
-        float mean = pushMean(speedBuffer2, std::min(speedP, 120.0f) / 120 * -216 * 0.5f, bufferSize);
-        if (SpeedPointer) turnPointer(*SpeedPointer, mean, speedShown_);
-    }
+    // Every reading counts, a standing bike's 0 too: a dial that skipped them would go on showing the last
+    // speed it saw, 20 km/h on a bike that stands after a spawn or a revive.
+    float rpm = pushMean(speedBuffer, std::max(rPMP, 0.0f) / 12000 * -216, bufferSize);
+    if (RPMPointer) turnPointer(*RPMPointer, rpm, rpmShown_);
+    float speed = pushMean(speedBuffer2, std::clamp(speedP, 0.0f, 120.0f) / 120 * -216 * 0.5f, bufferSize);
+    if (SpeedPointer) turnPointer(*SpeedPointer, speed, speedShown_);
 }
 
 void GameUIControl::turnPointer(eng::Node& pointer, float z, PointerShown& shown) {
@@ -140,6 +139,9 @@ void GameUIControl::turnPointer(eng::Node& pointer, float z, PointerShown& shown
 }
 
 void GameUIControl::RestGame() {
+    // A new bike stands: its dials start from its own readings, not from the mean of the last bike's.
+    speedBuffer.clear();
+    speedBuffer2.clear();
     if (clutch) setZ(*clutch, 20);
     if (brake) setZ(*brake, 359);
     throttleOffset = 0;
@@ -241,6 +243,31 @@ void GameUIControl::showCourse(const std::string& code) {
     if (!courseCode) return;
     courseCode->setText(code.empty() ? "" : std::string(kCourse) + " " + code);
     courseCode->node().setActive(!code.empty());
+}
+
+void GameUIControl::setScore(float score) {
+    const auto whole = static_cast<int64_t>(std::floor(std::max(score, 0.0f)));
+    if (!scoreText || whole == scoreShown_) return;  // the label's text is made again only when it changes
+    scoreShown_ = whole;
+    scoreText->setText("得分 " + std::to_string(whole));
+}
+
+void GameUIControl::setProgress(float share) {
+    if (!runProgress) return;
+    const bool on = share >= 0;
+    if (runProgress->node().activeSelf() != on) runProgress->node().setActive(on);
+    if (!on) return;
+    // Moved by whole thousandths only: a bar 600 units long shows no finer step, and an unchanged value
+    // leaves the picture as it was.
+    const float v = std::round(std::clamp(share, 0.0f, 1.0f) * 1000) / 1000;
+    if (v != runProgress->value) runProgress->value = v;
+}
+
+void GameUIControl::showHint(const std::string& text) {
+    if (!hintText) return;
+    if (hintText->text != text) hintText->setText(text);
+    const bool on = !text.empty();
+    if (hintText->node().activeSelf() != on) hintText->node().setActive(on);
 }
 
 void GameUIControl::EndLevelButtonFunciton() {

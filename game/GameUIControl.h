@@ -17,6 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/GameControl.h"
 #include "game/GameState.h"
@@ -42,6 +43,9 @@ public:
     eng::Ref<eng::Text> courseCode;     ///< a rally's course code, on the play widgets
     eng::Ref<eng::InputField> codeField;  ///< on the main interface panel: a course code for the rally button
     eng::Ref<eng::Text> codeMessage;      ///< why a typed code is refused
+    eng::Ref<eng::Text> scoreText;        ///< the run's score, on the play widgets
+    eng::Ref<eng::Slider> runProgress;    ///< share of the way from the start to the finish flag, 0..1
+    eng::Ref<eng::Text> hintText;         ///< the first ride's hint on how to ride off (hidden otherwise)
 
     /// Shows the widget groups of a state; other states leave them as they are.
     void setInterface(GameState state);
@@ -67,6 +71,12 @@ public:
     void setEndRecord(const std::string& text, bool canRace);
     /// A rally's course code on the play widgets ("" hides it).
     void showCourse(const std::string& code);
+    /// The run's score on the play widgets (a whole number, like the result panels show it).
+    void setScore(float score);
+    /// The bar of the way to the finish: share 0..1 of it ridden; a negative share (no finish) hides it.
+    void setProgress(float share);
+    /// The first ride's hint ("" hides it).
+    void showHint(const std::string& text);
 
     // --- button handlers ----------------------------------------------------------------------------
     void rallyButtonFunction();
@@ -111,6 +121,9 @@ public:
         f("courseCode", &GameUIControl::courseCode);
         f("codeField", &GameUIControl::codeField);
         f("codeMessage", &GameUIControl::codeMessage);
+        f("scoreText", &GameUIControl::scoreText);
+        f("runProgress", &GameUIControl::runProgress);
+        f("hintText", &GameUIControl::hintText);
         f.method("rallyButtonFunction", &GameUIControl::rallyButtonFunction);
         f.method("steeplechaseButtonFunction", &GameUIControl::steeplechaseButtonFunction);
         f.method("reviveGameDieButtonFunction", &GameUIControl::reviveGameDieButtonFunction);
@@ -138,6 +151,7 @@ private:
         bool any = false;      ///< it was turned here
     };
     PointerShown rpmShown_, speedShown_;
+    int64_t scoreShown_ = -1;  ///< the score the label shows (-1: none yet)
     /// Turns a pointer to z deg, unless it stands there from the last turn and nothing moved it since.
     static void turnPointer(eng::Node& pointer, float z, PointerShown& shown);
 };

@@ -11,6 +11,10 @@ public:
     std::string currectMoto;            ///< name of the bike the player rides (a GameData::motoList name)
     int goldCoin = 0;                   ///< gold balance
     std::vector<std::string> motoList;  ///< names of the bikes the player owns; a new record owns none
+    /// The player has not yet ridden off on a first run: the HUD shows how to. A new save starts with it.
+    /// Stored as "firstRide": true only while it holds (FileOperator), so a file without the key, also
+    /// one written before the key existed, belongs to a player who has ridden.
+    bool firstRide = false;
 
     static void describe(eng::Fields<PlayData>& f) {
         f("currectMoto", &PlayData::currectMoto);

@@ -72,6 +72,16 @@ eng::Vec2 Terrains::getPosFunctions(eng::Vec2 pos) const {
     return ok ? eng::Vec2{pos.x, y} : eng::Vec2{};
 }
 
+void Terrains::blendEdge(Terrains& left, Terrains& right) {
+    const bool differ = left.texture2DC && right.texture2DC && left.texture2DC != right.texture2DC;
+    left.edge_[1] = differ ? right.texture2DC : nullptr;
+    right.edge_[0] = differ ? left.texture2DC : nullptr;
+    left.cacheRenderer();
+    right.cacheRenderer();
+    left.pushShader();
+    right.pushShader();
+}
+
 void Terrains::onStart() {
     cacheRenderer();
     pushShader();
@@ -108,5 +118,10 @@ void Terrains::pushShader() {
     block.setFloat("_BlockHeight", BlockHeight);
     block.setFloat("_MinHeight", minHeight);
     block.setFloat("_MaxHeight", maxHeight);
+    // A piece beside the same ground blends nothing: its shader skips the edge and samples no more.
+    block.setFloat("_edgeL", edge_[0] ? 1.0f : 0.0f);
+    block.setFloat("_edgeR", edge_[1] ? 1.0f : 0.0f);
+    block.setTexture("_edgeTexL", edge_[0] ? edge_[0] : texture2DC);
+    block.setTexture("_edgeTexR", edge_[1] ? edge_[1] : texture2DC);
     spriteRenderer->setPropertyBlock(block);
 }

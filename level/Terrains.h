@@ -52,6 +52,12 @@ public:
     void setPoint(float p1, float p2, float p3, float p4, float p5);
     /// (pos.x, height at pos.x measured from the piece's world x); (0, 0) off the piece.
     eng::Vec2 getPosFunctions(eng::Vec2 pos) const;
+    /// Two neighbouring pieces, left then right: where their ground textures differ (mud beside firm
+    /// ground), each piece's ground runs into the other's over a ragged edge across the boundary, the way a
+    /// puddle's edge does, instead of stopping at a straight line. Pushes both pieces' shader values.
+    static void blendEdge(Terrains& left, Terrains& right);
+    /// The ground texture the piece's left (0) or right (1) edge runs into, none where it does not.
+    const std::shared_ptr<eng::Texture>& edgeTexture(int side) const { return edge_[side & 1]; }
 
     /// The collider polyline (after setData, the block's own list).
     const std::shared_ptr<std::vector<eng::Vec2>>& pointList() const { return point; }
@@ -92,4 +98,7 @@ private:
     std::shared_ptr<eng::Material> material;           // the renderer's shared material, never modified
     eng::Ref<eng::SpriteRenderer> spriteRenderer;
     eng::Ref<eng::EdgeCollider2D> edgeCollider2D;
+    /// The neighbours' ground textures at the left and right edges ("_edgeTexL", "_edgeTexR"), where they
+    /// differ from this piece's own; none: the edge is no boundary between two grounds.
+    std::array<std::shared_ptr<eng::Texture>, 2> edge_;
 };

@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "level/EndFlag.h"
 #include "level/MapCheck.h"
 #include "level/MapFolder.h"
 #include "level/MapLimits.h"
@@ -188,6 +189,8 @@ eng::Task scene::loadMap() {
         MotoControl::getChidInMyChildNode("terrain_" + std::to_string(i), TerrainTree.get(), found);
         terrainR[i].reset(found ? found->getComponent<Terrains>() : nullptr);
         if (terrainR[i]) terrainR[i]->UpdataCollider();
+        // Mud beside firm ground blends across the boundary: each piece with the one before it.
+        if (i > 0 && terrainR[i] && terrainR[i - 1]) Terrains::blendEdge(*terrainR[i - 1], *terrainR[i]);
         float value = static_cast<float>(i) / 300.0f * 0.5f + 0.5f;
         if (progressBar) {
             if (auto* s = progressBar->getComponent<eng::Slider>()) s->value = value;
@@ -242,6 +245,15 @@ void scene::closeCourse() {
         const terrainBlock& last = *blocks[kBlocks - 1];
         wall->setPosition({last.position.x + 2, last.point5.y, 0});
     }
+}
+
+std::optional<float> scene::finishX() const {
+    for (const eng::Ref<eng::Node>* tree : {&courseEnd_, &ItemTree}) {
+        if (!*tree) continue;
+        auto flags = (*tree)->getComponentsInChildren<EndFlag>(true);
+        if (!flags.empty()) return flags.front()->node().position().x;
+    }
+    return std::nullopt;
 }
 
 void scene::clearScene() {

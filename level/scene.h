@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ public:
     eng::Node* tree(int n) const { return items.at(static_cast<size_t>(n)).get(); }
     Terrains* mapPiece(int i) const;
     eng::Node* courseEnd() const { return courseEnd_.get(); }
+    /// World x of the course's finish flag (the rally's at its end, the loaded map's first one), if the
+    /// course has one.
+    std::optional<float> finishX() const;
     bool loading() const { return loading_; }
     /// Why the last map load failed, in one line (the file or the count at fault); empty while a load runs
     /// or after one that succeeded.

@@ -58,17 +58,20 @@ void* FontCache::font(int px, int outline) {
     return f;
 }
 
-std::shared_ptr<Texture> FontCache::get(const std::string& text, int px, int outline) {
+std::shared_ptr<Texture> FontCache::get(const std::string& text, int px, int outline, LineAlign align) {
     if (text.empty()) return nullptr;
     px = std::clamp(px, 4, 512);
     outline = std::clamp(outline, 0, 64);
-    auto key = std::make_tuple(text, px, outline);
+    auto key = std::make_tuple(text, px, outline, static_cast<int>(align));
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
     auto* f = static_cast<TTF_Font*>(font(px, outline));
     if (!f) return nullptr;
+    static constexpr int kAligns[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
+                                      TTF_WRAPPED_ALIGN_RIGHT};
+    TTF_SetFontWrappedAlign(f, kAligns[static_cast<int>(align)]);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -25,10 +25,13 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    /// The picture of text (lines split at '\n') at px pixels per em (4..512), or with outline > 0 (px,
-    /// at most 64) the picture of its outlined glyphs; nullptr for empty text or when no font could be
-    /// opened (one error line then).
-    std::shared_ptr<Texture> get(const std::string& text, int px, int outline = 0);
+    enum class LineAlign { Left, Center, Right };  ///< where shorter lines of several stand
+
+    /// The picture of text (lines split at '\n', the shorter ones placed by `align`) at px pixels per em
+    /// (4..512), or with outline > 0 (px, at most 64) the picture of its outlined glyphs; nullptr for empty
+    /// text or when no font could be opened (one error line then).
+    std::shared_ptr<Texture> get(const std::string& text, int px, int outline = 0,
+                                 LineAlign align = LineAlign::Left);
     /// Ends a frame: drops pictures that were not asked for lately.
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -42,8 +45,8 @@ private:
         std::shared_ptr<Texture> texture;
         uint64_t lastUsed = 0;
     };
-    std::map<std::tuple<std::string, int, int>, Entry> entries_;
-    std::map<std::pair<int, int>, void*> fonts_;  // (px, outline) -> font
+    std::map<std::tuple<std::string, int, int, int>, Entry> entries_;  // (text, px, outline, align)
+    std::map<std::pair<int, int>, void*> fonts_;                       // (px, outline) -> font
     std::string fontFile_;
     uint64_t frame_ = 0;
     bool started_ = false;

@@ -49,7 +49,9 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     }
     FontCache& fonts = ui->fonts();
     shownText();
-    picture_ = fonts.get(shown_, px);
+    // Lines of several line up as the text does in its box: left, centred or right.
+    const auto lines = static_cast<FontCache::LineAlign>(static_cast<int>(alignment) % 3);
+    picture_ = fonts.get(shown_, px, 0, lines);
     if (!picture_) return;
     Rect rect = rt->rect();
     if (shown_ != text && rect.width > 0 && static_cast<float>(picture_->width()) > rect.width * ppu) {
@@ -57,7 +59,7 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
         int fit = static_cast<int>(static_cast<float>(px) * rect.width * ppu /
                                    static_cast<float>(picture_->width()));
         px = std::max(fit, std::min(px, 8));
-        if (auto smaller = fonts.get(shown_, px)) picture_ = smaller;
+        if (auto smaller = fonts.get(shown_, px, 0, lines)) picture_ = smaller;
     }
     float w = static_cast<float>(picture_->width()) / ppu, h = static_cast<float>(picture_->height()) / ppu;
     Rect box = alignBox(rect, w, h, alignment);
@@ -69,7 +71,7 @@ void Text::populate(DrawList& list, const DrawState& base, const Camera& camera)
     outline_.reset();
     if (outlineWidth > 0) {
         int o = std::max(1, static_cast<int>(std::lround(outlineWidth * ppu)));
-        outline_ = fonts.get(shown_, px, o);
+        outline_ = fonts.get(shown_, px, o, lines);
         if (outline_) {
             // The outlined picture is o px larger on every side; drawn first, it lies under the glyphs.
             float ow = static_cast<float>(outline_->width()) / ppu;

@@ -1,7 +1,8 @@
 #pragma once
 // A UI text label in its RectTransform's rect, with the CJK font "WenQuanYi Micro Hei". fontSize is in the
 // element's local units (canvas units for a plain element), so the text scales with the canvas; the
-// picture is rendered at the screen px size it shows at. Lines break at '\n' only.
+// picture is rendered at the screen px size it shows at. Lines break at '\n' only; lines of several line
+// up left, centred or right as the alignment's column says.
 //
 // Outline: with outlineWidth > 0 the glyphs grown by that width are drawn in outlineColor under the
 // filled ones (the UI's white labels use a 2 unit dark outline). The width is in the element's local

@@ -90,6 +90,45 @@ TEST_F(WheelEffects, MudSplashesBySpeedAndTheWheelsReadTheNameDifferently) {
     EXPECT_FALSE(fx(m->frontSplash).isPlaying());
 }
 
+TEST_F(WheelEffects, AWheelRollingThroughMudSplashesItAndAStandingOneDoesNot) {
+    MotoControl* m = standOn("Physics/泥地");
+    ASSERT_TRUE(m);
+    // Rolling without slipping at 40 km/h: no spin, but the mud sprays from under both wheels.
+    m->speedP = 40;
+    m->backWheelHit(10, 0.5f);
+    m->frontWheelHit(10, 0.5f);
+    EXPECT_TRUE(fx(m->backSplash).isPlaying());
+    EXPECT_TRUE(fx(m->frontSplash).isPlaying());
+    EXPECT_FLOAT_EQ(fx(m->backSplash).getFloat("speed"), 1);
+    EXPECT_NEAR(m->backSplash->position().x, m->wheelHJ->node().position().x, 1e-4) << "under the wheel";
+    EXPECT_NEAR(m->frontSplash->position().x, m->FwheelHJ->node().position().x, 1e-4);
+    EXPECT_FALSE(m->flailBlockEffect->isEmitting()) << "mud throws no clods";
+    EXPECT_FALSE(m->mudDustEffect->isEmitting());
+    // A spray a player sees: a few dozen clots in flight within half a second (the run held, so that the
+    // bike's own steps, which find it standing, leave the splash to this one).
+    GameControl::State = GameState::IN_GAME_DIE;
+    frames(25);
+    EXPECT_GE(fx(m->backSplash).aliveParticleCount(), 25);
+    GameControl::State = GameState::IN_GAME;
+    // Standing in the mud, the wheels throw nothing.
+    m->speedP = 0.5f;
+    m->backWheelHit(0, 0);
+    m->frontWheelHit(0, 0);
+    EXPECT_FALSE(fx(m->backSplash).simulation().isEmitting()) << "the clots in flight fall";
+    EXPECT_FALSE(fx(m->frontSplash).simulation().isEmitting());
+}
+
+TEST_F(WheelEffects, AWheelRollingOnFirmGroundThrowsNothing) {
+    MotoControl* m = standOn("Physics/草地");
+    ASSERT_TRUE(m);
+    m->speedP = 40;
+    m->backWheelHit(10, 0.5f);
+    m->frontWheelHit(10, 0.5f);
+    EXPECT_FALSE(fx(m->backSplash).isPlaying());
+    EXPECT_FALSE(fx(m->frontSplash).isPlaying());
+    EXPECT_FALSE(m->flailBlockEffect->isEmitting());
+}
+
 TEST_F(WheelEffects, TerrainWithoutAnEdgeColliderLeavesTheEffectsAsTheyWere) {
     MotoControl* m = standOn(nullptr, -3);  // the edge far below; a box of terrain under the rear wheel
     ASSERT_TRUE(m);

@@ -41,7 +41,7 @@ TEST(Menu, StartsOnTheMainMenuWithTheSaveRead) {
 
 TEST(Menu, FirstRunCreatesTheSave) {
     MenuScene m;
-    EXPECT_EQ(m.saveFile(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
+    EXPECT_EQ(m.saveFile(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"],"firstRide":true})");
     EXPECT_EQ(m.text("Canvas/Menu/mainInterface/goldBalance/gold"), "100");
 }
 

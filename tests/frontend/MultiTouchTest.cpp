@@ -121,8 +121,9 @@ TEST_F(Touch, AFingerTakesTheFirstFreePadUnderIt) {
         frame();
         EXPECT_EQ(holders(), s.holders) << s.what;
     }
-    EXPECT_EQ(engine->scene().find("Canvas/Panel/diagnostic")->getComponent<eng::Text>()->text,
-              "MoveLButton");
+    // The pads' names are the code's: the log has them, the screen never shows them.
+    EXPECT_FALSE(shown("diagnostic"));
+    EXPECT_EQ(engine->scene().find("Canvas/Panel/diagnostic")->getComponent<eng::Text>()->text, "");
 }
 
 TEST_F(Touch, TwoFingersOnOneFreePadInOneFrame) {
@@ -277,7 +278,7 @@ TEST_F(Touch, PadsShowOnPhonesOnly) {
         start(c.platform);
         for (const char* b : {"front", "brake", "clutch", "throttle", "lean", "add", "sub"})
             EXPECT_EQ(shown(b), c.pads) << c.platform << " " << b;
-        EXPECT_TRUE(shown("diagnostic"));
+        EXPECT_FALSE(shown("diagnostic")) << "it would show names meant for code";
         EXPECT_TRUE(shown("time"));
         // Touches reach the pads only where they show; the brakes ramp everywhere.
         down(1, {150, 200});

@@ -157,7 +157,7 @@ TEST(SettingsPanel, OpensFromTheMenuAndSavesOnClose) {
     EXPECT_FLOAT_EQ(saved.effectsVolume, 0.25f);
     EXPECT_TRUE(saved.fullscreen);
     EXPECT_FALSE(saved.ghosts);
-    EXPECT_EQ(m.saveFile(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})")
+    EXPECT_EQ(m.saveFile(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"],"firstRide":true})")
         << "the save file keeps its format";
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kFirstRun = R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})";
+const std::string kFirstRun = R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"],"firstRide":true})";
 
 std::string readAll(const std::filesystem::path& p) {
     std::string s;
@@ -58,7 +58,8 @@ TEST_F(SaveFile, APayoutIsWrittenAndTheOtherFieldsStay) {
     FileOperator::playData->goldCoin += 550;
     eng::log::Capture log;
     EXPECT_TRUE(FileOperator::SaveToFile());
-    EXPECT_EQ(readAll(file()), R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
+    EXPECT_EQ(readAll(file()),
+              R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"],"firstRide":true})");
     EXPECT_EQ(log.texts(), std::vector<std::string>{"File saved to: " + file().string()});
 }
 
@@ -90,6 +91,31 @@ TEST_F(SaveFile, KeysInAnyOrderAndExtraKeysLoadTheSameRecord) {
         EXPECT_EQ(FileOperator::playData->motoList, (std::vector<std::string>{"J125", "Y250"})) << text;
         EXPECT_EQ(readAll(file()), text) << "a good file is not rewritten by loading it";
     }
+}
+
+TEST_F(SaveFile, TheFirstRideIsANewSavesOnlyAndAnOlderFileReadsAsRidden) {
+    struct Case {
+        std::string text;
+        bool firstRide;
+    };
+    const Case cases[] = {
+        {R"({"currectMoto":"Y250","goldCoin":7000,"motoList":["J125","Y250"]})", false},  // before the key
+        {R"({"currectMoto":"Y250","goldCoin":7000,"motoList":["J125","Y250"],"firstRide":true})", true},
+        {R"({"currectMoto":"Y250","goldCoin":7000,"motoList":["J125","Y250"],"firstRide":false})", false},
+        {R"({"currectMoto":"Y250","goldCoin":7000,"motoList":["J125","Y250"],"firstRide":"yes"})", false},
+    };
+    for (const Case& c : cases) {
+        dir_.write("playerData.json", c.text);
+        initFunction();
+        ASSERT_TRUE(FileOperator::playData) << c.text;
+        EXPECT_EQ(FileOperator::playData->firstRide, c.firstRide) << c.text;
+        EXPECT_EQ(FileOperator::playData->goldCoin, 7000) << c.text << ": the rest of the file is kept";
+    }
+    EXPECT_TRUE(FileOperator::startingValues().firstRide) << "a new save has its first ride ahead";
+    // Once ridden, the key goes: the file reads as any file from before the key did.
+    FileOperator::playData->firstRide = false;
+    ASSERT_TRUE(FileOperator::SaveToFile());
+    EXPECT_EQ(readAll(file()), R"({"currectMoto":"Y250","goldCoin":7000,"motoList":["J125","Y250"]})");
 }
 
 TEST_F(SaveFile, AnUnusableFileIsKeptAsideAndAGoodOneWritten) {
@@ -235,7 +261,7 @@ TEST_F(SaveFile, AScenesSavesGoToItsEnginesFolderThroughItsWriter) {
     EXPECT_EQ(FileOperator::playData->goldCoin, 321) << "a save in line reads as written";
     first.writer().finish();
     EXPECT_EQ(readAll(first.platform().dataDir() / "playerData.json"),
-              R"({"currectMoto":"J125","goldCoin":321,"motoList":["J125"]})");
+              R"({"currectMoto":"J125","goldCoin":321,"motoList":["J125"],"firstRide":true})");
     EXPECT_FALSE(std::filesystem::exists(second.platform().dataDir() / "playerData.json"));
     FileOperator::initFunction(second);
     EXPECT_EQ(FileOperator::playData->goldCoin, 100) << "the second engine's folder has a save of its own";

@@ -159,7 +159,7 @@ TEST_F(Control, TheFinishOverTheCrashPanelFinishesAndPays) {
     endEngine();
     std::string saved;
     ASSERT_TRUE(eng::files::readText(data.path() / "data" / "playerData.json", saved));
-    EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
+    EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"],"firstRide":true})");
 }
 
 TEST_F(Control, ContinuingAfterTheExitQuestionResumesFromWhereItOpened) {
@@ -248,7 +248,7 @@ TEST_F(Control, LeavingAfterACrashPaysTheScoreAndSaves) {
     engine->writer().finish();  // the save lands off the frame
     std::string saved;
     ASSERT_TRUE(eng::files::readText(data.path() / "data" / "playerData.json", saved));
-    EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"]})");
+    EXPECT_EQ(saved, R"({"currectMoto":"J125","goldCoin":650,"motoList":["J125"],"firstRide":true})");
     EXPECT_TRUE(log.contains("File saved to: "));
 }
 

@@ -132,12 +132,28 @@ TEST_F(Hud, TheDialsShowTheMeanOfTheLastTenReadings) {
     find("playGameUI/RPMPointer")->setLocalEulerAngles({0, 0, 0});  // turned by something else
     hud->setPointerGear(3000, 0, 2);  // the same mean: the pointer goes back to it
     EXPECT_NEAR(z("playGameUI/RPMPointer"), -54, 1e-3);
-    EXPECT_NEAR(z("playGameUI/SpeedPointer"), 18, 1e-3) << "a speed of 0 leaves the speed dial at rest";
+    EXPECT_NEAR(z("playGameUI/SpeedPointer"), 0, 1e-3) << "a bike that stands reads 0 km/h";
     hud->setPointerGear(6000, 0, 2);
     EXPECT_NEAR(z("playGameUI/RPMPointer"), -59.4f, 1e-3);
     hud->setPointerGear(0, 0, 5);
-    EXPECT_NEAR(z("playGameUI/RPMPointer"), -59.4f, 1e-3) << "a reading of 0 holds the pointer";
+    EXPECT_NEAR(z("playGameUI/RPMPointer"), -54, 1e-3) << "a reading of 0 counts in the mean";
     EXPECT_EQ(text("playGameUI/GearText"), "5");
+}
+
+TEST_F(Hud, TheSpeedDialFallsToZeroWhenTheBikeStandsAndAfterARevive) {
+    // Riding at 40 km/h, then standing: within ten readings the dial shows 0, not the last speed it saw.
+    for (int i = 0; i < 10; ++i) hud->setPointerGear(5000, 40, 2);
+    EXPECT_NEAR(z("playGameUI/SpeedPointer"), -36, 1e-3);
+    hud->setPointerGear(5000, 0, 2);
+    EXPECT_NEAR(z("playGameUI/SpeedPointer"), -32.4f, 1e-3);
+    for (int i = 0; i < 9; ++i) hud->setPointerGear(5000, 0, 2);
+    EXPECT_NEAR(z("playGameUI/SpeedPointer"), 0, 1e-3);
+    // A revive's bike starts from its own readings: its first one is all the dial shows.
+    for (int i = 0; i < 10; ++i) hud->setPointerGear(5000, 20, 2);
+    hud->RestGame();
+    hud->setPointerGear(1200, 0, 1);
+    EXPECT_NEAR(z("playGameUI/SpeedPointer"), 0, 1e-3) << "a revived bike stands";
+    EXPECT_NEAR(z("playGameUI/RPMPointer"), -21.6f, 1e-3);
 }
 
 TEST_F(Hud, TheCanvasFitsTheLayoutIntoTheScreen) {

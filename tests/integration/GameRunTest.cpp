@@ -101,7 +101,7 @@ protected:
 
 TEST_F(GameRun, ASteeplechaseRunCrashesRevivesCrashesAndPaysOnLeaving) {
     start();
-    EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"]})");
+    EXPECT_EQ(saved(), R"({"currectMoto":"J125","goldCoin":100,"motoList":["J125"],"firstRide":true})");
     engine->frame(0);
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_LOAD);
     // The map loads step by step; the frame after it is done, the bike stands 8 above the ground below (0,

@@ -98,6 +98,30 @@ TEST(FontCaches, EachEngineKeepsItsOwnPicturesWhileTheyAreDrawn) {
     EXPECT_EQ(a.ui->fonts().size(), 0u);
 }
 
+TEST(FontCaches, TheShorterLinesOfSeveralStandLeftCentredOrRight) {
+    Rig a("a");
+    using Align = eng::FontCache::LineAlign;
+    // A short line over a long one: where the short line's glyphs begin and end in the picture.
+    auto firstLine = [&](Align align) {
+        auto picture = a.ui->fonts().get("时\n时间时间时间", 32, 0, align);
+        EXPECT_TRUE(picture) << "no font (package fonts-wqy-microhei)";
+        if (!picture) return std::pair{0, -1};
+        const auto& rows = picture->rowColumns();  // bottom row first: the top line is at the end
+        std::pair<int, int> span{picture->width(), -1};
+        for (size_t r = rows.size() * 3 / 4; r < rows.size(); ++r)
+            if (rows[r].second >= rows[r].first)
+                span = {std::min(span.first, rows[r].first), std::max(span.second, rows[r].second)};
+        return std::pair{span.first, picture->width() - 1 - span.second};  // room left and right of it
+    };
+    auto left = firstLine(Align::Left), centre = firstLine(Align::Center), right = firstLine(Align::Right);
+    EXPECT_LT(left.first, 6);
+    EXPECT_GT(left.second, 100);
+    EXPECT_NEAR(centre.first, centre.second, 6);
+    EXPECT_GT(centre.first, 40);
+    EXPECT_LT(right.second, 6);
+    EXPECT_GT(right.first, 100);
+}
+
 TEST(FontCaches, TextDrawsFromItsEnginesUiModuleAndWithoutOneSaysSo) {
     for (bool withUi : {true, false}) {
         SCOPED_TRACE(withUi ? "with a UI module" : "without one");

@@ -117,15 +117,17 @@ def dust(pos):
 
 
 def splash(name):
-    """Mud or water thrown up under a wheel: "speed" drives how fast and how many, "Color" tints it."""
+    """Mud or water thrown up and back from under a wheel, a spray of clots a player sees at a glance:
+    "speed" drives how fast and how many (about 15 a second at a crawl, 90 at full speed share), "Color"
+    tints it."""
     return node(name, (0, 0), [{
         "type": "VisualEffect", "playOnAwake": False, "sprite": F + "mudSplash", "sortingLayer": 12,
-        "particles": {"shape": "cone", "angle": 30, "shapeRotation": 60, "radius": 0.1,
-                      "startLifetime": [0.4, 0.7], "startSpeed": [1.2, 2.2], "startSize": [0.1, 0.22],
-                      "startRotation": [0, 360], "gravityModifier": 0.6, "rateOverTime": 10,
+        "particles": {"shape": "cone", "angle": 28, "shapeRotation": 58, "radius": 0.12,
+                      "startLifetime": [0.45, 0.8], "startSpeed": [1.6, 3.0], "startSize": [0.14, 0.3],
+                      "startRotation": [0, 360], "gravityModifier": 0.7, "rateOverTime": 30,
                       "maxParticles": 200, "colorEnd": [1, 1, 1, 0]},
-        "bindings": [{"parameter": "speed", "target": "startSpeed", "scale": 1, "offset": 0.5},
-                     {"parameter": "speed", "target": "rateOverTime", "scale": 2, "offset": 0.2},
+        "bindings": [{"parameter": "speed", "target": "startSpeed", "scale": 0.7, "offset": 0.5},
+                     {"parameter": "speed", "target": "rateOverTime", "scale": 2.5, "offset": 0.5},
                      {"parameter": "Color", "target": "startColor"}],
         "floats": [{"name": "speed", "value": 1}],
         "vectors": [{"name": "Color", "value": [0.8392157, 0.7803922, 0.6627451, 1]}]}])

@@ -67,43 +67,80 @@ def static_group(*live):
 
 
 # --- the HUD's play widgets -----------------------------------------------------------------------------
+# The HUD keeps out of the bike's way. Standing, the camera is closest and the bike largest: its rider's
+# helmet reaches about 240 px below the top of the 1080 layout, and the course ahead runs right of it at its
+# height. So the middle of the top (the dials, the gear, the time) stays within 190 px of the top edge, the
+# clutch lever, the exit button and the score keep to the top left corner (under the platform label), the brake lever and the throttle
+# keep to the top right one, and the touch pads to the bottom corners (tests/integration/HudRunTest.cpp holds
+# the layout to that on desktop and phone screens).
+TOP_RIGHT = (1, 1)
+
+
+def progress_bar():
+    """A thin bar along the top edge: the share of the way from the start to the finish flag."""
+    w, h = 640, 14
+    back = {"type": "Image", "color": [0.169, 0.129, 0.094, 0.55]}
+    fill = g.node("fill", (0, 0), [g.rect((0, 0), [0, 0], (0, 0.5), (0, 0), (0, 1)),
+                                   {"type": "Image", "color": ORANGE}])
+    window = g.node("window", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                        "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [-4, -4]}],
+                    [fill])
+    bar = g.node("runProgress", (0, 0), [g.rect(at(960, 1080 - 10, TOP), [w, h], (0.5, 0.5), TOP), back], [window])
+    bar["components"].append({"type": "Slider", "interactable": False,
+                              "fillRect": "Game/Canvas/playGameUI/runProgress/window/fill"})
+    bar["active"] = False
+    return bar
+
+
 def play_widgets():
     Hp = art.HUD
-    S = 0.8  # dials and gauge at 80 % of their drawn size
+    S = 0.42  # the dials at 42 % of their drawn size: within 190 px of the top
 
-    def pointer(name, path, parent):
-        return g.image(name, path, (0, 0), S, amin=art.pivot(parent))
+    def pointer(name, path, parent, s):
+        return g.image(name, path, (0, 0), s, amin=art.pivot(parent))
 
-    speed = placed("speedDial", Hp + "speedDial", 712, 850, TOP, s=S,
-                   children=[pointer("SpeedPointer", Hp + "speedPointer", Hp + "speedDial")])
-    rpm = placed("rpmDial", Hp + "rpmDial", 1222, 850, TOP, s=S,
-                 children=[pointer("RPMPointer", Hp + "rpmPointer", Hp + "rpmDial")])
-    gear = placed("gearBackground", Hp + "gearBackground", 960, 842, TOP, s=S,
-                  children=[label("GearText", "1", (0, 0), 100 * S, [110, 110], amin=art.pivot(Hp + "gearBackground"),
+    speed = placed("speedDial", Hp + "speedDial", 722, 1080 - 96, TOP, s=S + 0.03,
+                   children=[pointer("SpeedPointer", Hp + "speedPointer", Hp + "speedDial", S + 0.03)])
+    rpm = placed("rpmDial", Hp + "rpmDial", 1206, 1080 - 100, TOP, s=S,
+                 children=[pointer("RPMPointer", Hp + "rpmPointer", Hp + "rpmDial", S)])
+    GB = 0.46
+    gear = placed("gearBackground", Hp + "gearBackground", 960, 1080 - 142, TOP, s=GB,
+                  children=[label("GearText", "1", (0, 0), 100 * GB, [64, 64], amin=art.pivot(Hp + "gearBackground"),
                                   outline=3)])
-    frame = placed("throttleGaugeFrame", Hp + "throttleGaugeFrame", 1648, 760, TOP, s=S)
+    GS = 0.6  # the throttle gauge
+    gx, gy = 1920 - 225, 1080 - 228
+    frame = placed("throttleGaugeFrame", Hp + "throttleGaugeFrame", gx, gy, TOP_RIGHT, s=GS)
     # The HUD turns `throttle` to z -25 like the grip beside it; its holder turns it back level, so the gauge
     # bar stays level in its frame.
-    fill_w, fill_h = 420 * S, 48 * S
+    fill_w, fill_h = 420 * GS, 48 * GS
     fill = g.image("throttle", Hp + "throttleGaugeFill", (0, 0), sz=[fill_w, fill_h], amin=(0, 0.5),
                    mat="Materials/Throttle")
-    holder = g.node("throttleHolder", (0, 0), [g.rect(at(1648 - fill_w / 2, 760, TOP), [fill_w, fill_h], (0, 0.5), TOP)],
+    holder = g.node("throttleHolder", (0, 0),
+                    [g.rect(at(gx - fill_w / 2, gy, TOP_RIGHT), [fill_w, fill_h], (0, 0.5), TOP_RIGHT)],
                     [fill], rot=25)
-    exit_button = clickable(placed("exitButton", Hp + "exitButton", 112, 900, TOP_LEFT), "exitGameButtonFunction")
-    # How far ahead of or behind the ghost, under the gear box (drawn every frame: it changes each second); a
-    # rally's course code at the bottom.
-    mark = label("ghostMark", "", at(960, 735, TOP), 46, [420, 64], amin=TOP, outline=2.5)
+    exit_button = clickable(placed("exitButton", Hp + "exitButton", 92, 1080 - 170, TOP_LEFT, s=0.8),
+                            "exitGameButtonFunction")
+    # The run's score and how far ahead of or behind the ghost the player is, under the exit button (both
+    # drawn every frame: they change as the run goes); a rally's course code at the bottom; the first ride's
+    # hint over the ground below the bike (it goes once the bike moves).
+    score = label("scoreText", "", at(30, 1080 - 290, TOP_LEFT), 44, [420, 60], amin=TOP_LEFT, align=3,
+                  piv=(0, 0.5), outline=2.5)
+    mark = label("ghostMark", "", at(30, 1080 - 346, TOP_LEFT), 36, [420, 48], amin=TOP_LEFT, align=3,
+                 piv=(0, 0.5), outline=2.5)
     code = label("courseCode", "", at(960, 110, (0.5, 0)), 40, [640, 56], amin=(0.5, 0))
     code["active"] = False
+    hint = label("hintText", "", at(960, 262, (0.5, 0)), 40, [560, 160], amin=(0.5, 0), outline=2.5)
+    hint["active"] = False
     play = "Game/Canvas/playGameUI/"
     still = static_group(*(play + p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
-                                               "rpmDial/RPMPointer", "brake", "throttleHolder", "ghostMark")))
+                                               "rpmDial/RPMPointer", "brake", "throttleHolder", "ghostMark",
+                                               "scoreText", "runProgress/window/fill", "hintText")))
     return stretch("playGameUI", [still], children=[
-        exit_button, mark, code,
-        placed("clutch", Hp + "clutchLever", 510, 905, TOP, rot=20),
+        exit_button, score, mark, code, hint, progress_bar(),
+        placed("clutch", Hp + "clutchLever", 400, 1080 - 100, TOP_LEFT, s=0.7, rot=20),
         speed, gear, rpm,
-        placed("throttleGrip", Hp + "throttleGrip", 1722, 930, TOP, rot=-25),
-        placed("brake", Hp + "brakeLever", 1446, 884, TOP, rot=359),
+        placed("throttleGrip", Hp + "throttleGrip", 1920 - 140, 1080 - 100, TOP_RIGHT, s=0.66, rot=-25),
+        placed("brake", Hp + "brakeLever", 1920 - 440, 1080 - 118, TOP_RIGHT, s=0.7, rot=359),
         frame, holder,
     ])
 
@@ -132,16 +169,17 @@ def hold(name, path, x, y, anchor, press, release):
 def touch_panel():
     TP = art.TOUCH
     kids = [
-        pad("clutchButton", TP + "clutchPadTrack", TP + "clutchPadKnob", (0, -70), 150, 290, BOTTOM_LEFT),
-        pad("MoveLButton", TP + "leanPadTrack", TP + "leanPadKnob", (0, 0), 486, 238, BOTTOM_LEFT),
-        clickable(placed("subButton", TP + "gearDownButton", 384, 560, BOTTOM_LEFT, color=PAD_COLOUR), "SubButtonFunction"),
-        clickable(placed("addButton", TP + "gearUpButton", 588, 560, BOTTOM_LEFT, color=PAD_COLOUR), "AddUIButtonFunction"),
+        pad("clutchButton", TP + "clutchPadTrack", TP + "clutchPadKnob", (0, -70), 140, 290, BOTTOM_LEFT),
+        pad("MoveLButton", TP + "leanPadTrack", TP + "leanPadKnob", (0, 0), 452, 238, BOTTOM_LEFT),
+        clickable(placed("subButton", TP + "gearDownButton", 130, 640, BOTTOM_LEFT, color=PAD_COLOUR), "SubButtonFunction"),
+        clickable(placed("addButton", TP + "gearUpButton", 334, 640, BOTTOM_LEFT, color=PAD_COLOUR), "AddUIButtonFunction"),
         hold("brakeButton", TP + "rearBrakeButton", 1518, 150, BOTTOM_RIGHT, "BReleaseBrakeDo", "BReleaseBrakeUp"),
         hold("frontButton", TP + "frontBrakeButton", 1518, 398, BOTTOM_RIGHT, "FReleaseBrakeDo", "FReleaseBrakeUp"),
         pad("throttleButton", TP + "throttlePadTrack", TP + "throttlePadKnob", (0, 90), 1770, 290, BOTTOM_RIGHT),
         label("time", "", at(960, 1034, TOP), 56, [360, 70], amin=TOP),
         label("TextMesh", "", at(960, 36, (0.5, 0)), 28, [500, 44], amin=(0.5, 0), outline=1.5),
     ]
+    kids[-1]["active"] = False  # a diagnostic label: nothing on it is meant for the player
     comp = {"type": "MultiTouchButtonMonitor"}
     for field in ("brakeButton", "frontButton", "clutchButton", "throttleButton", "MoveLButton", "addButton",
                   "subButton"):
@@ -284,6 +322,7 @@ def hud_component():
               "playGameUI": "Game/Canvas/playGameUI", "dieGameInUI": "Game/Canvas/dieGameInUI",
               "endGameInUI": "Game/Canvas/endGameInUI", "ghostMark": play + "ghostMark",
               "courseCode": play + "courseCode", "codeField": "Game/Canvas/mainInterface/codeField",
+              "scoreText": play + "scoreText", "runProgress": play + "runProgress", "hintText": play + "hintText",
               "codeMessage": "Game/Canvas/mainInterface/codeMessage"})
     return c
 
