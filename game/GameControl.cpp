@@ -16,6 +16,7 @@
 #include "game/FileOperator.h"
 #include "game/GameData.h"
 #include "game/GameUIControl.h"
+#include "game/KeyBindings.h"
 #include "game/MapCatalogue.h"
 #include "game/MapGold.h"
 #include "game/RunContext.h"
@@ -269,7 +270,14 @@ void GameControl::runBegins() {
 void GameControl::guideRunStarted() {
     const float x = motoControl ? motoControl->node().position().x : 0.0f;
     std::optional<float> finish = scenes ? scenes->finishX() : std::nullopt;
-    guide_.runStarted(x, finish, DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Touch);
+    RunGuide::Keys keys;
+    if (const eng::Input* in = engine().module<eng::Input>()) {
+        auto label = [&](const char* defaultKey) {
+            return in->keyLabel(KeyBindings::boundTo(*in, defaultKey));
+        };
+        keys = {label("e"), label("w"), label("left"), label("right")};
+    }
+    guide_.runStarted(x, finish, DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Touch, keys);
 }
 
 void GameControl::raceBest() {

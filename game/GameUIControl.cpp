@@ -249,7 +249,7 @@ void GameUIControl::setScore(float score) {
     const auto whole = static_cast<int64_t>(std::floor(std::max(score, 0.0f)));
     if (!scoreText || whole == scoreShown_) return;  // the label's text is made again only when it changes
     scoreShown_ = whole;
-    scoreText->setText("得分 " + std::to_string(whole));
+    scoreText->setText(eng::format(kScore, whole));
 }
 
 void GameUIControl::setProgress(float share) {

@@ -26,6 +26,7 @@
 class GameUIControl : public eng::Component {
 public:
     static constexpr const char* kCourse = "赛道码";
+    static constexpr const char* kScore = "得分 {0}";  ///< the run's score so far
     static constexpr const char* kBadCode = "赛道码无效";
 
     eng::Ref<eng::Node> clutch;         ///< clutch lever; z angle 0..20 deg, 20 at rest (clutch 0)

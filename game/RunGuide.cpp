@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Format.h"
 #include "game/GameUIControl.h"
 #include "game/PlayData.h"
 
-void RunGuide::runStarted(float startX, std::optional<float> finishX, bool touch) {
+std::string RunGuide::desktopHint(const Keys& keys) {
+    const bool arrows = keys.leanBack == "Left" && keys.leanForward == "Right";
+    return eng::format(kDesktopPedals, keys.clutchOut, keys.throttle) + "\n" +
+           (arrows ? std::string(kDesktopArrows)
+                   : eng::format(kDesktopLeans, keys.leanBack, keys.leanForward));
+}
+
+void RunGuide::runStarted(float startX, std::optional<float> finishX, bool touch, const Keys& keys) {
+    desktopHint_ = desktopHint(keys);
     startX_ = startX;
     // A flag behind the start (or on it) gives no way to measure: the bar stays hidden.
     finishX_ = finishX && *finishX > startX ? finishX : std::nullopt;
@@ -29,7 +38,7 @@ bool RunGuide::update(GameUIControl& hud, float x, float score, PlayData* save) 
         return false;
     }
     if (std::abs(x - startX_) < kMovedOff) {
-        if (!hintShown_) hud.showHint(touch_ ? kTouchHint : kDesktopHint);
+        if (!hintShown_) hud.showHint(touch_ ? std::string(kTouchHint) : desktopHint_);
         hintShown_ = true;
         return false;
     }

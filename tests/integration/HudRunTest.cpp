@@ -101,7 +101,7 @@ const char* kOldSave = R"({"currectMoto":"J125","goldCoin":4321,"motoList":["J12
 TEST_F(HudRun, TheFirstRideOfANewSaveShowsHowToRideOffUntilTheBikeMoves) {
     startRally("LinuxPlayer");
     ASSERT_TRUE(hintShown()) << "a new save's first run shows the hint";
-    EXPECT_EQ(hud->hintText->text, RunGuide::kDesktopHint);
+    EXPECT_EQ(hud->hintText->text, "按住 E 松开离合，W 加油门\n方向键压车重心") << "the default keys";
     rideOff(360);
     ASSERT_GT(std::abs(bikeX()), RunGuide::kMovedOff) << "the bike rode off";
     EXPECT_FALSE(hintShown()) << "the hint goes once the bike has moved";
@@ -144,6 +144,11 @@ TEST_F(HudRun, TheScoreAndTheBarToTheFinishShowDuringTheRun) {
     ASSERT_GT(x, start + 3) << "the bike rode on";
     EXPECT_NEAR(hud->runProgress->value, RunGuide::share(start, finish, x), 0.0011f);
     EXPECT_GT(hud->runProgress->value, 0);
+}
+
+TEST(RunGuideHint, NamesTheKeysThePlayerBound) {
+    EXPECT_EQ(RunGuide::desktopHint({}), "按住 E 松开离合，W 加油门\n方向键压车重心");
+    EXPECT_EQ(RunGuide::desktopHint({"X", "Up", "A", "D"}), "按住 X 松开离合，Up 加油门\nA D 压车重心");
 }
 
 TEST(RunGuideShare, IsTheShareOfTheWayFromStartToFinish) {
