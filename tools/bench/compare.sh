@@ -25,6 +25,11 @@
 # window sizes (default 1280x720; the display must be as large); --cores the two cores every run is pinned
 # to (default 0,1; runs of the script side by side should take different ones). Needs a display (DISPLAY, e.g.
 # Xvfb :77 -screen 0 1920x1080x24).
+# Each swap waits until the X server has taken the frame: on a busy machine give the X server a core of its
+# own and run the script in the realtime class, so that neither waits for other programs (a few minutes at a
+# time on a shared machine):
+#   Xvfb :77 -screen 0 1920x1080x24 & chrt -f -p 4 $! && taskset -pc 9 $!
+#   DISPLAY=:77 chrt -f 5 tools/bench/compare.sh --cores 10,11 600 3 "rally menu" main=build/release/dirtridge
 set -euo pipefail
 sizes=1280x720 limits= cores=0,1
 while [[ $# -gt 0 && $1 == --* ]]; do
