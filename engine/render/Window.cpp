@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +16,26 @@
 #include "engine/render/detail/Gl.h"
 
 namespace eng {
+
+namespace {
+
+/// A drawn frame allocates and frees the same memory every frame (the software rasteriser's scene blocks,
+/// 64 KB each, megabytes a frame). By default the C library hands the heap's freed top back to the system
+/// and the next frame faults the same pages in again: up to half the main thread's time in some frames,
+/// in stretches. Keep what is freed instead (up to 256 MB free at the top), and grow the heap 16 MB at a
+/// time. Process-wide, once; nothing where the C library has no such settings.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
+}  // namespace
 
 struct Window::PlatformEvent {
     const SDL_Event& sdl;
@@ -23,6 +47,7 @@ struct Window::PlatformEvent {
 };
 
 Window::Window(WindowConfig config) : config_(std::move(config)) {
+    keepFreedMemory();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error(std::string("Window: video could not start: ") + SDL_GetError());
         return;
