@@ -4,6 +4,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,23 @@ namespace eng {
 namespace {
 constexpr uint64_t kWatchMs = 1500;           // the surface is asked each frame this long after a change
 constexpr uint64_t kFullscreenCheckMs = 500;  // a window manager has made the window fullscreen by then
+
+/// A drawn frame allocates and frees the same memory every frame (the software rasteriser's scene blocks,
+/// 64 KB each, megabytes a frame). By default the C library hands the heap's freed top back to the system
+/// and the next frame faults the same pages in again: up to half the main thread's time in some frames,
+/// in stretches. Keep what is freed instead (up to 256 MB free at the top), and grow the heap 16 MB at a
+/// time. Process-wide, once; nothing where the C library has no such settings.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 }  // namespace
 
 struct Window::PlatformEvent {
@@ -30,6 +50,7 @@ struct Window::PlatformEvent {
 };
 
 Window::Window(WindowConfig config) : config_(std::move(config)) {
+    keepFreedMemory();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error(std::string("Window: video could not start: ") + SDL_GetError());
         return;

@@ -45,7 +45,7 @@ bool StaticGroup::isLive(const Node& n) const {
     return std::any_of(live.begin(), live.end(), [&](const Ref<Node>& r) { return r.get() == &n; });
 }
 
-uint64_t StaticGroup::signature(const DrawList& still, const Mat4& viewProj, int width, int height) {
+uint64_t StaticGroup::signature(const DrawList& still, int width, int height) {
     Hash h;
     for (const DrawList::Item& item : still.items()) {
         const DrawState& s = item.state;
@@ -59,23 +59,35 @@ uint64_t StaticGroup::signature(const DrawList& still, const Mat4& viewProj, int
         h.add(s.order);
         h.add(s.opaque);
     }
-    // Where the vertices land on the screen (to 1/256 px), not in the world: the canvas moves and scales with
-    // its camera, the picture does not.
-    const float* m = viewProj.m;
     for (const Vertex& v : still.vertices()) {
-        const float cw = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-        const float sx =
-            (m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12]) / cw * 0.5f * static_cast<float>(width);
-        const float sy =
-            (m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13]) / cw * 0.5f * static_cast<float>(height);
-        h.add(static_cast<int64_t>(std::lround(sx * 256)));
-        h.add(static_cast<int64_t>(std::lround(sy * 256)));
         const float rest[6] = {v.u, v.v, v.r, v.g, v.b, v.a};
         h.add(rest);
     }
+    h.add(still.vertices().size());
     h.add(width);
     h.add(height);
     return h.h;
+}
+
+void StaticGroup::screenPlaces(const DrawList& still, const Mat4& viewProj, int width, int height,
+                               std::vector<float>& out) {
+    // Where the vertices land on the screen, not in the world: the canvas moves and scales with its camera,
+    // the picture does not.
+    out.clear();
+    const float* m = viewProj.m;
+    for (const Vertex& v : still.vertices()) {
+        const float cw = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+        out.push_back((m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12]) / cw * 0.5f * static_cast<float>(width));
+        out.push_back((m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13]) / cw * 0.5f *
+                      static_cast<float>(height));
+    }
+}
+
+bool StaticGroup::moved(const std::vector<float>& places) const {
+    if (places.size() != bakedAt_.size()) return true;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (!(std::abs(places[i] - bakedAt_[i]) <= kDrift)) return true;  // a NaN is a move too
+    return false;
 }
 
 void StaticGroup::populate(DrawList& list, const DrawState& base, const Camera& camera, int& order) {
@@ -112,9 +124,11 @@ void StaticGroup::bakeIfChanged(const Camera& camera) {
     if (!renderer) return;
     const int sw = engine().screen().width(), sh = engine().screen().height();
     const Mat4 vp = camera.viewProjection();
-    const uint64_t sig = signature(still_, vp, sw, sh);
-    if (sig == baked_ && complete_ && (!picture_ || picture_->resident())) return;
+    const uint64_t sig = signature(still_, sw, sh);
+    screenPlaces(still_, vp, sw, sh, places_);
+    if (sig == baked_ && !moved(places_) && complete_ && (!picture_ || picture_->resident())) return;
     baked_ = sig;
+    bakedAt_ = places_;
     ++bakes_;
     // The picture covers the screen px the still parts may touch, no more.
     float x0 = static_cast<float>(sw), y0 = static_cast<float>(sh), x1 = 0, y1 = 0;

@@ -153,4 +153,24 @@ TEST_F(StaticGroupShot, OnlyAChangeOfAStillElementDrawsThePictureAgain) {
     EXPECT_LE(worst(hidden, shot(), &differ), 1);
 }
 
+TEST_F(StaticGroupShot, ACameraFarOutDoesNotDrawThePictureAgain) {
+    // A ride: the camera follows the bike from 380 to 1250 units out and zooms with its speed. The canvas
+    // moves with it; its parts reach the screen through world coordinates whose rounding moves them by a few
+    // 1/1000 px from frame to frame, which is no change of the picture.
+    shot();
+    shot();
+    ASSERT_EQ(group->bakes(), 1);
+    for (int k = 0; k < 120; ++k) {
+        const float x = 380.0f + 7.31f * static_cast<float>(k);
+        cam->node().setPosition({x, 1.5f + 0.37f * static_cast<float>(k % 7), -10});
+        cam->orthographicSize = 5.0f + 0.13f * static_cast<float>(k % 5);
+        shot();
+    }
+    EXPECT_EQ(group->bakes(), 1);
+    // A still part that does move, by a single px, is drawn again.
+    face2->getComponent<eng::RectTransform>()->anchoredPosition = {301, 150};
+    shot();
+    EXPECT_EQ(group->bakes(), 2);
+}
+
 }  // namespace
