@@ -355,6 +355,8 @@ bool scene::slidePool(int first) {
     // pieces showing consecutive blocks may slide (a pool reset hides pieces that then stay hidden).
     const int shown = pieceTerrains(0)->Number;
     if (first != shown + 1 && first != shown - 1) return false;
+    const int entering = first > shown ? first + kPool - 1 : first;
+    if (entering < 0 || entering >= kBlocks || !blocks[static_cast<size_t>(entering)]) return false;
     for (int j = 0; j < kPool; ++j) {
         const Terrains* t = pieceTerrains(static_cast<size_t>(j));
         const eng::Node* n = terrain[static_cast<size_t>(j)].get();
