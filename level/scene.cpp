@@ -356,7 +356,35 @@ void scene::updataScene(bool) {
     Terrains* tail = pieceTerrains(static_cast<size_t>(kPool - 1));
     if (!head || !tail) return;
     if (tail->Number >= need && first >= head->Number) return;
+    if (slidePool(first)) return;
     for (int j = 0; j < kPool; ++j) showBlock(j, first + j);
+}
+
+bool scene::slidePool(int first) {
+    // Eight of the nine blocks stay where they are in the world; only one piece needs another block. The
+    // pieces are alike, so the one that leaves the window at one end is handed the block that enters it at
+    // the other, and the pool slides along: piece j still shows block first + j. Only a window of active
+    // pieces showing consecutive blocks may slide (a pool reset hides pieces that then stay hidden).
+    const int shown = pieceTerrains(0)->Number;
+    if (first != shown + 1 && first != shown - 1) return false;
+    const int entering = first > shown ? first + kPool - 1 : first;
+    if (entering < 0 || entering >= kBlocks || !blocks[static_cast<size_t>(entering)]) return false;
+    for (int j = 0; j < kPool; ++j) {
+        const Terrains* t = pieceTerrains(static_cast<size_t>(j));
+        const eng::Node* n = terrain[static_cast<size_t>(j)].get();
+        if (!t || !n->activeSelf() || t->Number != shown + j) return false;
+    }
+    const auto end = static_cast<std::ptrdiff_t>(kPool);
+    if (first > shown) {
+        std::rotate(terrain.begin(), terrain.begin() + 1, terrain.begin() + end);
+        std::rotate(pieceTerrains_.begin(), pieceTerrains_.begin() + 1, pieceTerrains_.begin() + end);
+        showBlock(kPool - 1, first + kPool - 1);
+    } else {
+        std::rotate(terrain.begin(), terrain.begin() + end - 1, terrain.begin() + end);
+        std::rotate(pieceTerrains_.begin(), pieceTerrains_.begin() + end - 1, pieceTerrains_.begin() + end);
+        showBlock(0, first);
+    }
+    return true;
 }
 
 void scene::physicsStep() {

@@ -106,6 +106,9 @@ private:
     void generateRally();
     void closeCourse();
     void showBlock(int piece, int blockIndex);
+    /// Moves the window by one block to start at first by handing one piece the block that enters it; false
+    /// (nothing done) when the window is not nine active pieces on consecutive blocks one block away.
+    bool slidePool(int first);
     /// The first block of the streaming window for world x, kept inside the course.
     static int windowStart(float x);
     /// The Terrains of pool piece j (looked up once per piece), or nullptr.

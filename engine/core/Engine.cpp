@@ -112,6 +112,7 @@ bool Engine::changeScene(const std::string& name, const std::filesystem::path* f
     for (auto& m : modules_) m->sceneChanging(*this);
     scene_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
+    time_.clearAccumulator();
     sceneLoaded_ = file && loadSceneFile(*scene_, json, file->string());
     return sceneLoaded_;
 }

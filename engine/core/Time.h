@@ -44,6 +44,9 @@ public:
     void endFixedStep();
     /// Seconds left in the accumulator, less than one step after a frame's steps.
     double accumulator() const { return accumulator_; }
+    /// Empties the accumulator: a new scene takes its first step a whole step after it starts, whatever the
+    /// scene before it left over, so the same scene rides alike however it was reached.
+    void clearAccumulator() { accumulator_ = 0; }
 
 private:
     float deltaTime_ = 0;

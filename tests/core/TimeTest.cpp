@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 using namespace eng;
@@ -82,4 +83,44 @@ TEST(Coroutines, EndWithTheirObject) {
     n->setActive(false);
     for (int i = 0; i < 40; ++i) engine->frame(0);
     EXPECT_EQ(s->log, std::vector<std::string>{"begin@1"});
+}
+
+namespace {
+class StepCounter : public Component {
+public:
+    int steps = 0;
+    void physicsStep() override { ++steps; }
+};
+
+/// The physics steps of each of the first frames of the scene "BoxDrop" at 120 frames per second.
+std::vector<int> stepsAfterLoad(Engine& e, int frames) {
+    EXPECT_TRUE(e.loadScene("BoxDrop"));
+    auto* counter = e.scene().createNode("counter")->addComponent<StepCounter>();
+    std::vector<int> perFrame;
+    for (int i = 0; i < frames; ++i) {
+        const int before = counter->steps;
+        e.frame(0);
+        perFrame.push_back(counter->steps - before);
+    }
+    return perFrame;
+}
+}  // namespace
+
+TEST(Time, ASceneStartsWithAnEmptyAccumulatorHoweverItWasReached) {
+    test::TempDir dir;
+    auto fresh = test::makeEngine(dir);
+    fresh->time().setTargetFrameRate(120);
+    const std::vector<int> first = stepsAfterLoad(*fresh, 12);
+
+    for (int leftOver = 1; leftOver <= 2; ++leftOver) {  // 1/120 s and 2/120 s left in the accumulator
+        test::TempDir dir2;
+        auto again = test::makeEngine(dir2);
+        again->time().setTargetFrameRate(120);
+        for (int i = 0; i < leftOver; ++i) again->frame(0);
+        ASSERT_GT(again->time().accumulator(), 0);
+        EXPECT_EQ(stepsAfterLoad(*again, 12), first) << leftOver << " frames before the load";
+    }
+    fresh->frame(0);  // 13 frames: 1/120 s left over
+    ASSERT_GT(fresh->time().accumulator(), 0);
+    EXPECT_EQ(stepsAfterLoad(*fresh, 12), first) << "a second load in the same engine";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "LevelFixture.h"
 #include "engine/core/Log.h"
@@ -277,6 +278,58 @@ TEST_F(Rally, ThePoolShowsTheWindowAroundTheBike) {
     s.updataScene(true);
     EXPECT_EQ(numbers(s), range(1));
     EXPECT_EQ(shown(s), (std::vector<int>{-1, -1, -1, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(Rally, AOneBlockMoveHandsOnlyTheLeavingPieceTheEnteringBlock) {
+    // Eight of the nine blocks stay where they are: the pieces showing them keep them (and their colliders);
+    // the piece leaving the window at one end takes the block entering it at the other.
+    ::scene& s = rally();
+    GameControl::SetGameState(GameState::IN_GAME);
+    auto byBlock = [&] {
+        std::map<int, eng::Node*> out;
+        for (int j = 0; j < ::scene::kPool; ++j)
+            out[s.poolPiece(j)->getComponent<Terrains>()->Number] = s.poolPiece(j);
+        return out;
+    };
+    auto groundUnderEveryBlock = [&](int first) {
+        frames(1);  // a step builds the colliders that changed
+        auto& physics = world().extension<eng::PhysicsWorld>();
+        const uint32_t ground = engine().layers().mask({"地形"});
+        auto pieces = byBlock();
+        for (int b = first; b < first + ::scene::kPool; ++b) {
+            const terrainBlock& blk = *s.block(b);
+            auto hit = physics.raycast({blk.position.x + 0.3f, 50}, {0, -1}, 100, ground);
+            ASSERT_TRUE(hit) << "block " << b;
+            EXPECT_EQ(hit->node, pieces[b]) << "block " << b << ": the ground there is its piece's";
+            EXPECT_NEAR(hit->point.y, blk.getPosFunctions({blk.position.x + 0.3f, 0}).y, 0.05f)
+                << "block " << b << ": its 17-point collider, within a few centimetres of the curve";
+        }
+    };
+    bikeAt(40);
+    s.adoptCharsetSetScene();
+    auto before = byBlock();
+    bikeAt(44);  // forward one block
+    s.updataScene(true);
+    EXPECT_EQ(numbers(s), range(11));
+    auto after = byBlock();
+    for (int b = 11; b <= 18; ++b) EXPECT_EQ(after[b], before[b]) << "block " << b << " keeps its piece";
+    EXPECT_EQ(after[19], before[10]) << "the piece that left at the back";
+    EXPECT_EQ(after[19]->position().x, s.block(19)->position.x);
+    groundUnderEveryBlock(11);
+
+    bikeAt(43.9f);  // back one block
+    s.updataScene(true);
+    EXPECT_EQ(numbers(s), range(10));
+    auto back = byBlock();
+    for (int b = 11; b <= 18; ++b) EXPECT_EQ(back[b], after[b]) << "block " << b << " keeps its piece";
+    EXPECT_EQ(back[10], after[19]);
+    groundUnderEveryBlock(10);
+
+    bikeAt(60);  // five blocks at once: every piece anew
+    s.updataScene(true);
+    EXPECT_EQ(numbers(s), range(15));
+    EXPECT_EQ(shown(s), range(15));
+    groundUnderEveryBlock(15);
 }
 
 TEST_F(Rally, StreamingWaitsForTheRunAndStaysInsideTheCourse) {
