@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/detail/DrawPlanner.h"
 #include "engine/render/detail/Gl.h"
+#include "engine/render/detail/ScaledCopy.h"
 
 namespace eng {
 
@@ -65,7 +66,9 @@ size_t worldEnd(DrawList& list) {
 
 }  // namespace
 
-Renderer::Renderer() : planner_(std::make_unique<render_detail::DrawPlanner>()) {}
+Renderer::Renderer()
+    : planner_(std::make_unique<render_detail::DrawPlanner>()),
+      scaledCopy_(std::make_unique<render_detail::ScaledCopy>()) {}
 
 Renderer::~Renderer() {
     if (vao_ && generation_ == gl::contextGeneration()) {
@@ -285,13 +288,19 @@ void Renderer::drawScaled(Target screen, Target world, float time) {
         if (cameras_[k]->clearColor) clearTo(cameras_[k]->backgroundColor);
         drawItems(lists_[k], 0, worldEnd(lists_[k]), cameras_[k]->viewProjection(), time, world);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Twice the size each way is a copy of every pixel into a 2 x 2 block: nearest, no filtering to pay for.
-    const bool doubled = screen.width == 2 * world.width && screen.height == 2 * world.height;
-    glBlitFramebuffer(0, 0, world.width, world.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
-                      doubled ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Drawn as one opaque textured quad rather than blitted: the rasteriser's fast path for plain textured
+    // quads takes it (nearest where every pixel becomes a 2 x 2 block).
+    if (!scaledCopy_->draw(fboTexture_, world.width, world.height, screen.width, screen.height)) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const bool doubled = screen.width == 2 * world.width && screen.height == 2 * world.height;
+        glBlitFramebuffer(0, 0, world.width, world.height, 0, 0, screen.width, screen.height,
+                          GL_COLOR_BUFFER_BIT, doubled ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glEnable(GL_BLEND);
+    glBindVertexArray(vao_);
     ++drawCalls_;
     drawnPx_ += static_cast<double>(screen.width) * screen.height;
     glViewport(0, 0, screen.width, screen.height);

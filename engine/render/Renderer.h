@@ -8,9 +8,11 @@
 // stand square on the screen are cut to the rows that change the picture: rows of the texture that are fully
 // transparent are left out, fully opaque rows are drawn without blending, and rows that a later fully opaque
 // full-width layer covers are not drawn at all (each by a scissor rectangle, so the picture stays the same to
-// the bit). With a render scale below 1 the world (pass 0) is drawn to a smaller picture that is then scaled
-// up to the screen, and the canvases and overlays are drawn on top at the screen's own resolution; the
-// canvases of every camera are then drawn after the world of every camera.
+// the bit); a wide layer is cut the same way in bands of columns, so the solid part of a row of hills is
+// drawn opaque and hides the sky under it. With a render scale below 1 the world (pass 0) is drawn to a
+// smaller picture that is then scaled up to the screen (one opaque textured quad, nearest at half scale), and
+// the canvases and overlays are drawn on top at the screen's own resolution; the canvases of every camera are
+// then drawn after the world of every camera.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,8 @@ namespace eng {
 class Camera;
 namespace render_detail {
 class DrawPlanner;
-}
+class ScaledCopy;
+}  // namespace render_detail
 
 class Renderer : public EngineModule {
 public:
@@ -66,9 +69,9 @@ public:
     float renderScale() const { return renderScale_; }
 
     // --- figures of the last frame (render and the drawScreen calls after it) -----------------------
-    int drawCalls() const { return drawCalls_; }  ///< GL draw calls (the scaled world's blit counts as one)
+    int drawCalls() const { return drawCalls_; }  ///< GL draw calls (the scaled world's copy counts as one)
     int quads() const { return quads_; }          ///< quads drawn
-    /// Screen px drawn (by quads after cutting, and by the scaled world's blit) over the screen's px.
+    /// Screen px drawn (by quads after cutting, and by the scaled world's copy) over the screen's px.
     double overdraw() const { return screenPx_ > 0 ? drawnPx_ / screenPx_ : 0; }
     /// Quads drawn with blending over at least half of the picture they are drawn to.
     int blendedFullscreenLayers() const { return blendedFullscreen_; }
@@ -135,6 +138,7 @@ private:
     bool missing_ = false;      ///< this frame left out quads whose pictures were not ready
     float renderScale_ = 1;
     unsigned fbo_ = 0, fboTexture_ = 0;
+    std::unique_ptr<render_detail::ScaledCopy> scaledCopy_;  ///< brings the smaller picture up
     int fboW_ = 0, fboH_ = 0;
     int drawCalls_ = 0;
     int quads_ = 0;

@@ -22,6 +22,7 @@ struct Texture::Decoded {
     std::vector<RowCover> rows;     ///< the picture's cover, as rowCover()
     std::vector<std::pair<int, int>> rowCols;
     std::pair<int, int> cols{0, -1};
+    std::vector<ColumnCover> columns;  ///< as columnCover()
     ~Decoded() {
         if (data) stbi_image_free(data);
     }
@@ -73,6 +74,25 @@ std::vector<RowCover> coverOf(const unsigned char* rgba, int w, int h, std::pair
     }
     cols = last < 0 ? std::pair<int, int>{0, -1} : std::pair<int, int>{first, last};
     return rows;
+}
+
+/// The cover of each column of rgba pixels (rows from the bottom, or from the top when fromTop).
+std::vector<ColumnCover> columnsOf(const unsigned char* rgba, int w, int h, bool fromTop) {
+    std::vector<ColumnCover> cols(static_cast<size_t>(w), ColumnCover{h, 0});
+    const size_t stride = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> solid(static_cast<size_t>(w), 1);  // the column is opaque so far from the bottom
+    for (int r = 0; r < h; ++r) {                           // r counts from the bottom
+        const unsigned char* p = rgba + stride * static_cast<size_t>(fromTop ? h - 1 - r : r);
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x) {
+            const unsigned char a = p[x * 4 + 3];
+            if (a != 0) cols[x].visible = r + 1;
+            if (solid[x] && a != 255) {
+                solid[x] = 0;
+                cols[x].opaque = r;
+            }
+        }
+    }
+    return cols;
 }
 
 double steadySeconds() {
@@ -144,6 +164,7 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     t->pixels_ = std::move(rgba);
     t->pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     t->rows_ = coverOf(t->pixels_.data(), width, height, t->cols_, t->rowCols_);
+    t->columns_ = columnsOf(t->pixels_.data(), width, height, true);
     std::reverse(t->rows_.begin(), t->rows_.end());  // bottom row first
     std::reverse(t->rowCols_.begin(), t->rowCols_.end());
     return t;
@@ -160,6 +181,7 @@ std::shared_ptr<Texture> Texture::target(int width, int height) {
 void Texture::setCover(const std::vector<uint8_t>& rgbaFromBottom) {
     if (rgbaFromBottom.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return;
     rows_ = coverOf(rgbaFromBottom.data(), width_, height_, cols_, rowCols_);  // stored bottom row first
+    columns_ = columnsOf(rgbaFromBottom.data(), width_, height_, false);
 }
 
 std::shared_ptr<Texture> Texture::solid(int width, int height, Color c) {
@@ -237,6 +259,7 @@ std::unique_ptr<Texture::Decoded> Texture::decodeFile(const std::filesystem::pat
     auto d = std::make_unique<Decoded>();
     d->data = data;
     d->rows = coverOf(data, w, h, d->cols, d->rowCols);
+    d->columns = columnsOf(data, w, h, false);
     return d;
 }
 
@@ -249,6 +272,7 @@ bool Texture::adopt(std::unique_ptr<Decoded> d) {
         rows_ = std::move(d->rows);
         rowCols_ = std::move(d->rowCols);
         cols_ = d->cols;
+        columns_ = std::move(d->columns);
     }
     decoded_ = std::move(d);
     return true;
@@ -330,6 +354,7 @@ void Texture::upload() {
             rows_.assign(1, RowCover::Opaque);
             cols_ = {0, 0};
             rowCols_.assign(1, {0, 0});
+            columns_.assign(1, ColumnCover{1, 1});
         }
     } else if (target_) {
         // Drawn into on the GPU: storage only (cleared by whoever draws into it).

@@ -6,8 +6,9 @@
 // ({"wrap": "clamp" | "repeat" | "repeat-x"}) sets the wrap mode.
 //
 // Each picture also knows, per row, whether the row is fully transparent, fully opaque or in between
-// (rowCover): the renderer uses it to leave out the transparent rows of a layer and to draw the opaque ones
-// without blending.
+// (rowCover), and per column how far up from the bottom it is solid and how far it shows (columnCover): the
+// renderer uses them to leave out the transparent parts of a layer and to draw the opaque ones without
+// blending.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,13 @@ enum class WrapMode { Clamp = 0, Repeat = 1, RepeatX = 2 };
 
 /// How much of a row of a picture shows.
 enum class RowCover : uint8_t { Clear = 0, Partial = 1, Opaque = 2 };
+
+/// How much of a column of a picture shows, rows counted from the bottom: a layer of hills is solid up to
+/// its lowest valley and clear above its highest top.
+struct ColumnCover {
+    int opaque = 0;   ///< rows [0, opaque) of the column are fully opaque
+    int visible = 0;  ///< rows [visible, height) of the column are fully transparent
+};
 
 class Texture : public Asset {
 public:
@@ -87,6 +95,8 @@ public:
     std::pair<int, int> visibleColumns() const { return cols_; }
     /// The same for each row, bottom row first ({0, -1} for a clear row; empty until rowCover is known).
     const std::vector<std::pair<int, int>>& rowColumns() const { return rowCols_; }
+    /// The cover of each column, from the left (empty until rowCover is known).
+    const std::vector<ColumnCover>& columnCover() const { return columns_; }
     /// Bytes the driver holds for this picture in the current context (0 when not resident).
     size_t residentBytes() const;
     /// Bytes of all pictures resident in the current context.
@@ -119,6 +129,7 @@ private:
     std::future<std::unique_ptr<Decoded>> decoding_;  ///< a decode running on a worker
     std::vector<RowCover> rows_;
     std::vector<std::pair<int, int>> rowCols_;
+    std::vector<ColumnCover> columns_;
     std::pair<int, int> cols_{0, -1};
     bool failed_ = false;  ///< the file did not decode: drawn as white, not retried
     bool target_ = false;  ///< drawn into by the renderer

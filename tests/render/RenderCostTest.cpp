@@ -209,6 +209,46 @@ TEST_F(LayerCutting, CutLayersGiveTheSamePictureAsWholeOnes) {
         }
 }
 
+TEST_F(Shot, AHillLayerIsDrawnOpaqueBelowItsRidgeAndNotAboveItsTops) {
+    // A sky, and over it a backdrop of hills repeating sideways: a plain on the left half of each turn
+    // (solid up to row 24 of 32), a hill on the right (solid up to row 8), a soft rim above the ground.
+    // Every row is partly clear, so only the columns tell where the layer is solid or clear.
+    auto sky = painted(64, 32, [](int x, int y) {
+        return Color{0.3f + 0.02f * static_cast<float>(y), 0.5f, 0.9f - 0.01f * static_cast<float>(x), 1};
+    });
+    layer(e.scene(), sky, {0, 0, 0}, 8, -40);
+    auto hills = painted(64, 32, [](int x, int y) {
+        const int top = x < 32 ? 24 : 8;  // rows from the top
+        if (y < top - 2) return Color{0, 0, 0, 0};
+        if (y < top) return Color{0.4f, 0.7f, 0.4f, 0.5f};
+        return Color{0.3f, 0.6f - 0.01f * static_cast<float>(y), 0.3f, 1};
+    });
+    hills->setWrapMode(eng::WrapMode::RepeatX);
+    auto* h = layer(e.scene(), hills, {0, 0, 0}, 8, -30);
+    auto backdrop = eng::Material::create(e.assets().load<eng::Shader>("Shaders/Backdrop"));
+    ASSERT_TRUE(backdrop->shader());
+    backdrop->setTexture("_Texture2D", hills);
+    h->sharedMaterial = backdrop;
+    for (float scroll : {0.0f, 0.37f, -0.81f}) {
+        SCOPED_TRACE(scroll);
+        backdrop->setVector("_Vector2", {scroll, 0, 0, 0});
+        renderer->setCropping(false);
+        render();
+        std::vector<uint8_t> whole = window->captured();
+        renderer->setCropping(true);
+        render();
+        std::vector<uint8_t> cut = window->captured();
+        ASSERT_EQ(cut.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+        // The layer covers the screen's width once (8 of its 7.1 units) and its height: without the columns
+        // it would be drawn whole over the whole sky (overdraw 2). Leaving out its clear half above the plain
+        // and the sky under its solid parts, about a quarter of the screen is drawn twice.
+        EXPECT_LT(renderer->overdraw(), 1.45);
+    }
+}
+
 TEST_F(Shot, SpritesAreCutToTheColumnsTheirPictureShows) {
     // Two trees, a round crown on a thin trunk: one a plain sprite turned a little, one drawn by the
     // swaying tree shader (held still), flipped.

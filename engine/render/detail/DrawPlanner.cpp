@@ -204,7 +204,7 @@ void DrawPlanner::cutIntoSpans(const Vertex* v, const Px (&p)[4], const Texture&
     if (fullWidth && opaqueColour)
         for (int py = r0; py <= r1; ++py)
             if (actions_[static_cast<size_t>(py - r0)] == Opaque) covered_[static_cast<size_t>(py)] = 1;
-    addSpans(plan, c0, c1, r0);
+    if (!cutIntoBands(v, p, tex, offset, opaqueColour, plan, c0, c1, r0)) addSpans(plan, c0, c1, r0);
     if (anyTile_) leaveOutHiddenTiles(plan);
     // Its opaque spans hide what was drawn before them.
     for (uint32_t k = 0; k < plan.spanCount; ++k)
@@ -263,6 +263,105 @@ void DrawPlanner::rowActions(const Vertex* v, const Px (&p)[4], const Texture& t
         if (allClear) continue;
         actions_[static_cast<size_t>(py - r0)] = allOpaque && opaqueColour ? Opaque : Blend;
     }
+}
+
+bool DrawPlanner::cutIntoBands(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset,
+                               bool opaqueColour, Plan& plan, int c0, int c1, int r0) {
+    const auto& columns = tex.columnCover();
+    const int texW = tex.width(), texH = static_cast<int>(tex.rowCover().size());
+    const int bandPx = std::max(kMinBand, (width_ / kMaxBands + kTile - 1) / kTile * kTile);
+    if (columns.size() != static_cast<size_t>(texW) || tex.wrapMode() == WrapMode::Repeat ||
+        c1 - c0 + 1 < 2 * bandPx)
+        return false;
+    const bool smooth = tex.filter();
+    const bool wrapX = tex.wrapMode() != WrapMode::Clamp;
+    const float xA = p[0].x, xB = p[1].x, uA = v[0].u, uB = v[1].u;
+    const float yA = p[0].y, yB = p[3].y, vA = v[0].v, vB = v[3].v;
+    const int m = static_cast<int>(actions_.size());
+    // The texel rows each row of the quad samples, clamped as the texture clamps them.
+    rowTexels_.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        const float t = (static_cast<float>(r0 + i) + 0.5f - yA) / (yB - yA);
+        int lo = 0, hi = 0;
+        texels(vA + t * (vB - vA) + offset.y, texH, smooth, lo, hi);
+        rowTexels_[static_cast<size_t>(i)] = {std::clamp(lo, 0, texH - 1), std::clamp(hi, 0, texH - 1)};
+    }
+    // Per band of columns (on the tile grid), the rows that are opaque or clear in every texel column it
+    // samples; bands that come out alike are one.
+    bands_.clear();
+    bandActions_.clear();
+    double blendBefore = 0, blendAfter = 0, opaqueAfter = 0;
+    for (int x0 = c0; x0 <= c1;) {
+        const int x1 = std::min(c1 + 1, (x0 / bandPx + 1) * bandPx);
+        auto uAt = [&](int px) {
+            return uA + (static_cast<float>(px) + 0.5f - xA) / (xB - xA) * (uB - uA) + offset.x;
+        };
+        int lo0 = 0, hi0 = 0, lo1 = 0, hi1 = 0;
+        texels(uAt(x0), texW, smooth, lo0, hi0);
+        texels(uAt(x1 - 1), texW, smooth, lo1, hi1);
+        int lo = std::min(lo0, lo1), hi = std::max(hi0, hi1);
+        if (!wrapX) {
+            lo = std::clamp(lo, 0, texW - 1);
+            hi = std::clamp(hi, 0, texW - 1);
+        } else if (hi - lo + 1 >= texW) {
+            lo = 0;
+            hi = texW - 1;
+        }
+        int opaque = texH, visible = 0;
+        for (int c = lo; c <= hi; ++c) {
+            const ColumnCover& cc = columns[static_cast<size_t>(((c % texW) + texW) % texW)];
+            opaque = std::min(opaque, cc.opaque);
+            visible = std::max(visible, cc.visible);
+        }
+        const size_t at = bandActions_.size();
+        for (int i = 0; i < m; ++i) {
+            uint8_t a = actions_[static_cast<size_t>(i)];
+            const auto [tlo, thi] = rowTexels_[static_cast<size_t>(i)];
+            if (a == Blend && tlo >= visible)
+                a = Skip;
+            else if (a == Blend && opaqueColour && thi < opaque)
+                a = Opaque;
+            const double w = x1 - x0;
+            if (actions_[static_cast<size_t>(i)] == Blend) blendBefore += w;
+            if (a == Blend) blendAfter += w;
+            if (a == Opaque && actions_[static_cast<size_t>(i)] == Blend) opaqueAfter += w;
+            bandActions_.push_back(a);
+        }
+        if (!bands_.empty() &&
+            std::equal(bandActions_.begin() + static_cast<std::ptrdiff_t>(at), bandActions_.end(),
+                       bandActions_.begin() + static_cast<std::ptrdiff_t>(at) - m)) {
+            bands_.back().second = x1;  // the same as the band before: it grows
+            bandActions_.resize(at);
+        } else {
+            bands_.push_back({x0, x1});
+        }
+        x0 = x1;
+    }
+    if (bands_.size() < 2) return false;
+    // Spans: runs of rows within each band.
+    const uint32_t firstSpan = static_cast<uint32_t>(spans_.size());
+    for (size_t b = 0; b < bands_.size(); ++b) {
+        const uint8_t* a = bandActions_.data() + b * static_cast<size_t>(m);
+        for (int i = 0; i < m;) {
+            int j = i;
+            while (j < m && a[j] == a[i]) ++j;
+            if (a[i] != Skip)
+                spans_.push_back({bands_[b].first, bands_[b].second, r0 + i, r0 + j, a[i] == Blend});
+            i = j;
+        }
+    }
+    const size_t count = spans_.size() - firstSpan;
+    // Worth it when the blending it saves (a blended px costs about a third more than an opaque one, one
+    // left out all of it) pays for the draws it adds.
+    const double saved = (blendBefore - blendAfter - opaqueAfter) + kBlendShare * opaqueAfter;
+    if (count > kMaxPieces || saved < kPxPerDraw * static_cast<double>(count)) {
+        spans_.resize(firstSpan);
+        return false;
+    }
+    plan.kind = count ? Plan::Kind::Spans : Plan::Kind::Skip;
+    plan.firstSpan = firstSpan;
+    plan.spanCount = static_cast<uint32_t>(count);
+    return true;
 }
 
 void DrawPlanner::addSpans(Plan& plan, int c0, int c1, int r0) {

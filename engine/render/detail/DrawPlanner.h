@@ -8,10 +8,12 @@
 // large quad whose shader declares its coverage and that stands square on the target is cut into row spans
 // (scissor rectangles): rows whose texels are all transparent are left out, rows whose texels are all opaque
 // (under an opaque colour) are drawn without blending, hidden rows are skipped, and with a clamped texture
-// the columns beside its visible ones go too. Every other quad is drawn whole, batched with its neighbours;
-// quads that show nothing of the target (its shader's reach included, Shader::reach) are left out. The
-// picture is the same as drawing every quad whole; the px each plan fills are added to the renderer's
-// figures.
+// the columns beside its visible ones go too. A wide one of those is cut into bands of columns as well, where
+// the rows that every column a band samples shows solid are drawn without blending (and hide what is under
+// them) and the rows that all of them leave clear are left out. Every other quad is drawn whole, batched with
+// its neighbours; quads that show nothing of the target (its shader's reach included, Shader::reach) are left
+// out. The picture is the same as drawing every quad whole; the px each plan fills are added to the
+// renderer's figures.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -83,6 +85,12 @@ private:
     /// What each row r0..r1 of the quad does (into actions_); rows hidden already are skipped.
     void rowActions(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, bool opaqueColour,
                     int r0, int r1);
+    /// Cuts a wide quad whose rows' actions are known (actions_) into bands of columns, where rows that are
+    /// opaque in every texel column a band samples are drawn without blending and rows clear in all of them
+    /// are left out (a row of hills is opaque below its valleys and clear above its tops), and makes them the
+    /// plan's spans; false (nothing planned) when the texture's columns are not known or it does not pay.
+    bool cutIntoBands(const Vertex* v, const Px (&p)[4], const Texture& tex, Vec2 offset, bool opaqueColour,
+                      Plan& plan, int c0, int c1, int r0);
     /// Turns runs of rows into spans of the plan; a plan of more than six is one blended span.
     void addSpans(Plan& plan, int c0, int c1, int r0);
     /// Cuts the spans of a plan around the tiles that opaque quads drawn later hide (when that hides any).
@@ -115,6 +123,14 @@ private:
     std::vector<Occluder> occluders_;
     std::vector<std::pair<float, float>> intervals_;
     std::vector<uint8_t> actions_;
+    std::vector<std::pair<int, int>> rowTexels_;  ///< the texel rows each row of a cut quad samples
+    std::vector<std::pair<int, int>> bands_;      ///< columns [x0, x1) of each band of a cut quad
+    std::vector<uint8_t> bandActions_;            ///< each band's row actions, band after band
+    /// Px of the narrowest band of columns, the most bands a quad is cut into, and the share of a px's cost
+    /// that blending adds.
+    static constexpr int kMinBand = 64;
+    static constexpr int kMaxBands = 16;
+    static constexpr double kBlendShare = 0.3;
     // The call being planned.
     size_t first_ = 0, last_ = 0;
     int width_ = 1, height_ = 1;
