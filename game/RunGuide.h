@@ -16,8 +16,8 @@ class RunGuide {
 public:
     // The desktop hint names the keys the player has bound: its lines are composed and translated each.
     static constexpr const char* kDesktopPedals = "按住 {0} 松开离合，{1} 加油门";
-    static constexpr const char* kDesktopArrows = "方向键压车重心";  ///< the leans on the arrow keys
-    static constexpr const char* kDesktopLeans = "{0} {1} 压车重心";   ///< the leans on other keys
+    static constexpr const char* kDesktopArrows = "方向键压车重心";   ///< the leans on the arrow keys
+    static constexpr const char* kDesktopLeans = "{0} {1} 压车重心";  ///< the leans on other keys
     struct Keys {
         std::string clutchOut = "E", throttle = "W", leanBack = "Left",
                     leanForward = "Right";  ///< key labels
