@@ -116,7 +116,7 @@ void GameControl::update() {
             GameUpdata();
             break;
         case GameState::IN_GAME_CLEARANCE:
-            if (finishPanelIn_ >= 0 && (finishPanelIn_ -= engine().time().deltaTime()) <= 0)
+            if (finishPanelIn_ >= 0 && ((finishPanelIn_ -= engine().time().deltaTime()) <= 0 || ranOut()))
                 showFinishPanel();
             break;
         case GameState::IN_GAME_LOAD:
@@ -507,13 +507,22 @@ void GameControl::LeverClearance() {
         gameUIControl->setInterface(GameState::IN_GAME);
     }
     finishPanelIn_ = kFinishPanelDelay;
+    finishX_ = scenes ? scenes->finishX() : std::nullopt;
     if (!run().replay) payScore();  // watching a replay earns nothing
     PauseCountdown();
+}
+
+bool GameControl::ranOut() const {
+    if (!motoControl || !motoControl->carBody || !finishX_) return false;
+    return motoControl->carBody->position().x > *finishX_ + kFinishRunOut;
 }
 
 void GameControl::showFinishPanel() {
     finishPanelIn_ = -1;
     if (motoControl) motoControl->MotoRestData();
+    // The world stands still under the panel: a map's ground may end a few metres past the flag, and a bike
+    // rolling on would drop off it behind the panel.
+    stopWorld(true);
     if (!gameUIControl) return;
     gameUIControl->setInterface(GameState::IN_GAME_CLEARANCE);
     gameUIControl->setEndGameUI(finishTime_, DieNumber, scoreNumber);

@@ -9,13 +9,15 @@
 // scene takes no physics steps until the run goes on, so the bike stands where it was and the replay being
 // recorded has no steps in between. A restart rides the run again from its start: the game scene is loaded
 // again with the same mode, map or course and bike. The finish panel comes up a moment after the finish,
-// the bike coasting on in view.
+// the bike coasting on in view (sooner when it has rolled kFinishRunOut past the flag); under the panel the
+// world stands still.
 //
 // Every reference is checked before it is used (a missing one is an error line and the step is skipped,
 // never a crash); a current bike that is not in the catalogue, or whose template is missing, is logged and
 // "J125" rides instead. A run that cannot start (the map does not load, no bike can be built at all) does
 // not: the menu's map list opens and says why. Without a HUD below it (the bike's and the course's test
 // scenes) it only takes the rider's and the finish flag's reports and runs no game of its own.
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -56,6 +58,9 @@ public:
 
     /// s from the finish to the finish panel: the player sees the bike cross the line and coast on.
     static constexpr float kFinishPanelDelay = 1.2f;
+    /// m past the finish flag the bike rolls at most before the finish panel comes up (sooner than the delay
+    /// at speed): the game's maps have 16 m of ground past the flag.
+    static constexpr float kFinishRunOut = 8.0f;
 
     static inline GameState State = GameState::MAIN_INTERFACE;  ///< 0 at program start, kept across scenes
 
@@ -161,6 +166,7 @@ private:
     void stopWorld(bool stop);
     /// The finish panel, once the moment after the finish is over.
     void showFinishPanel();
+    bool ranOut() const;  ///< the finished bike has rolled kFinishRunOut past the flag
     /// A run's first bike is placed: the run's figures start from zero.
     void runBegins();
     /// The values reportSummary last handed the engine.
@@ -198,6 +204,7 @@ private:
     GameReplays replays_{*this};
     std::string courseCode_;                ///< the rally course being ridden, as its code
     float finishPanelIn_ = -1;              ///< s until the finish panel comes up; < 0: none waiting
+    std::optional<float> finishX_;          ///< world x of the finish flag crossed (none: not known)
     std::string finishTime_;                ///< the finish panel's time, taken at the finish
     GameReplays::FinishLines finishLines_;  ///< the finish panel's record lines, taken at the finish
     RunGuide guide_;  ///< the score, the bar to the finish and the first ride's hint on the HUD

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "bike/MotoControl.h"
 #include "engine/core/Engine.h"
@@ -296,6 +297,31 @@ TEST_F(GameRun, ARallyReviveStandsTwoBehindTheCrashInEitherHalfOfABlock) {
         EXPECT_NEAR(bikeRoot().x, crashX - 2, 1e-4) << "not back at the start";
         EXPECT_NEAR(bikeRoot().y, ground.y + 2, 1e-4);
     }
+}
+
+// A map's ground ends a few metres past its flag: a bike that finishes at speed brings its panel up before
+// it rolls off, and the world stands still under the panel.
+TEST_F(GameRun, AFastFinishBringsThePanelUpBeforeTheGroundEndsAndTheWorldStops) {
+    GameData::Type = GameType::Game_Rally;
+    start();
+    engine->frame(0);
+    hud->rallyButtonFunction();
+    ASSERT_EQ(GameControl::State, GameState::IN_GAME);
+    for (int i = 0; i < 60; ++i) engine->frame(0);
+    std::optional<float> flag = control->scenes->finishX();
+    ASSERT_TRUE(flag);
+    eng::Node* panel = engine->scene().find("Game/Canvas/endGameInUI");
+    control->LeverClearance();
+    engine->frame(0);
+    EXPECT_FALSE(panel->activeSelf()) << "short of the flag's run-out, the panel waits";
+    bike()->node().setPosition({*flag + GameControl::kFinishRunOut + 1, 20, 0});
+    engine->frame(0);
+    engine->frame(0);
+    EXPECT_TRUE(panel->activeSelf()) << "rolled past the run-out, long before the delay";
+    const eng::Vec3 at = bike()->carBody->position();
+    for (int i = 0; i < 120; ++i) engine->frame(0);
+    EXPECT_EQ(bike()->carBody->position().y, at.y) << "the bike does not drop behind the panel";
+    EXPECT_TRUE(engine->scene().stepsPaused());
 }
 
 TEST_F(GameRun, ABikeOutsideTheCatalogueOrWithoutATemplateRidesTheJ125) {
