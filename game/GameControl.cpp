@@ -150,7 +150,11 @@ void GameControl::reportSummary() {
         reported_.type = GameData::Type;
         e.report("mode", GameData::Type == GameType::Game_Rally ? "rally" : "steeplechase");
     }
-    if (all || GameData::MapName != reported_.map) e.report("map", reported_.map = GameData::MapName);
+    // A rally's ground is its generated course, named by its code; a steeplechase's is the map.
+    const bool rally = GameData::Type == GameType::Game_Rally;
+    const std::string& ground = rally ? courseCode_ : GameData::MapName;
+    if ((all || ground != reported_.map) && !ground.empty())
+        e.report(rally ? "course" : "map", reported_.map = ground);
     const auto score = static_cast<int64_t>(scoreNumber);
     if (all || score != reported_.score) e.report("score", reported_.score = score);
     if (all || DieNumber != reported_.revives) e.report("revives", reported_.revives = DieNumber);

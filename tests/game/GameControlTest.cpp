@@ -283,7 +283,7 @@ TEST_F(Control, TheSummaryCarriesTheRun) {
     const eng::Json& r = engine->reportValues();
     EXPECT_EQ(r.get("state")->asString(), "IN_GAME");
     EXPECT_EQ(r.get("mode")->asString(), "rally");
-    EXPECT_EQ(r.get("map")->asString(), GameData::MapName);
+    EXPECT_EQ(r.get("map"), nullptr) << "a rally rides no map";
     EXPECT_EQ(r.get("score")->asInt(), 150);
     EXPECT_EQ(r.get("revives")->asInt(), 1);
     EXPECT_EQ(r.get("gold")->asInt(), 100);

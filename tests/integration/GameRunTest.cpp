@@ -308,6 +308,10 @@ TEST_F(GameRun, AFastFinishBringsThePanelUpBeforeTheGroundEndsAndTheWorldStops) 
     hud->rallyButtonFunction();
     ASSERT_EQ(GameControl::State, GameState::IN_GAME);
     for (int i = 0; i < 60; ++i) engine->frame(0);
+    const eng::Json* course = engine->reportValues().get("course");
+    ASSERT_TRUE(course) << "the summary names the rally's course";
+    EXPECT_EQ(course->asString().size(), 4u) << course->asString();
+    EXPECT_EQ(engine->reportValues().get("map"), nullptr) << "a rally rides no map";
     std::optional<float> flag = control->scenes->finishX();
     ASSERT_TRUE(flag);
     eng::Node* panel = engine->scene().find("Game/Canvas/endGameInUI");
