@@ -365,6 +365,7 @@ void MotoControl::physicsStep() {
         return;
     }
     followBody();
+    ++stepsSinceFrame_;
     float dt = engine().time().fixedDeltaTime();
     if (wheelHJ) {
         jointHJMotor.motorSpeed = finiteOr0(RpmToMotorSpeed(rpmTire));
@@ -426,6 +427,7 @@ void MotoControl::update() {
     currPos = carBody->position().xy();
     if (phy2D) speedP = phy2D->velocity().length() * 3.6f;
     if (!fedSteps()) bodyControl();  // a fed bike's lean is in its steps' input
+    stepsSinceFrame_ = 0;
     lastPos = carBody->position().xy();
     mouseX = 0;
     if (motoAudioSoure) motoAudioSoure->pitch = (rpmEngine + 200) / 9500 * 2.3f + 0.7f;
@@ -438,7 +440,12 @@ void MotoControl::bodyControl() {
     Driver* d = driver.get();
     if (!d) return;
     if (mouseX == 0 && mouseY == 0) {
-        d->LegSuspension(currPos - lastPos);
+        // The body moves only in physics steps, which come at their own rate: a frame without one has
+        // nothing to measure, and a frame after some takes their mean displacement per step. Read per
+        // frame instead, a bike at a steady speed would seem to jolt at every step.
+        if (stepsSinceFrame_ > 0)
+            d->LegSuspension((currPos - lastPos) / static_cast<float>(stepsSinceFrame_),
+                             engine().time().fixedDeltaTime());
         return;
     }
     eng::Vec2 F = d->Control(mouseX * 0.5f, mouseY * 0.5f, true);

@@ -159,6 +159,12 @@ def bike(name):
     hip = (seat[0] + 0.02, seat[1] + 0.02)
     left, right, top, bottom = t["lean"]
     waist, legs, pose = rider(body, hip)
+    # The rider's weight rides on the waist: a collider that touches nothing (a trigger on the "UI" layer,
+    # which meets no other layer) but puts the body's centre of mass where the rider sits, and moves it as
+    # the rider leans.
+    waist.setdefault("children", []).append(node("riderWeight", (0.05, 0.25), [
+        {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": RIDER_DENSITY}],
+        layer="UI"))
     # The frame's collider: low between the wheels, so that an upside-down bike rests on the rider's waist.
     poly = [[rear[0] * 0.75, 0.1 * s], [front[0] * 0.7, 0.1 * s], [front[0] * 0.55, 0.45 * s],
             [rear[0] * 0.8, 0.42 * s]]
@@ -170,11 +176,6 @@ def bike(name):
             node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}, pose],
                  children=[waist, node("vertical", (hip[0], hip[1] + 0.45))] + legs),
             node("center", seat),
-            # The rider's weight: a collider that touches nothing (a trigger on the "UI" layer, which meets no
-            # other layer) but moves the body's centre of mass up and back to where a rider sits.
-            node("riderWeight", (hip[0] + 0.05, hip[1] + 0.25), [
-                {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": RIDER_DENSITY}],
-                layer="UI"),
             exhaust(anchor(body, "exhaustOutlet"), s),
             clods(),
         ], layer="Bike")
