@@ -344,12 +344,11 @@ void MotoControl::useStepInput(const StepInput& in, bool fed) {
         phy2D->addTorque(in.pushTurn * StepInput::kPushUnit, eng::ForceMode2D::Impulse);
     }
     if (!waist) return;
-    // The sensor stands where the waist stands as the input has it (on its grid), so a step fed the same
-    // input meets the same contacts; a bike ridden live keeps its waist where the frames left it.
-    eng::Vec3 exact = waist->localPosition();
+    // The waist stands where the input has it (on its grid of 1/1024 m), live or fed: the sensor then meets
+    // the same contacts and the rider's weight on the waist puts the body's centre of mass in the same place
+    // in a step fed the same input.
     waist->setLocalPosition({in.waistX * StepInput::kWaistUnit, in.waistY * StepInput::kWaistUnit, 0});
     if (WaistScript* s = sensor_.get()) s->update();
-    if (!fed) waist->setLocalPosition(exact);
 }
 
 void MotoControl::physicsStep() {

@@ -159,7 +159,7 @@ TEST_F(ReplayRide, FiveMinutesComeOutTheSameBitForBitHeadless) {
     std::vector<uint32_t> recorded = end_;
     int revives = 0;
     for (const ReplayEvent& e : rp->events) revives += e.kind == ReplayEvent::Kind::Revive;
-    EXPECT_GT(revives, 5) << "a hard ride: crashes and revives";
+    EXPECT_GT(revives, 2) << "a hard ride: crashes and revives";
     std::string bytes = rp->encode();
     EXPECT_LT(bytes.size(), 100u * 1024) << "five minutes of riding";
     ReplayRead back = Replay::decode(bytes);

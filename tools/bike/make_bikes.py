@@ -31,7 +31,7 @@ BIKES = {
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.32, 0.44, 0.57, 0.7],
         curve=[[0, 0.45, 0, 1.4], [0.55, 1.0, 0.4, 0.4], [0.85, 0.98, -0.5, -0.5], [1, 0.8, -1.5, 0]],
         bodyMass=125, forkMass=4, wheelMass=5, spring=8.5, damping=1.4, linearDamping=0.02,
-        powerX=170, powerY=210, lean=(0.26, 0.2, 0.1, 0.17)),
+        powerX=170, powerY=210, lean=(0.26, 0.2, 0.1, 0.17), riderDensity=2.0),
     "Y250": dict(
         WheelSize=7.8, MaxRPM=11000, TorqueMax=600, TorqueRotationalSpeed=8500, BrakeTorque=650,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.36, 0.52, 0.68, 0.82],
@@ -163,7 +163,7 @@ def bike(name):
     # which meets no other layer) but puts the body's centre of mass where the rider sits, and moves it as
     # the rider leans.
     waist.setdefault("children", []).append(node("riderWeight", (0.05, 0.25), [
-        {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": RIDER_DENSITY}],
+        {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": t.get("riderDensity", RIDER_DENSITY)}],
         layer="UI"))
     # The frame's collider: low between the wheels, so that an upside-down bike rests on the rider's waist.
     poly = [[rear[0] * 0.75, 0.1 * s], [front[0] * 0.7, 0.1 * s], [front[0] * 0.55, 0.45 * s],
