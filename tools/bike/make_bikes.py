@@ -76,7 +76,17 @@ def rider(body, hip, lean=-22):
         if not dark:
             waist_parts.append(sprite("torso", R + "torso", (0, 0), 11, 0, lean))
             waist_parts.append(sprite("head", R + "head", rel(neck), 11, 3, lean * 0.4))
-    waist = node("waist", hip, children=waist_parts)
+    # The torso and helmet as one solid outline (the engine takes the hull of up to eight points): it holds an
+    # upside-down bike up on the rider, and its touching the ground is a crash (RiderShell).
+    head_rot = lean * 0.4
+    top, face = anchor(R + "head", "top"), anchor(R + "head", "faceFront")
+    outline = [rot2(p, lean) for p in ((-0.13, 0.0), (0.13, 0.0))]
+    outline += [sub(add(neck, rot2(p, head_rot)), hip) for p in (face, (face[0] - 0.04, top[1] - 0.02), top,
+                                                                   (-0.15, 0.17))]
+    shell = node("riderShell", (0, 0), [
+        {"type": "PolygonCollider2D", "points": [[round(x, 4), round(y, 4)] for x, y in outline], "density": 0},
+        {"type": "RiderShell", "driver": "carBody/rider"}], layer="RiderBody")
+    waist = node("waist", hip, children=waist_parts + [shell])
     w = "carBody/rider/waist/"
     pose = {"type": "RiderPose", "waist": "carBody/rider/waist", "grip": list(grip),
             "ankle": [round(ankle[0], 4), round(ankle[1], 4)], "upperArm": upper, "foreArm": fore,
