@@ -34,15 +34,11 @@ DriveCommand DriveInput::desktop(const eng::Input& in, float frameTime, float ra
     c.leanY = in.getAxis("Mouse Y");
     float s = in.getAxis("Mouse ScrollWheel");
 
-    if (in.getKeyDown("space")) brakeHeld = true;
-    if (in.getKeyUp("space")) brakeHeld = false;
-    if (in.gamepadCount() > 0) {
-        if (in.getKeyDown("gamepad x")) brakeHeld = true;
-        if (in.getKeyUp("gamepad x")) brakeHeld = false;
-    }
-    // A brake key that is up lets the brake go too: its release may have come while a result panel held
-    // the run (no desktop frame sees it then), and the revived bike would ride on with its brakes full on.
-    if (!in.getKey("space") && !(in.gamepadCount() > 0 && in.getKey("gamepad x"))) brakeHeld = false;
+    // Space (or a gamepad's x) held is the brake switch on. It reads the keys as they are now, not their
+    // presses and releases of this frame: a press or a release
+    // may have come while a result panel held the run (no desktop frame sees it then), and the revived bike
+    // would ride on braked with the key up, or unbraked with it held.
+    brakeHeld = in.getKey("space") || (in.gamepadCount() > 0 && in.getKey("gamepad x"));
     brakeLevel = ramp(brakeLevel, brakeHeld, rampTime, frameTime);
 
     float clutch = in.getAxis("clutch") * 3;

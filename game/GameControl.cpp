@@ -274,6 +274,9 @@ void GameControl::RestMoto() {
     replays_.bikeSpawned(m);
     if (cameraFollow) cameraFollow->target.reset(m ? &m->node() : nullptr);
     GGear = 1;
+    // A new bike's desktop brake starts released: the brake key, if it is held now, ramps it on again.
+    windowsBrakeSwitch = false;
+    windowsBrake = 0;
 }
 
 void GameControl::placeMoto(float x, float y, float lift, bool adoptScene) {
