@@ -38,6 +38,15 @@ float groundSlope(eng::PhysicsWorld& world, uint32_t mask, float x, float y) {
     return std::atan2(b->point.y - a->point.y, 1.0f) * eng::kRad2Deg;
 }
 
+/// The slope (deg) of the ground between the points below two wheels at a and b; fallback when either
+/// ray finds no ground.
+float spanSlope(eng::PhysicsWorld& world, uint32_t mask, eng::Vec2 a, eng::Vec2 b, float fallback) {
+    auto ga = world.raycast({a.x, a.y + 2}, {0, -1}, 8, mask);
+    auto gb = world.raycast({b.x, b.y + 2}, {0, -1}, 8, mask);
+    if (!ga || !gb || std::abs(gb->point.x - ga->point.x) < 0.1f) return fallback;
+    return std::atan2(gb->point.y - ga->point.y, gb->point.x - ga->point.x) * eng::kRad2Deg;
+}
+
 }  // namespace
 
 MotoControl* AutoPilot::findBike() {
@@ -105,7 +114,13 @@ AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
     float inertia = m.phy2D->inertia();
     a.rate = m.phy2D->angularVelocity() + (inertia > 0 ? m.pendingTurn() / inertia * eng::kRad2Deg : 0);
     eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
-    a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);
+    // Nose-up against the ground below the two wheels, not the ground under the rear wheel alone: at the
+    // foot of a climb the front wheel is on the rise already while the rear is still on the flat, and a
+    // bike that follows the ground is no wheelie to ease off for (that kept the throttle shut on a 32 deg
+    // rise until the bike stalled and rolled back over).
+    float under = groundSlope(world, ground, rearAt.x, rearAt.y);
+    if (m.FwheelHJ) under = spanSlope(world, ground, rearAt, m.FwheelHJ->node().position().xy(), under);
+    a.rel = a.pitch - under;
     // Where it will land: read only in the air.
     a.slope = a.airborne ? groundSlope(world, ground, body.x + 0.8f, body.y) : 0;
     return a;
