@@ -293,7 +293,10 @@ void GameControl::placeMoto(float x, float y, float lift, bool adoptScene) {
 }
 
 void GameControl::dropMoto() {
-    if (MotoControl* m = motoControl.get()) scene().destroy(&m->node());
+    if (MotoControl* m = motoControl.get()) {
+        m->node().setActive(false);
+        scene().destroy(&m->node());
+    }
     motoControl.reset();
 }
 
