@@ -158,7 +158,10 @@ bool AutoPilot::throttle(const Attitude& a) {
     // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
     // throttle lifts the nose instead.
     bool crest = a.rearDown && (a.rel < -10 || (a.rel < -4 && a.rate < -40));
-    bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40);
+    // A wheelie is also where the nose will be half a second on at the rate it turns up now: a short bike
+    // pulling away in first is over before the pitch itself reads high.
+    bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40) ||
+                   (a.rel > 0 && a.rel + 0.5f * a.rate > wheelieLimit);
     bool easeOff = a.airborne ? airErr > 8 : (wheelie || crest);
     hold("w", !easeOff);
     hold("s", easeOff);
