@@ -24,6 +24,9 @@ namespace {
 constexpr int kKeyCount = 9;
 const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
 
+constexpr float kLookAhead = 0.4f;  // s ahead at which the throttle reads the nose's pitch
+constexpr float kLeanAhead = 0.5f;  // s ahead at which the lean reads it
+
 int keyIndex(const char* key) {
     for (int i = 0; i < kKeyCount; ++i)
         if (std::strcmp(kKeys[i], key) == 0) return i;
@@ -158,10 +161,10 @@ bool AutoPilot::throttle(const Attitude& a) {
     // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
     // throttle lifts the nose instead.
     bool crest = a.rearDown && (a.rel < -10 || (a.rel < -4 && a.rate < -40));
-    // A wheelie is also where the nose will be half a second on at the rate it turns up now: a short bike
-    // pulling away in first is over before the pitch itself reads high.
+    // A wheelie is also where the nose will be a moment on at the rate it turns up now: a short bike pulling
+    // away in first is over before the pitch itself reads high.
     bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40) ||
-                   (a.rel > 0 && a.rel + 0.5f * a.rate > wheelieLimit);
+                   (a.rel > 0 && a.rel + kLookAhead * a.rate > wheelieLimit);
     bool easeOff = a.airborne ? airErr > 8 : (wheelie || crest);
     hold("w", !easeOff);
     hold("s", easeOff);
@@ -179,8 +182,9 @@ void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
     bool act = true;
     if (a.airborne) {
         u = std::clamp(0.025f * err + 0.003f * a.rate, -1.0f, 1.0f);
-    } else if (a.rel > wheelieLimit * 0.7f) {
-        u = 1;
+    } else if (a.rel > wheelieLimit * 0.7f ||
+               (a.rel > 0 && a.rel + kLeanAhead * a.rate > wheelieLimit * 0.7f)) {
+        u = 1;  // against a wheelie, as soon as the nose is seen to rise
     } else if (a.rel < -12) {
         u = -1;
     } else {
