@@ -212,6 +212,11 @@ TEST_F(ReplayRide, AGhostAcrossThePathChangesNothing) {
         ghost->player.reset(control_->motoControl->carBody.get());
         world.flush();
         bodiesWith = world.bodyCount();
+        // A revive brings a new bike: the ghost is held against whichever bike rides now, as the game does.
+        probe_->before = [this, &ghost, stepped = probe_->before] {
+            stepped();
+            if (ghost && control_->motoControl) ghost->player.reset(control_->motoControl->carBody.get());
+        };
     });
     EXPECT_EQ(bodiesWith, bodiesBefore) << "the ghost has no body";
     EXPECT_LT(ghost->currentAlpha(), ghost->alpha) << "it fades where it overlaps the bike";
