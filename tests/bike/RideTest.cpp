@@ -3,6 +3,7 @@
 #include "BikeFixture.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "bike/RideRecord.h"
 
@@ -92,6 +93,9 @@ TEST_P(UpsideDown, TheRiderMeetsTheGroundAndStaysAboveIt) {
         lowest = std::min(lowest, lowestRiderPoint(*m));
         if (GameControl::State == GameState::IN_GAME_DIE && atCrash > 1e8f) atCrash = lowestRiderPoint(*m);
     }
+    std::printf(
+        "%-9s from %4.1f m: lowest rider point %.3f m at the crash, %.3f m at worst, %.3f m at rest\n",
+        d.bike, d.height, atCrash, lowest, lowestRiderPoint(*m));
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);
     EXPECT_GT(atCrash, -0.1f) << "the crash is sensed as the rider meets the ground";
     EXPECT_GT(lowest, -0.15f) << "at the hardest moment of the landing";
