@@ -34,11 +34,11 @@ DriveCommand DriveInput::desktop(const eng::Input& in, float frameTime, float ra
     c.leanY = in.getAxis("Mouse Y");
     float s = in.getAxis("Mouse ScrollWheel");
 
-    if (in.getButtonDown("brake")) brakeHeld = true;
-    if (in.getButtonUp("brake")) brakeHeld = false;
-    // A brake key that is up lets the brake go too: its release may have come while a result panel held
-    // the run (no desktop frame sees it then), and the revived bike would ride on with its brakes full on.
-    if (!in.getButton("brake")) brakeHeld = false;
+    // The brake switch is the brake key (Space or the key the player bound; a gamepad's x) as held now, not
+    // its presses and releases of this frame: a press or a release may have come while a result panel held
+    // the run (no desktop frame sees it then), and the revived bike would ride on braked with the key up, or
+    // unbraked with it held.
+    brakeHeld = in.getButton("brake");
     brakeLevel = ramp(brakeLevel, brakeHeld, rampTime, frameTime);
 
     float clutch = in.getAxis("clutch") * 3;

@@ -118,8 +118,11 @@ eng::Vec2 Driver::Control(float x, float y, bool sw) {
 }
 
 void Driver::LegSuspension(eng::Vec2 direction) {
+    LegSuspension(direction, engine().time().deltaTime());
+}
+
+void Driver::LegSuspension(eng::Vec2 direction, float dt) {
     float m = direction.length();
-    float dt = engine().time().deltaTime();
     float growth = std::clamp(m - lastSpeed, 0.0f, 0.5f);
     float jolt = (dt > 0 ? growth / dt : 0) + 0.001f;
     eng::Vec2 u = m > 0.00001f ? direction / m : eng::Vec2{};

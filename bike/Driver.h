@@ -47,6 +47,9 @@ public:
     eng::Vec2 Control(float x, float y, bool sw);
     /// Jolts the waist from the body's displacement over the last frame.
     void LegSuspension(eng::Vec2 direction);
+    /// The same for a displacement over the given span (s): one physics step, so that frames between two
+    /// steps (where nothing moved) do not read as jolts.
+    void LegSuspension(eng::Vec2 direction, float seconds);
     /// Clamps the waist into the lean region; true when it was inside.
     bool Inspect();
     /// The circle through three points: (centre, radius); radius 0 at p1 for collinear points.

@@ -352,12 +352,11 @@ void MotoControl::useStepInput(const StepInput& in, bool fed) {
         phy2D->addTorque(in.pushTurn * StepInput::kPushUnit, eng::ForceMode2D::Impulse);
     }
     if (!waist) return;
-    // The sensor stands where the waist stands as the input has it (on its grid), so a step fed the same
-    // input meets the same contacts; a bike ridden live keeps its waist where the frames left it.
-    eng::Vec3 exact = waist->localPosition();
+    // The waist stands where the input has it (on its grid of 1/1024 m), live or fed: the sensor then meets
+    // the same contacts and the rider's weight on the waist puts the body's centre of mass in the same place
+    // in a step fed the same input.
     waist->setLocalPosition({in.waistX * StepInput::kWaistUnit, in.waistY * StepInput::kWaistUnit, 0});
     if (WaistScript* s = sensor_.get()) s->update();
-    if (!fed) waist->setLocalPosition(exact);
 }
 
 void MotoControl::physicsStep() {
@@ -373,6 +372,7 @@ void MotoControl::physicsStep() {
         return;
     }
     followBody();
+    ++stepsSinceFrame_;
     float dt = engine().time().fixedDeltaTime();
     if (wheelHJ) {
         jointHJMotor.motorSpeed = finiteOr0(RpmToMotorSpeed(rpmTire));
@@ -441,6 +441,7 @@ void MotoControl::update() {
     currPos = carBody->position().xy();
     if (phy2D) speedP = phy2D->velocity().length() * 3.6f;
     if (!fedSteps()) bodyControl();  // a fed bike's lean is in its steps' input
+    stepsSinceFrame_ = 0;
     lastPos = carBody->position().xy();
     mouseX = 0;
     if (motoAudioSoure) motoAudioSoure->pitch = (rpmEngine + 200) / 9500 * 2.3f + 0.7f;
@@ -453,7 +454,12 @@ void MotoControl::bodyControl() {
     Driver* d = driver.get();
     if (!d) return;
     if (mouseX == 0 && mouseY == 0) {
-        d->LegSuspension(currPos - lastPos);
+        // The body moves only in physics steps, which come at their own rate: a frame without one has
+        // nothing to measure, and a frame after some takes their mean displacement per step. Read per
+        // frame instead, a bike at a steady speed would seem to jolt at every step.
+        if (stepsSinceFrame_ > 0)
+            d->LegSuspension((currPos - lastPos) / static_cast<float>(stepsSinceFrame_),
+                             engine().time().fixedDeltaTime());
         return;
     }
     eng::Vec2 F = d->Control(mouseX * 0.5f, mouseY * 0.5f, true);

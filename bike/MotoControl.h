@@ -225,6 +225,8 @@ private:
     std::vector<std::pair<eng::Node*, eng::Vec3>> followKeep_;  // followBody's children and where they stand
     EngineModel model_;      // loadModel's; kept so that a step copies into its storage
     eng::Vec2 pushImpulse_;  // N·s, the lean's push on the body since the last step, at its centre of mass
-    float pushTurn_ = 0;     // N·m·s, its angular impulse (and the lean's torque over the next step)
+    int stepsSinceFrame_ =
+        0;                // physics steps of a run since the last frame step: the body moved only in them
+    float pushTurn_ = 0;  // N·m·s, its angular impulse (and the lean's torque over the next step)
     eng::Ref<WaistScript> sensor_;  // the waist sensor, placed at each step
 };

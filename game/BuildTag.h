@@ -13,9 +13,9 @@
 namespace BuildTag {
 
 /// The revision of the ride code: the bike's steps, the rider and the course, as a replay meets them.
-constexpr int kRideRevision = 2;
+constexpr int kRideRevision = 3;
 
-/// This build's tag ("x86_64 Box2D 2.4.0 glibc 2.36 ride 2").
+/// This build's tag ("x86_64 Box2D 2.4.0 glibc 2.36 ride 3").
 std::string current();
 
 }  // namespace BuildTag

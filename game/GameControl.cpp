@@ -321,6 +321,9 @@ void GameControl::RestMoto() {
     replays_.bikeSpawned(m);
     if (cameraFollow) cameraFollow->target.reset(m ? &m->node() : nullptr);
     GGear = 1;
+    // A new bike's desktop brake starts released: the brake key, if it is held now, ramps it on again.
+    windowsBrakeSwitch = false;
+    windowsBrake = 0;
 }
 
 void GameControl::placeMoto(float x, float y, float lift, bool adoptScene) {
@@ -337,7 +340,10 @@ void GameControl::placeMoto(float x, float y, float lift, bool adoptScene) {
 }
 
 void GameControl::dropMoto() {
-    if (MotoControl* m = motoControl.get()) scene().destroy(&m->node());
+    if (MotoControl* m = motoControl.get()) {
+        m->node().setActive(false);
+        scene().destroy(&m->node());
+    }
     motoControl.reset();
 }
 

@@ -25,6 +25,9 @@ namespace {
 constexpr int kKeyCount = 9;
 const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "space", "up", "down"};
 
+constexpr float kLookAhead = 0.4f;  // s ahead at which the throttle reads the nose's pitch
+constexpr float kLeanAhead = 0.5f;  // s ahead at which the lean reads it
+
 int keyIndex(const char* key) {
     for (int i = 0; i < kKeyCount; ++i)
         if (std::strcmp(kKeys[i], key) == 0) return i;
@@ -37,6 +40,15 @@ float groundSlope(eng::PhysicsWorld& world, uint32_t mask, float x, float y) {
     auto b = world.raycast({x + 0.5f, y + 2}, {0, -1}, 8, mask);
     if (!a || !b) return 0;
     return std::atan2(b->point.y - a->point.y, 1.0f) * eng::kRad2Deg;
+}
+
+/// The slope (deg) of the ground between the points below two wheels at a and b; fallback when either
+/// ray finds no ground.
+float spanSlope(eng::PhysicsWorld& world, uint32_t mask, eng::Vec2 a, eng::Vec2 b, float fallback) {
+    auto ga = world.raycast({a.x, a.y + 2}, {0, -1}, 8, mask);
+    auto gb = world.raycast({b.x, b.y + 2}, {0, -1}, 8, mask);
+    if (!ga || !gb || std::abs(gb->point.x - ga->point.x) < 0.1f) return fallback;
+    return std::atan2(gb->point.y - ga->point.y, gb->point.x - ga->point.x) * eng::kRad2Deg;
 }
 
 }  // namespace
@@ -106,7 +118,13 @@ AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
     float inertia = m.phy2D->inertia();
     a.rate = m.phy2D->angularVelocity() + (inertia > 0 ? m.pendingTurn() / inertia * eng::kRad2Deg : 0);
     eng::Vec2 rearAt = m.wheelHJ ? m.wheelHJ->node().position().xy() : body;
-    a.rel = a.pitch - groundSlope(world, ground, rearAt.x, rearAt.y);
+    // Nose-up against the ground below the two wheels, not the ground under the rear wheel alone: at the
+    // foot of a climb the front wheel is on the rise already while the rear is still on the flat, and a
+    // bike that follows the ground is no wheelie to ease off for (that kept the throttle shut on a 32 deg
+    // rise until the bike stalled and rolled back over).
+    float under = groundSlope(world, ground, rearAt.x, rearAt.y);
+    if (m.FwheelHJ) under = spanSlope(world, ground, rearAt, m.FwheelHJ->node().position().xy(), under);
+    a.rel = a.pitch - under;
     // Where it will land: read only in the air.
     a.slope = a.airborne ? groundSlope(world, ground, body.x + 0.8f, body.y) : 0;
     return a;
@@ -144,7 +162,10 @@ bool AutoPilot::throttle(const Attitude& a) {
     // Over a crest with the rear still driving, the front is let down gently; with the rear in the air the
     // throttle lifts the nose instead.
     bool crest = a.rearDown && (a.rel < -10 || (a.rel < -4 && a.rate < -40));
-    bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40);
+    // A wheelie is also where the nose will be a moment on at the rate it turns up now: a short bike pulling
+    // away in first is over before the pitch itself reads high.
+    bool wheelie = a.rel > wheelieLimit || (a.rel > wheelieLimit * 0.6f && a.rate > 40) ||
+                   (a.rel > 0 && a.rel + kLookAhead * a.rate > wheelieLimit);
     bool easeOff = a.airborne ? airErr > 8 : (wheelie || crest);
     hold("w", !easeOff);
     hold("s", easeOff);
@@ -162,8 +183,9 @@ void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
     bool act = true;
     if (a.airborne) {
         u = std::clamp(0.025f * err + 0.003f * a.rate, -1.0f, 1.0f);
-    } else if (a.rel > wheelieLimit * 0.7f) {
-        u = 1;
+    } else if (a.rel > wheelieLimit * 0.7f ||
+               (a.rel > 0 && a.rel + kLeanAhead * a.rate > wheelieLimit * 0.7f)) {
+        u = 1;  // against a wheelie, as soon as the nose is seen to rise
     } else if (a.rel < -12) {
         u = -1;
     } else {

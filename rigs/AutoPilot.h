@@ -21,7 +21,7 @@ class AutoPilot : public eng::Component {
 public:
     float shiftUpAt = 0.86f;   ///< fraction of MaxRPM at which it shifts up
     float shiftDownAt = 0.4f;  ///< fraction of MaxRPM below which it shifts down
-    float wheelieLimit = 18;   ///< deg of nose-up pitch (relative to the ground) where it eases off
+    float wheelieLimit = 12;   ///< deg of nose-up pitch (relative to the ground) where it eases off
     int maxRevives = 20;       ///< revives it asks for in one scene; then it leaves the crash panel alone
     std::string reviveButton = "Game/Canvas/dieGameInUI/revive";  ///< the button it taps after a crash
 
@@ -46,7 +46,7 @@ private:
         float pitch = 0;         ///< the body's nose-up tilt, -180..180
         float rate = 0;          ///< its turning speed
         float slope = 0;         ///< the ground's slope a little ahead (where it lands)
-        float rel = 0;           ///< nose-up against the ground under the rear wheel
+        float rel = 0;           ///< nose-up against the ground below the wheels
     };
     MotoControl* findBike();
     Attitude look(const MotoControl& m);

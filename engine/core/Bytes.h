@@ -39,7 +39,10 @@ private:
 
 class ByteReader {
 public:
+    /// Reads the bytes in place: they must outlive the reader.
     explicit ByteReader(std::string_view bytes) : in_(bytes) {}
+    /// A temporary string would be gone before the first read: refused.
+    explicit ByteReader(std::string&&) = delete;
 
     uint8_t u8();
     uint16_t u16();

@@ -5,7 +5,9 @@
 // Its collision filter comes from its object's layer and the project's layer matrix (Config/layers).
 // A trigger never collides: touching it is a trigger event for both sides, never a collision.
 // The shape is built from the object's world transform (position, rotation and scale) relative to its body;
-// after changing the shape fields at run time call rebuild() (EdgeCollider2D::setPoints does).
+// after changing the shape fields at run time call rebuild() (EdgeCollider2D::setPoints does). A collider on
+// a child object that code moves within its body (a rider's weight that leans with the rider) is rebuilt at
+// the next step, and the body's mass data (its centre of mass and inertia) follow it.
 //
 // Values that are not finite, lie beyond ±1e6 m, sizes and radii not above 0 or beyond 1e5 m, densities
 // beyond 0..1e6 kg/m² and shapes without area are refused: one error line names the object and the field,
@@ -82,7 +84,8 @@ private:
     std::vector<b2Fixture*> fixtures_;
     uint64_t syncedVersion_ = 0;
     int builtLayer_ = -1;
-    Vec3 builtScale_;  // the object's world scale when the shape was built
+    Vec3 builtScale_;           // the object's world scale when the shape was built
+    float builtPlace_[6] = {};  // the object's frame in its body's frame when built (axes and origin, m)
     bool dirty_ = false;
     bool propagate_ = false;  // edges: tell the neighbouring chains to refresh their ghost vertices
 };

@@ -3,6 +3,7 @@
 #include "BikeFixture.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "bike/RideRecord.h"
 
@@ -47,6 +48,64 @@ TEST_F(BikeTest, ABikeDroppedUpsideDownCrashes) {
     EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);
     EXPECT_TRUE(cap.contains("已经触碰--------------------"));
 }
+
+namespace {
+
+/// The lowest world height of the rider's head and torso: the helmet's top (0.33 m beyond the neck) and
+/// the torso's hip and neck ends.
+float lowestRiderPoint(MotoControl& m) {
+    float low = 1e9f;
+    eng::Node* waist = m.driver ? m.driver->waist.get() : nullptr;
+    if (!waist) return low;
+    struct Point {
+        const char* part;
+        eng::Vec3 at;  // m, in the part's frame
+    };
+    for (Point p : {Point{"head", {0, 0, 0}}, Point{"head", {0.01f, 0.33f, 0}}, Point{"torso", {0, 0, 0}},
+                    Point{"torso", {0.035f, 0.5f, 0}}}) {
+        if (eng::Node* n = waist->find(p.part)) low = std::min(low, n->transformPoint(p.at).y);
+    }
+    return low;
+}
+
+}  // namespace
+
+struct UpsideDownDrop {
+    const char* bike;
+    float height;  // m above the ground of the bike's root
+};
+
+class UpsideDown : public BikeTest, public ::testing::WithParamInterface<UpsideDownDrop> {};
+
+TEST_P(UpsideDown, TheRiderMeetsTheGroundAndStaysAboveIt) {
+    // Dropped on its back: the rider's head and torso meet the grass, end the run and hold the bike up; they
+    // never sink into the ground, however hard it lands.
+    const UpsideDownDrop d = GetParam();
+    ground();
+    MotoControl* m = spawn(d.bike, {0, d.height});
+    ASSERT_TRUE(m);
+    m->node().setEulerAngles({0, 0, 180});
+    ASSERT_TRUE(m->InitFunction(*game_));
+    GameControl::State = GameState::IN_GAME;
+    float lowest = 1e9f, atCrash = 1e9f;
+    for (int i = 0; i < 150; ++i) {  // 3 s
+        frames(1);
+        lowest = std::min(lowest, lowestRiderPoint(*m));
+        if (GameControl::State == GameState::IN_GAME_DIE && atCrash > 1e8f) atCrash = lowestRiderPoint(*m);
+    }
+    std::printf(
+        "%-9s from %4.1f m: lowest rider point %.3f m at the crash, %.3f m at worst, %.3f m at rest\n",
+        d.bike, d.height, atCrash, lowest, lowestRiderPoint(*m));
+    EXPECT_EQ(GameControl::State, GameState::IN_GAME_DIE);
+    EXPECT_GT(atCrash, -0.1f) << "the crash is sensed as the rider meets the ground";
+    EXPECT_GT(lowest, -0.15f) << "at the hardest moment of the landing";
+    EXPECT_GT(lowestRiderPoint(*m), -0.05f) << "at rest on its back";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBike, UpsideDown,
+                         ::testing::Values(UpsideDownDrop{"J125", 2.5f}, UpsideDownDrop{"miniY110", 2.5f},
+                                           UpsideDownDrop{"Y250", 2.5f}, UpsideDownDrop{"J125", 8},
+                                           UpsideDownDrop{"Y250", 8}));
 
 TEST_F(BikeTest, ABikeStandingOnItsWheelsDoesNotCrash) {
     ground();

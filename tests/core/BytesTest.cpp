@@ -94,10 +94,13 @@ TEST(Bytes, AReaderStopsAtItsEndAndStaysFailed) {
     EXPECT_EQ(r2.str(10), "");
     EXPECT_FALSE(r2.ok());
     // Eleven continuation bytes, or a tenth byte with bits past the 64th, are no number.
-    eng::ByteReader r3(std::string(11, '\x80'));
+    // The reader only views its bytes: they live in named strings for as long as it reads.
+    const std::string elevenMore(11, '\x80');
+    eng::ByteReader r3(elevenMore);
     r3.varint();
     EXPECT_FALSE(r3.ok());
-    eng::ByteReader r4(std::string(9, '\xFF') + "\x02");
+    const std::string pastBit64 = std::string(9, '\xFF') + "\x02";
+    eng::ByteReader r4(pastBit64);
     r4.varint();
     EXPECT_FALSE(r4.ok());
 }

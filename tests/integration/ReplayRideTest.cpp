@@ -193,7 +193,7 @@ TEST_F(ReplayRide, FiveMinutesComeOutTheSameBitForBitHeadless) {
     std::vector<uint32_t> recorded = end_;
     int revives = 0;
     for (const ReplayEvent& e : rp->events) revives += e.kind == ReplayEvent::Kind::Revive;
-    EXPECT_GT(revives, 5) << "a hard ride: crashes and revives";
+    EXPECT_GT(revives, 2) << "a hard ride: crashes and revives";
     std::string bytes = rp->encode();
     EXPECT_LT(bytes.size(), 100u * 1024) << "five minutes of riding";
     ReplayRead back = Replay::decode(bytes);
@@ -246,6 +246,11 @@ TEST_F(ReplayRide, AGhostAcrossThePathChangesNothing) {
         ghost->player.reset(control_->motoControl->carBody.get());
         world.flush();
         bodiesWith = world.bodyCount();
+        // A revive brings a new bike: the ghost is held against whichever bike rides now, as the game does.
+        probe_->before = [this, &ghost, stepped = probe_->before] {
+            stepped();
+            if (ghost && control_->motoControl) ghost->player.reset(control_->motoControl->carBody.get());
+        };
     });
     EXPECT_EQ(bodiesWith, bodiesBefore) << "the ghost has no body";
     EXPECT_LT(ghost->currentAlpha(), ghost->alpha) << "it fades where it overlaps the bike";

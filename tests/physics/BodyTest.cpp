@@ -128,5 +128,35 @@ TEST_F(PhysicsTest, ABodyKnowsWhetherItTouchesTheLayersAsked) {
     EXPECT_FALSE(ball1->touchesLayers(terrain)) << "switched off";
 }
 
+TEST_F(PhysicsTest, AWeightMovedWithinItsBodyMovesTheCentreOfMass) {
+    // A body of fixed mass whose weight sits on a child object (a rider leaning on a bike): moving the child
+    // within the body carries the centre of mass along, and gravity then turns a body resting on a pivot.
+    eng::RigidBody2D* rb = box("frame", {0, 5}, {2, 0.2f});
+    rb->mass = 100;
+    rb->gravityScale = 0;
+    eng::Node* weight = node("weight", {0, 5});
+    weight->setParent(&rb->node());
+    auto* w = weight->addComponent<eng::BoxCollider2D>();
+    w->size = {0.2f, 0.2f};
+    w->density = 50;  // 2 kg/m² on 0.04 m² against the frame's 0.4 kg: most of the weight
+    w->isTrigger = true;
+    run(0.1f);
+    EXPECT_NEAR(rb->worldCenterOfMass().x, 0, 1e-3f);
+    EXPECT_NEAR(rb->currentMass(), 100, 1e-3f);
+    float inertia = rb->inertia();
+
+    weight->setLocalPosition({-0.8f, 0, 0});
+    run(0.05f);
+    float share = 2.0f / 2.4f;
+    EXPECT_NEAR(rb->worldCenterOfMass().x, -0.8f * share, 1e-3f);
+    EXPECT_NEAR(rb->currentMass(), 100, 1e-3f);
+    EXPECT_GT(rb->inertia(), inertia);             // the weight now sits off the frame's middle
+    EXPECT_NEAR(rb->angularVelocity(), 0, 1e-3f);  // a shift of weight alone turns nothing
+
+    weight->setLocalPosition({0.5f, 0, 0});
+    run(0.05f);
+    EXPECT_NEAR(rb->worldCenterOfMass().x, 0.5f * share, 1e-3f);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -31,7 +31,7 @@ BIKES = {
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.32, 0.44, 0.57, 0.7],
         curve=[[0, 0.45, 0, 1.4], [0.55, 1.0, 0.4, 0.4], [0.85, 0.98, -0.5, -0.5], [1, 0.8, -1.5, 0]],
         bodyMass=125, forkMass=4, wheelMass=5, spring=8.5, damping=1.4, linearDamping=0.02,
-        powerX=170, powerY=210, lean=(0.26, 0.2, 0.1, 0.17)),
+        powerX=170, powerY=210, lean=(0.26, 0.2, 0.1, 0.17), riderDensity=2.0),
     "Y250": dict(
         WheelSize=7.8, MaxRPM=11000, TorqueMax=600, TorqueRotationalSpeed=8500, BrakeTorque=650,
         CTR=0.2, ClutchTR=0.5, GearRatios=[0.2, 0.36, 0.52, 0.68, 0.82],
@@ -76,7 +76,17 @@ def rider(body, hip, lean=-22):
         if not dark:
             waist_parts.append(sprite("torso", R + "torso", (0, 0), 11, 0, lean))
             waist_parts.append(sprite("head", R + "head", rel(neck), 11, 3, lean * 0.4))
-    waist = node("waist", hip, children=waist_parts)
+    # The torso and helmet as one solid outline (the engine takes the hull of up to eight points): it holds an
+    # upside-down bike up on the rider, and its touching the ground is a crash (RiderShell).
+    head_rot = lean * 0.4
+    top, face = anchor(R + "head", "top"), anchor(R + "head", "faceFront")
+    outline = [rot2(p, lean) for p in ((-0.13, 0.0), (0.13, 0.0))]
+    outline += [sub(add(neck, rot2(p, head_rot)), hip) for p in (face, (face[0] - 0.04, top[1] - 0.02), top,
+                                                                   (-0.15, 0.17))]
+    shell = node("riderShell", (0, 0), [
+        {"type": "PolygonCollider2D", "points": [[round(x, 4), round(y, 4)] for x, y in outline], "density": 0},
+        {"type": "RiderShell", "driver": "carBody/rider"}], layer="RiderBody")
+    waist = node("waist", hip, children=waist_parts + [shell])
     w = "carBody/rider/waist/"
     pose = {"type": "RiderPose", "waist": "carBody/rider/waist", "grip": list(grip),
             "ankle": [round(ankle[0], 4), round(ankle[1], 4)], "upperArm": upper, "foreArm": fore,
@@ -161,6 +171,12 @@ def bike(name):
     hip = (seat[0] + 0.02, seat[1] + 0.02)
     left, right, top, bottom = t["lean"]
     waist, legs, pose = rider(body, hip)
+    # The rider's weight rides on the waist: a collider that touches nothing (a trigger on the "UI" layer,
+    # which meets no other layer) but puts the body's centre of mass where the rider sits, and moves it as
+    # the rider leans.
+    waist.setdefault("children", []).append(node("riderWeight", (0.05, 0.25), [
+        {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": t.get("riderDensity", RIDER_DENSITY)}],
+        layer="UI"))
     # The frame's collider: low between the wheels, so that an upside-down bike rests on the rider's waist.
     poly = [[rear[0] * 0.75, 0.1 * s], [front[0] * 0.7, 0.1 * s], [front[0] * 0.55, 0.45 * s],
             [rear[0] * 0.8, 0.42 * s]]
@@ -172,11 +188,6 @@ def bike(name):
             node("rider", (0, 0), [{"type": "Driver", "powerX": t["powerX"], "powerY": t["powerY"]}, pose],
                  children=[waist, node("vertical", (hip[0], hip[1] + 0.45))] + legs),
             node("center", seat),
-            # The rider's weight: a collider that touches nothing (a trigger on the "UI" layer, which meets no
-            # other layer) but moves the body's centre of mass up and back to where a rider sits.
-            node("riderWeight", (hip[0] + 0.05, hip[1] + 0.25), [
-                {"type": "BoxCollider2D", "size": [0.3, 0.5], "isTrigger": True, "density": RIDER_DENSITY}],
-                layer="UI"),
             exhaust(anchor(body, "exhaustOutlet"), s),
             clods(),
         ], layer="Bike")

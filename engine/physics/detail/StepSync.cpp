@@ -84,7 +84,12 @@ void StepSync::syncCollider(Collider2D& c) {
         c.builtLayer_ = std::clamp(n.layer(), 0, LayerTable::kCount - 1);
         for (b2Fixture* f : c.fixtures_) f->Refilter();
     }
-    if (!c.ownBody_) return;
+    if (!c.ownBody_) {
+        // A rider's weight leaned by code moves the body's centre of mass with it.
+        if (n.transformVersion() != c.syncedVersion_ && WorldBuilder::movedInBody(c))
+            builder_.markDirty(c, false);
+        return;
+    }
     const uint64_t v = n.transformVersion();
     if (v == c.syncedVersion_) return;
     const Vec3 p = n.position();

@@ -370,13 +370,8 @@ void WorldBuilder::buildCollider(Collider2D& c) {
     sink.collider = &c;
     sink.body = body;
     sink.out = &c.fixtures_;
-    auto toBody = [&](float x, float y) {
-        Vec3 w = n.transformPoint({x + c.offset.x, y + c.offset.y, 0});
-        return body->GetLocalPoint({w.x, w.y});
-    };
-    b2Vec2 o = toBody(0, 0), ex = toBody(1, 0) - o, ey = toBody(0, 1) - o;
-    float m[6] = {ex.x, ex.y, ey.x, ey.y, o.x, o.y};
-    std::copy(m, m + 6, sink.m);
+    placeInBody(c, *body, sink.m);
+    std::copy(sink.m, sink.m + 6, c.builtPlace_);
     const PhysicsMaterial2D* mat = c.material();
     sink.def.friction = mat ? mat->friction : 0.4f;
     sink.def.restitution = mat ? mat->bounciness : 0.0f;
@@ -396,6 +391,28 @@ void WorldBuilder::buildCollider(Collider2D& c) {
     c.syncedVersion_ = n.transformVersion();
     c.builtScale_ = n.lossyScale();
     if (c.ownBody_) wakeTouching(c.ownBody_);
+}
+
+void WorldBuilder::placeInBody(const Collider2D& c, const b2Body& body, float m[6]) {
+    const Node& n = c.node();
+    auto toBody = [&](float x, float y) {
+        Vec3 w = n.transformPoint({x + c.offset.x, y + c.offset.y, 0});
+        return body.GetLocalPoint({w.x, w.y});
+    };
+    b2Vec2 o = toBody(0, 0), ex = toBody(1, 0) - o, ey = toBody(0, 1) - o;
+    const float v[6] = {ex.x, ex.y, ey.x, ey.y, o.x, o.y};
+    std::copy(v, v + 6, m);
+}
+
+bool WorldBuilder::movedInBody(const Collider2D& c) {
+    RigidBody2D* rb = c.rigidbody_;
+    if (!rb || !rb->body_ || &rb->node() == &c.node()) return false;
+    float m[6];
+    placeInBody(c, *rb->body_, m);
+    constexpr float kTolerance = 1e-4f;  // m (and its share of a unit axis): above the transforms' rounding
+    for (int i = 0; i < 6; ++i)
+        if (std::abs(m[i] - c.builtPlace_[i]) > kTolerance) return true;
+    return false;
 }
 
 void WorldBuilder::destroyFixtures(Collider2D& c) {

@@ -82,6 +82,11 @@ public:
     static void checkSettings(FieldCheck& check, const RigidBody2D& rb);
     /// The body angle (rad) closest to `current` that shows the object's z angle (deg): keeps whole turns.
     static float accumulatedAngle(float current, float objectDeg);
+    /// The collider object's frame in the body's frame: x axis, y axis and origin (m), offset included.
+    static void placeInBody(const Collider2D& c, const b2Body& body, float m[6]);
+    /// True when code moved a collider that rides on a body (on a child object) within that body since its
+    /// shape was built.
+    static bool movedInBody(const Collider2D& c);
 
 private:
     void markSubtreeDirty(Node& root);
