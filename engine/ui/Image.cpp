@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +36,17 @@ void Image::populate(DrawList& list, const DrawState& base, const Camera&) {
         } else {
             r.height *= f;
             uv.w = uv.y + (uv.w - uv.y) * f;
+        }
+    }
+    if (repeatSideways && sprite && type == Type::Simple && r.height > 0) {
+        const Vec2 size = sprite->size();
+        // As many widths of the sprite as the rect holds at the sprite's own aspect, about its middle (the
+        // sprite's own shape, to rounding, is left as it is).
+        const float widths = size.x > 0 && size.y > 0 ? (r.width / r.height) / (size.x / size.y) : 1;
+        if (std::abs(widths - 1) > 1e-4f) {
+            const float mid = (uv.x + uv.z) * 0.5f, half = (uv.z - uv.x) * 0.5f * widths;
+            uv.x = mid - half;
+            uv.z = mid + half;
         }
     }
     DrawState st = base;

@@ -1,6 +1,8 @@
 #pragma once
 // A UI picture filling its RectTransform's rect: Simple draws the whole sprite stretched over the rect,
-// Filled draws the part fillAmount (0..1) of it, from the left (or bottom, for Vertical).
+// Filled draws the part fillAmount (0..1) of it, from the left (or bottom, for Vertical). A Simple image that
+// repeats sideways keeps its sprite's aspect in a rect of another shape: a texture that wraps shows more (or
+// less) of itself, about its middle, instead of being stretched (a backdrop on a screen wider than 16:9).
 #include <memory>
 
 #include "engine/core/Fields.h"
@@ -17,7 +19,8 @@ public:
     std::shared_ptr<Sprite> sprite;  ///< nullptr: a plain rectangle of `color`
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1;  ///< 0..1, Filled only
+    float fillAmount = 1;         ///< 0..1, Filled only
+    bool repeatSideways = false;  ///< Simple only: the sprite's aspect kept, its texture repeated sideways
 
     /// The material the image draws with: the assigned one, or (made on first call) its own copy of the
     /// default UI material, so setting parameters on it always shows.
@@ -34,6 +37,7 @@ public:
         f("type", &Image::type);
         f("fillMethod", &Image::fillMethod);
         f("fillAmount", &Image::fillAmount);
+        f("repeatSideways", &Image::repeatSideways);
     }
 };
 

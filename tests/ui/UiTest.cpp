@@ -3,11 +3,16 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -270,6 +275,33 @@ TEST_F(Ui, AnchorsStretchAndPlaceChildren) {
     EXPECT_FLOAT_EQ(corners[0].y, -100);
     EXPECT_FLOAT_EQ(corners[2].x, 190);
     EXPECT_FLOAT_EQ(corners[0].z, 90);  // 100 in front of the camera at z -10
+}
+
+TEST_F(Ui, ARepeatingImageKeepsItsSpritesAspectAboutItsMiddle) {
+    // A 16:9 backdrop on screens wider, as wide and narrower: the texture's u range grows with the rect.
+    auto* n = e.scene().createNode("backdrop", &canvas->node());
+    auto* rt = n->addComponent<eng::RectTransform>();
+    auto* image = n->addComponent<eng::Image>();
+    image->sprite = eng::Sprite::create(eng::Texture::solid(16, 9, {1, 1, 1, 1}));
+    const eng::Camera& camera = *cam;
+    auto us = [&](float width, bool repeat) {
+        rt->sizeDelta = {width, 270};
+        image->repeatSideways = repeat;
+        canvas->layout();
+        eng::DrawList list;
+        image->populate(list, {}, camera);
+        float lo = 1e9f, hi = -1e9f;
+        for (const eng::Vertex& v : list.vertices()) lo = std::min(lo, v.u), hi = std::max(hi, v.u);
+        return std::pair{lo, hi};
+    };
+    EXPECT_EQ(us(480, true), (std::pair{0.0f, 1.0f})) << "16:9: the sprite as it is, to the bit";
+    EXPECT_EQ(us(585, false), (std::pair{0.0f, 1.0f})) << "stretched when it does not repeat";
+    auto [phoneLo, phoneHi] = us(585, true);  // 19.5:9 as a phone
+    EXPECT_NEAR(phoneLo, -0.109375f, 1e-5f);
+    EXPECT_NEAR(phoneHi, 1.109375f, 1e-5f);
+    auto [oldLo, oldHi] = us(360, true);  // 4:3
+    EXPECT_NEAR(oldLo, 0.125f, 1e-5f);
+    EXPECT_NEAR(oldHi, 0.875f, 1e-5f);
 }
 
 TEST_F(Ui, SliderFollowsAPointerDrag) {

@@ -117,9 +117,20 @@ def canvas(children, name="Canvas"):
     return node(name, (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}], children)
 
 
-def cover():
-    """The full-screen dark cover under a panel."""
-    return image("mask", art.PANEL + "cover", (960, 540), sz=[1920, 1080])
+def cover(reach=0):
+    """The full-screen dark cover under a panel; reach: canvas units it reaches beyond each side of a
+    1920-wide parent (for a panel centred on a screen wider than 16:9)."""
+    return image("mask", art.PANEL + "cover", (960, 540), sz=[1920 + 2 * reach, 1080])
+
+
+def backdrop_layer(name, path, mat):
+    """A backdrop layer of a 1920-wide picture placed as on the 1920 x 1080 canvas, stretched to its parent's
+    width: on a wider screen its picture keeps its aspect and repeats sideways, except the sky's, which is
+    drawn wider instead (its one sun is not shown twice)."""
+    w, h = art.size(path)
+    assert w == 1920, path
+    return node(name, (0, 0), [rect((0, 540), [0, h], art.pivot(path), (0, 0), (1, 0)),
+                               {"type": "Image", "sprite": path, "material": mat, "repeatSideways": name != "Sky"}])
 
 
 # --- backdrops ----------------------------------------------------------------------------------------------
@@ -146,7 +157,7 @@ def menu_backdrop():
     for name in ("Sky", "BG_Decor", "middle_Deccor", "foreGround", "ground"):
         path = "Background/menu/" + name
         mat = material("menu_" + name, "Shaders/Backdrop", {"_Texture2D": path, "_Vector2": [0, 0, 0, 0]})
-        kids.append(image(name, path, (960, 540), mat=mat))
+        kids.append(backdrop_layer(name, path, mat))
     comp = {"type": "MainInterface", "ground": "Canvas/MenuBackdrop/ground",
             "foreGround": "Canvas/MenuBackdrop/foreGround", "middle_Deccor": "Canvas/MenuBackdrop/middle_Deccor",
             "BG_Decor": "Canvas/MenuBackdrop/BG_Decor", "Sky": "Canvas/MenuBackdrop/Sky", "scale": 0.05}

@@ -30,6 +30,31 @@ ROW = [0.09, 0.07, 0.05, 0.55]
 FULL = dict(sz=[0, 0], piv=(0.5, 0.5), amin=(0, 0))
 
 
+def screen(name, components=(), children=(), active=True):
+    """A screen of the menu, filling the canvas, which is wider than 1920 on a screen wider than 16:9: what is
+    placed on the 1920 x 1080 layout from its left edge keeps its place about the middle instead (the
+    backdrop and whatever fills the screen stretch to its width; the panels' covers reach past the sides)."""
+    def centre(kids):
+        for kid in kids:
+            rt = next((c for c in kid.get("components", []) if c.get("type") == "RectTransform"), None)
+            if not rt:
+                continue
+            if rt["anchorMin"] == rt["anchorMax"] and rt["anchorMin"][0] == 0:
+                rt["anchorMin"] = rt["anchorMax"] = [0.5, rt["anchorMin"][1]]
+                rt["anchoredPosition"] = [round(rt["anchoredPosition"][0] - 960, 2), rt["anchoredPosition"][1]]
+            elif rt["anchorMin"] == [0, 0] and rt["anchorMax"] == [1, 1]:
+                centre(kid.get("children", []))  # a group filling the screen: its elements alike
+    centre(children)
+    return full(name, components, children, active)
+
+
+def cover():
+    return g.cover(reach=REACH)
+
+
+REACH = 1000  # canvas units a panel's cover reaches past each side of its screen: up to 3920 x 1080
+
+
 def full(name, components=(), children=(), active=True):
     """An element filling its parent's rectangle."""
     n = g.node(name, (0, 0), [g.rect((0, 0), [0, 0], (0.5, 0.5), (0, 0), (1, 1))] + list(components), children)
@@ -103,7 +128,7 @@ def backdrop_copy():
     kids = []
     for name in ("Sky", "BG_Decor", "middle_Deccor", "foreGround", "ground"):
         path = "Background/menu/" + name
-        kids.append(g.image(name, path, (960, 540), mat="Materials/Gallery/menu_" + name))
+        kids.append(g.backdrop_layer(name, path, "Materials/Gallery/menu_" + name))
     return clickable(full("cover", [{"type": "Image", "color": [1, 1, 1, 0]}], kids))
 
 
@@ -141,7 +166,7 @@ def main_menu():
             gold_balance("gold")]
     # The title and the buttons are still over the scrolling backdrop: drawn once into a picture, and again
     # only when one of them changes (a pressed button, the gold balance).
-    return full("mainInterface", [{"type": "StaticGroup", "live": []}], children=kids)
+    return screen("mainInterface", [{"type": "StaticGroup", "live": []}], children=kids)
 
 
 def neighbour(name, path, pos, s, arrow, arrow_at, binding, with_name=None):
@@ -184,7 +209,7 @@ def map_list():
     comp = {"type": "MapListUI", "uiScene": C, "map": me + "/map", "next": me + "/next", "back": me + "/back",
             "select": me + "/select", "mapName": me + "/mapName", "message": me + "/messageBox/message",
             "messageBox": me + "/messageBox", "details": me + "/details", "exportButton": me + "/exportButton"}
-    return full("mapList", [comp], kids, active=False)
+    return screen("mapList", [comp], kids, active=False)
 
 
 def garage():
@@ -210,7 +235,7 @@ def garage():
             plate_button("exit", M + "backButton", (190, 100), "返回", 214, 118,
                          on_click(C, "UISceneControl", "exitGrageButtonFuntion"), font=56),
             gold_balance("gold"),
-            clickable(g.cover()),
+            clickable(cover()),
             g.image("buyMessageUI", GA + "dialogPanel", (960, 540), children=[
                 g.text("headline", "购买", (420, -59), 64, [400, 90], amin=g.TOP),
                 label("buyMText", "花费 {0} 金币购买 {1}?", (420, -225), 50, [760, 120], amin=g.TOP),
@@ -235,7 +260,7 @@ def garage():
             "ok2": me + "/buyMessageUI/ok2", "goldImoto": me + "/goldImoto", "goldTmoto": me + "/goldTmoto",
             "buyMText": me + "/buyMessageUI/buyMText", "buyOkMText": me + "/buyMessageUI/buyOkMText",
             "buyNoMText": me + "/buyMessageUI/buyNoMText", "motoName": me + "/motoName"}
-    return full("garage", [comp], kids, active=False)
+    return screen("garage", [comp], kids, active=False)
 
 
 def slider(name, y):
@@ -268,7 +293,7 @@ def controls_page(me, bind):
     actions = ["加油", "收油", "松开离合", "捏住离合", "1 挡", "2 挡", "3 挡", "4 挡", "5 挡", "升一挡", "降一挡",
                "刹车", "身体前倾", "身体后仰", "身体抬起", "身体压低"]
     fixed = [("暂停 / 离开", "Esc"), ("全屏切换", "F11 / Alt+Enter")]
-    kids = [clickable(g.cover()),
+    kids = [clickable(cover()),
             g.node("frame", (0, 0), [g.rect((960, 515), [1400, 950]),
                                      {"type": "Image", "color": [0.13, 0.16, 0.22, 0.98]}], [
                 g.node("band", (0, 0), [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
@@ -294,7 +319,7 @@ def controls_page(me, bind):
     comp = {"keyButtons": [page + "/key%d/button" % i for i in range(len(actions))],
             "keyTexts": [page + "/key%d/button/label" % i for i in range(len(actions))],
             "keyMessage": page + "/message", "controlsPage": page}
-    return full("controls", children=kids, active=False), comp
+    return screen("controls", children=kids, active=False), comp
 
 
 def settings():
@@ -311,7 +336,7 @@ def settings():
 
     ys = [820, 720, 620, 520, 420, 320, 220]
     page, page_comp = controls_page(me, bind)
-    kids = [clickable(g.cover()), frame("desktopFrame", 60), frame("mobileFrame", 20),
+    kids = [clickable(cover()), frame("desktopFrame", 60), frame("mobileFrame", 20),
             g.text("headline", "设置", (960, top - 55), 64, [400, 90]),
             row("musicRow", "音乐音量", ys[0]), slider("musicVolume", ys[0]),
             row("effectsRow", "音效音量", ys[1]), slider("effectsVolume", ys[1]),
@@ -349,7 +374,7 @@ def settings():
             "desktopOnly": [me + "/desktopFrame", me + "/desktopRows"],
             "mobileOnly": [me + "/mobileFrame", me + "/mobileRows"], "languageText": me + "/language/label"}
     comp.update(page_comp)
-    return full("settings", children=kids, active=False), comp
+    return screen("settings", children=kids, active=False), comp
 
 
 def replays():
@@ -371,7 +396,7 @@ def replays():
     field["components"] += [{"type": "Button"},
                             {"type": "InputField", "text": me + "/exportPath/label", "placeholder": "导出到的文件",
                              "maxLength": 400}]
-    kids = [clickable(g.cover()),
+    kids = [clickable(cover()),
             g.node("frame", (0, 0), [g.rect((960, 560), [1640, 1000]),
                                      {"type": "Image", "color": [0.13, 0.16, 0.22, 1]}]),
             g.text("headline", "录像", (960, 1000), 64, [400, 90])] + rows + [
@@ -387,19 +412,19 @@ def replays():
     comp = {"type": "ReplayListUI", "panel": me, "rows": [me + "/row%d" % i for i in range(6)],
             "pageText": me + "/pageText", "message": me + "/message", "exportPath": me + "/exportPath",
             "desktopOnly": [me + "/exportPath", me + "/exportButton"]}
-    return full("replays", children=kids, active=False), comp
+    return screen("replays", children=kids, active=False), comp
 
 
 def quit_confirm():
     """The question before the main menu's quit button ends the game on a phone, where a stray tap must not."""
     bind = lambda m: on_click(C, "UISceneControl", m)  # noqa: E731
-    kids = [clickable(g.cover()),
+    kids = [clickable(cover()),
             g.node("frame", (0, 0), [g.rect((960, 540), [860, 420]),
                                      {"type": "Image", "color": [0.13, 0.16, 0.22, 1]}]),
             g.text("headline", "退出游戏？", (960, 650), 64, [700, 100]),
             flat_button("quit", (760, 430), [300, 110], "退出", bind("quitConfirmButtonFunction"), font=56),
             flat_button("stay", (1160, 430), [300, 110], "取消", bind("quitCancelButtonFunction"), font=56)]
-    return full("quitConfirm", children=kids, active=False)
+    return screen("quitConfirm", children=kids, active=False)
 
 
 def menu_scene():
