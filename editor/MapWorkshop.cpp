@@ -26,7 +26,7 @@ void MapWorkshop::onStart() {
     tool_.reset(getComponent<TerrainEditorTool>());
     if (auto* gui = engine().module<eng::ImGuiModule>()) gui->activate();  // the panels are wanted now
     if (!tool_) eng::log::error("MapWorkshop: no TerrainEditorTool on \"" + node().path() + "\"");
-    std::snprintf(newName_, sizeof newName_, "%s", "新地图");
+    std::snprintf(newName_, sizeof newName_, "%s", PanelText(engine())("新地图").c_str());
     refresh();
 }
 

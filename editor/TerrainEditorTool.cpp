@@ -398,7 +398,7 @@ void TerrainEditorTool::panel() {
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({440, 0}, ImGuiCond_FirstUseEver);
     const PanelText tr(engine());
-    std::string title = tr("地图编辑器") + " " + doc_->name() + (doc_->dirty() ? " *" : "") + "###editor";
+    std::string title = tr("地图编辑器") + " " + tr(doc_->name()) + (doc_->dirty() ? " *" : "") + "###editor";
     ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
 
     ImGui::TextUnformatted(tr("地形").c_str());
@@ -471,8 +471,10 @@ void TerrainEditorTool::panel() {
     std::snprintf(y, sizeof y, "%.2f", pointer_.y);
     std::snprintf(ground, sizeof ground, "%.2f", doc_->groundAt(pointer_.x));
     ImGui::TextUnformatted(tr(eng::format("x {0}  y {1}  第 {2} 块  地面 {3}", x, y, piece, ground)).c_str());
+    ImGui::PushTextWrapPos(0);  // the help wraps at the panel's edge in every language
     ImGui::TextDisabled("%s", tr("左键：当前工具  右键或中键拖动、方向键：平移  滚轮：缩放").c_str());
     ImGui::TextDisabled("%s", tr("Ctrl+Z 撤销  Ctrl+Y 重做  Ctrl+S 保存  F5 从指针处试骑").c_str());
+    ImGui::PopTextWrapPos();
     dialogs();
     ImGui::End();
 }
@@ -486,7 +488,7 @@ std::string TerrainEditorTool::texts() {
         "是游戏自带的地图，不能被覆盖。存成一张新地图：取消已经有叫的地图了。覆盖它吗？有没保存的修改。不保存"
         "就返回吗？"
         "不保存，返回已导出到没有导出正在导出上次保存的（没保存的修改不在里面）…"
-        "“”";  // the quotes of the English texts
+        "“”";  // the quotes of the game's English texts (the messages of the map files)
     for (const ItemPalette::Kind& k : ItemPalette::kinds()) t += k.label;
     return t;
 }
@@ -587,7 +589,8 @@ void TerrainEditorTool::dialogs() {
 }
 
 void TerrainEditorTool::ridePanel() {
-    ImGui::SetNextWindowPos({10, 10});
+    // Bottom left: the HUD's levers and dials take the top of the view.
+    ImGui::SetNextWindowPos({10, ImGui::GetIO().DisplaySize.y - 10}, ImGuiCond_Always, {0, 1});
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin(
         "ride", nullptr,

@@ -172,13 +172,13 @@ TEST_F(Workshop, ThePanelsShowInThePlayersLanguage) {
     frames(2);
     EXPECT_EQ(tr.label("保存"), "Save###保存") << "the id stays the text's own";
     EXPECT_FALSE(shop->renameMap("田园", "河谷"));
-    EXPECT_EQ(tr(shop->message()), "The game's own map “Farmland” cannot be renamed.");
+    EXPECT_EQ(tr(shop->message()), "The game's own map \"Farmland\" cannot be renamed.");
 
     ASSERT_TRUE(shop->newMap("山路", MapProfile::Kind::Flat, 1)) << shop->message();
     frames(2);
     // (ImGui keeps the name a window was made with; its title bar shows the label of each frame.)
     EXPECT_TRUE(windowNamed("Map editor 山路###editor"));
-    EXPECT_EQ(tr(tool->document()->message()), "New map “山路” created.");
+    EXPECT_EQ(tr(tool->document()->message()), "New map \"山路\" created.");
     engine().module<eng::UiModule>()->texts().clear();
     EXPECT_EQ(tr(tool->document()->message()), "新地图「山路」已创建。") << "back in the game's own language";
 }
