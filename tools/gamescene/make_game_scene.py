@@ -68,7 +68,7 @@ def static_group(*live):
     return {"type": "StaticGroup", "live": list(live)}
 
 
-# --- the HUD's play widgets (a template: PLAY_HUD) -----------------------------------------------------------------------------
+# --- the HUD's play widgets (a template: PLAY_HUD; its button reaches the HUD above it with the target "^") -----------------------------------------------------------------------------
 # The HUD keeps out of the bike's way. Standing, the camera is closest and the bike largest: its rider's
 # helmet reaches about 240 px below the top of the 1080 layout, and the course ahead runs right of it at its
 # height. So the middle of the top (the dials, the gear, the time) stays within 190 px of the top edge, the
@@ -121,7 +121,7 @@ def play_widgets():
                     [g.rect(at(gx - fill_w / 2, gy, TOP_RIGHT), [fill_w, fill_h], (0, 0.5), TOP_RIGHT)],
                     [fill], rot=25)
     exit_button = clickable(placed("exitButton", Hp + "exitButton", 92, 1080 - 170, TOP_LEFT, s=0.8),
-                            "exitGameButtonFunction", target="..")
+                            "exitGameButtonFunction", target="^")
     # The run's score and how far ahead of or behind the ghost the player is, under the exit button (both
     # drawn every frame: they change as the run goes); a rally's course code at the bottom; the first ride's
     # hint over the ground below the bike (it goes once the bike moves).
