@@ -6,8 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/FileOperator.h"
 #include "game/GameControl.h"
+#include "game/GameUIControl.h"
 #include "level/SceneEditor.h"
 #include "level/Terrains.h"
 #include "rigs/BikeTestControl.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-constexpr float kSpawnLift = 1.0f;  // m above the ground at the pointer
+constexpr float kSpawnLift = 1.0f;                   // m above the ground at the pointer
+constexpr const char* kHud = "Prefabs/HUD/rideHUD";  // the game's play widgets and the ride's time
 
 }  // namespace
 
@@ -71,6 +74,19 @@ bool EditorRide::start(MapDocument& doc, eng::Camera& camera, float x, std::stri
     control->camera = &camera.node();
     control->spawn = {x, kSpawnLift};
     game_ = game;
+    // The HUD is a root object of its own: a controller with a HUD below it would run a game of its own.
+    auto hudTemplate = scene.engine().assets().load<eng::Template>(kHud);
+    hud_.reset(hudTemplate ? hudTemplate->instantiate(scene) : nullptr);
+    if (hud_) {
+        auto* hud = hud_->getComponent<GameUIControl>();
+        if (hud) hud->gameControl.reset(game->getComponent<GameControl>());
+        control->hud.reset(hud);
+        if (eng::Node* time = hud_->find("time")) control->timeText.reset(time->getComponent<eng::Text>());
+        // The editor's window leaves the ride: the game's question to leave a run has no place here.
+        if (eng::Node* exit = hud_->find("playGameUI/exitButton")) exit->setActive(false);
+    } else {
+        eng::log::error("Test ride: the HUD " + std::string(kHud) + " could not be built; riding without it");
+    }
     active_ = true;
     eng::log::info("Test ride of \"" + doc.name() + "\" from x = " + std::to_string(x));
     return true;
@@ -79,7 +95,7 @@ bool EditorRide::start(MapDocument& doc, eng::Camera& camera, float x, std::stri
 void EditorRide::stop() {
     if (!active_) return;
     active_ = false;
-    for (eng::Ref<eng::Node>* n : {&game_, &terrain_, &items_})
+    for (eng::Ref<eng::Node>* n : {&game_, &hud_, &terrain_, &items_})
         if (eng::Node* node = n->get()) {
             // The bike is a root object of its own.
             if (auto* c = node->getComponent<BikeTestControl>(); c && c->bike())

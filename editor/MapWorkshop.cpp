@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "editor/PanelText.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/ImGuiModule.h"
@@ -24,7 +26,7 @@ void MapWorkshop::onStart() {
     tool_.reset(getComponent<TerrainEditorTool>());
     if (auto* gui = engine().module<eng::ImGuiModule>()) gui->activate();  // the panels are wanted now
     if (!tool_) eng::log::error("MapWorkshop: no TerrainEditorTool on \"" + node().path() + "\"");
-    std::snprintf(newName_, sizeof newName_, "%s", "新地图");
+    std::snprintf(newName_, sizeof newName_, "%s", PanelText(engine())("新地图").c_str());
     refresh();
 }
 
@@ -113,26 +115,30 @@ void MapWorkshop::onGui() {
     if (showing && !shownLast_) refresh();  // back from the editor: a map may have been saved as another
     shownLast_ = showing;
     if (!gui || !gui->frameActive() || !showing) return;
+    const PanelText tr(engine());
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always,
                             {0.5f, 0.5f});
     ImGui::SetNextWindowSize({620, 0}, ImGuiCond_Always);
-    ImGui::Begin("地图工坊###workshop", nullptr,
+    ImGui::Begin((tr("地图工坊") + "###workshop").c_str(), nullptr,
                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove);
     list();
     ImGui::Separator();
     newMapForm();
     ImGui::Separator();
-    if (ImGui::Button("返回菜单")) backToMenu();
-    if (!message_.empty()) ImGui::TextWrapped("%s", message_.c_str());
+    if (ImGui::Button(tr.label("返回菜单").c_str())) backToMenu();
+    if (!message_.empty()) ImGui::TextWrapped("%s", tr(message_).c_str());
     questions();
     ImGui::End();
 }
 
 void MapWorkshop::list() {
+    const PanelText tr(engine());
     ImGui::BeginChild("maps", {0, 220}, true);
     for (const std::string& name : names_) {
-        std::string row = name + (MapCatalogue::isBuiltIn(name) ? "（游戏自带）" : "");
+        // The game's own maps show by their names in the player's language; the id is the map's name.
+        const bool builtIn = MapCatalogue::isBuiltIn(name);
+        std::string row = (builtIn ? tr(name) + tr("（游戏自带）") : name) + "###" + name;
         if (ImGui::Selectable(row.c_str(), selected_ == name, ImGuiSelectableFlags_AllowDoubleClick)) {
             selected_ = name;
             if (ImGui::IsMouseDoubleClicked(0)) editMap(name);
@@ -142,68 +148,73 @@ void MapWorkshop::list() {
     bool chosen = !selected_.empty();
     bool mine = chosen && !MapCatalogue::isBuiltIn(selected_);
     ImGui::BeginDisabled(!chosen);
-    if (ImGui::Button("编辑")) editMap(selected_);
+    if (ImGui::Button(tr.label("编辑").c_str())) editMap(selected_);
     ImGui::SameLine();
-    if (ImGui::Button("导出")) exportMap(selected_);
+    if (ImGui::Button(tr.label("导出").c_str())) exportMap(selected_);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(!mine);
-    if (ImGui::Button("改名")) {
+    if (ImGui::Button(tr.label("改名").c_str())) {
         std::snprintf(renameTo_, sizeof renameTo_, "%s", selected_.c_str());
         askRename_ = true;
     }
     ImGui::SameLine();
-    if (ImGui::Button("删除")) askDelete_ = true;
+    if (ImGui::Button(tr.label("删除").c_str())) askDelete_ = true;
     ImGui::EndDisabled();
-    if (!chosen) ImGui::TextDisabled("选一张地图：在上面的列表中点它。");
+    if (!chosen) ImGui::TextDisabled("%s", tr("选一张地图：在上面的列表中点它。").c_str());
 }
 
 void MapWorkshop::newMapForm() {
-    ImGui::TextUnformatted("新地图");
+    const PanelText tr(engine());
+    ImGui::TextUnformatted(tr("新地图").c_str());
     ImGui::SetNextItemWidth(260);
-    ImGui::InputText("名字", newName_, sizeof newName_);
-    ImGui::TextUnformatted("起始地形：");
+    ImGui::InputText(tr.label("名字").c_str(), newName_, sizeof newName_);
+    ImGui::TextUnformatted(tr("起始地形：").c_str());
     for (int k = 0; k < 3; ++k) {
         ImGui::SameLine();
-        ImGui::RadioButton(kProfiles[k], &profile_, k);
+        ImGui::RadioButton(tr.label(kProfiles[k]).c_str(), &profile_, k);
     }
     if (profile_ == static_cast<int>(MapProfile::Kind::Random)) {
         ImGui::SetNextItemWidth(160);
-        ImGui::InputInt("种子", &seed_);
+        ImGui::InputInt(tr.label("种子").c_str(), &seed_);
     }
-    if (ImGui::Button("创建"))
+    if (ImGui::Button(tr.label("创建").c_str()))
         newMap(newName_, static_cast<MapProfile::Kind>(profile_),
                static_cast<uint64_t>(static_cast<uint32_t>(seed_)));
 }
 
 void MapWorkshop::questions() {
-    if (askDelete_ && !ImGui::IsPopupOpen("删除地图")) ImGui::OpenPopup("删除地图");
-    if (askRename_ && !ImGui::IsPopupOpen("地图改名")) ImGui::OpenPopup("地图改名");
-    if (ImGui::BeginPopupModal("删除地图", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("确定删除「%s」吗？这不能撤销。", selected_.c_str());
-        if (ImGui::Button("删除")) {
+    const PanelText tr(engine());
+    // The popups go by ids of their own ("###"): the same popup in every language.
+    if (askDelete_ && !ImGui::IsPopupOpen("###delete")) ImGui::OpenPopup("###delete");
+    if (askRename_ && !ImGui::IsPopupOpen("###rename")) ImGui::OpenPopup("###rename");
+    if (ImGui::BeginPopupModal((tr("删除地图") + "###delete").c_str(), nullptr,
+                               ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(tr(eng::format("确定删除「{0}」吗？这不能撤销。", selected_)).c_str());
+        if (ImGui::Button(tr.label("删除").c_str())) {
             deleteMap(selected_);
             askDelete_ = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (ImGui::Button("取消")) {
+        if (ImGui::Button(tr.label("取消").c_str())) {
             askDelete_ = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();
     }
-    if (ImGui::BeginPopupModal("地图改名", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("「%s」的新名字：", selected_.c_str());
+    if (ImGui::BeginPopupModal((tr("地图改名") + "###rename").c_str(), nullptr,
+                               ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(tr(eng::format("「{0}」的新名字：", selected_)).c_str());
         ImGui::SetNextItemWidth(260);
         ImGui::InputText("##renameTo", renameTo_, sizeof renameTo_);
-        if (ImGui::Button("确定")) {
+        if (ImGui::Button(tr.label("确定").c_str())) {
             renameMap(selected_, renameTo_);
             askRename_ = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (ImGui::Button("取消")) {
+        if (ImGui::Button(tr.label("取消").c_str())) {
             askRename_ = false;
             ImGui::CloseCurrentPopup();
         }

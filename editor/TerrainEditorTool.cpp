@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "editor/EditorRide.h"
+#include "editor/PanelText.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
@@ -395,36 +397,41 @@ void TerrainEditorTool::overview() {
 void TerrainEditorTool::panel() {
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({440, 0}, ImGuiCond_FirstUseEver);
-    std::string title = "地图编辑器 " + doc_->name() + (doc_->dirty() ? " *" : "") + "###editor";
+    const PanelText tr(engine());
+    std::string title = tr("地图编辑器") + " " + tr(doc_->name()) + (doc_->dirty() ? " *" : "") + "###editor";
     ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
 
-    ImGui::TextUnformatted("地形");
-    if (ImGui::Button("新建地形", {kRowButton, 0})) doc_->createRow();
+    ImGui::TextUnformatted(tr("地形").c_str());
+    if (ImGui::Button(tr.label("新建地形").c_str(), {kRowButton, 0})) doc_->createRow();
     ImGui::SameLine();
-    if (ImGui::Button("采用地形", {kRowButton, 0})) doc_->adoptRow();
+    if (ImGui::Button(tr.label("采用地形").c_str(), {kRowButton, 0})) doc_->adoptRow();
     ImGui::SameLine();
-    if (ImGui::Button("清除地形", {kRowButton, 0})) doc_->clearRow();
+    if (ImGui::Button(tr.label("清除地形").c_str(), {kRowButton, 0})) doc_->clearRow();
 
     ImGui::Separator();
     int m = static_cast<int>(mode);
-    ImGui::RadioButton("笔刷", &m, 0);
+    ImGui::RadioButton(tr.label("笔刷").c_str(), &m, 0);
     ImGui::SameLine();
-    ImGui::RadioButton("放置", &m, 1);
+    ImGui::RadioButton(tr.label("放置").c_str(), &m, 1);
     ImGui::SameLine();
-    ImGui::RadioButton("移动", &m, 2);
+    ImGui::RadioButton(tr.label("移动").c_str(), &m, 2);
     ImGui::SameLine();
-    ImGui::RadioButton("删除", &m, 3);
+    ImGui::RadioButton(tr.label("删除").c_str(), &m, 3);
     ImGui::SameLine();
-    ImGui::RadioButton("泥地", &m, 4);
+    ImGui::RadioButton(tr.label("泥地").c_str(), &m, 4);
     mode = static_cast<Mode>(m);
-    ImGui::SliderFloat("笔刷大小", &brushSize, 0.5f, 60, "%.1f 米");
-    ImGui::SliderFloat("力度", &brushStrength, 0.05f, 3, "%.2f");
+    // The slider's format comes from the catalogue: one that is not a single "%.1f" falls back to the source.
+    std::string metres = tr("%.1f 米");
+    if (std::count(metres.begin(), metres.end(), '%') != 1 || metres.find("%.1f") == std::string::npos)
+        metres = "%.1f 米";
+    ImGui::SliderFloat(tr.label("笔刷大小").c_str(), &brushSize, 0.5f, 60, metres.c_str());
+    ImGui::SliderFloat(tr.label("力度").c_str(), &brushStrength, 0.05f, 3, "%.2f");
     if (mode == Mode::Place) {
         const auto& kinds = ItemPalette::kinds();
         ImGui::BeginChild("palette", {0, 150}, true);
         for (size_t k = 0; k < kinds.size(); ++k) {
             if (kinds[k].mud || !kinds[k].offered) continue;
-            if (ImGui::Selectable(kinds[k].label.c_str(), paletteKind == static_cast<int>(k)))
+            if (ImGui::Selectable(tr.label(kinds[k].label).c_str(), paletteKind == static_cast<int>(k)))
                 paletteKind = static_cast<int>(k);
         }
         ImGui::EndChild();
@@ -433,36 +440,41 @@ void TerrainEditorTool::panel() {
     ImGui::Separator();
     const EditHistory& h = doc_->history();
     ImGui::BeginDisabled(h.undoSteps() == 0);
-    if (ImGui::Button(("撤销 (" + std::to_string(h.undoSteps()) + ")").c_str())) {
+    if (ImGui::Button((tr("撤销") + " (" + std::to_string(h.undoSteps()) + ")###undo").c_str())) {
         finishGesture();
         doc_->undo();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(h.redoSteps() == 0);
-    if (ImGui::Button(("重做 (" + std::to_string(h.redoSteps()) + ")").c_str())) {
+    if (ImGui::Button((tr("重做") + " (" + std::to_string(h.redoSteps()) + ")###redo").c_str())) {
         finishGesture();
         doc_->redo();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("保存")) save();
+    if (ImGui::Button(tr.label("保存").c_str())) save();
     ImGui::SameLine();
-    if (ImGui::Button("导出")) exportMap();
+    if (ImGui::Button(tr.label("导出").c_str())) exportMap();
     ImGui::SameLine();
-    if (ImGui::Button("返回")) back();
+    if (ImGui::Button(tr.label("返回").c_str())) back();
     ImGui::SetNextItemWidth(220);
     ImGui::InputText("##saveas", saveAs_, sizeof saveAs_);
     ImGui::SameLine();
-    if (ImGui::Button("另存为")) saveAs(saveAs_);
-    if (!doc_->message().empty()) ImGui::TextWrapped("%s", doc_->message().c_str());
+    if (ImGui::Button(tr.label("另存为").c_str())) saveAs(saveAs_);
+    if (!doc_->message().empty()) ImGui::TextWrapped("%s", tr(doc_->message()).c_str());
 
     ImGui::Separator();
     int piece = MapDocument::pieceAt(pointer_.x);
-    ImGui::Text("x %.2f  y %.2f  第 %d 块  地面 %.2f", pointer_.x, pointer_.y, piece,
-                doc_->groundAt(pointer_.x));
-    ImGui::TextDisabled("左键：当前工具  右键或中键拖动、方向键：平移  滚轮：缩放");
-    ImGui::TextDisabled("Ctrl+Z 撤销  Ctrl+Y 重做  Ctrl+S 保存  F5 从指针处试骑");
+    char x[16], y[16], ground[16];
+    std::snprintf(x, sizeof x, "%.2f", pointer_.x);
+    std::snprintf(y, sizeof y, "%.2f", pointer_.y);
+    std::snprintf(ground, sizeof ground, "%.2f", doc_->groundAt(pointer_.x));
+    ImGui::TextUnformatted(tr(eng::format("x {0}  y {1}  第 {2} 块  地面 {3}", x, y, piece, ground)).c_str());
+    ImGui::PushTextWrapPos(0);  // the help wraps at the panel's edge in every language
+    ImGui::TextDisabled("%s", tr("左键：当前工具  右键或中键拖动、方向键：平移  滚轮：缩放").c_str());
+    ImGui::TextDisabled("%s", tr("Ctrl+Z 撤销  Ctrl+Y 重做  Ctrl+S 保存  F5 从指针处试骑").c_str());
+    ImGui::PopTextWrapPos();
     dialogs();
     ImGui::End();
 }
@@ -475,7 +487,8 @@ std::string TerrainEditorTool::texts() {
         "的修改"
         "是游戏自带的地图，不能被覆盖。存成一张新地图：取消已经有叫的地图了。覆盖它吗？有没保存的修改。不保存"
         "就返回吗？"
-        "不保存，返回已导出到没有导出正在导出上次保存的（没保存的修改不在里面）…";
+        "不保存，返回已导出到没有导出正在导出上次保存的（没保存的修改不在里面）…"
+        "“”";  // the quotes of the game's English texts (the messages of the map files)
     for (const ItemPalette::Kind& k : ItemPalette::kinds()) t += k.label;
     return t;
 }
@@ -486,7 +499,7 @@ void TerrainEditorTool::save() {
         return;
     }
     // One of the game's own maps is never written over: it is saved under a name of the player's.
-    std::snprintf(saveAs_, sizeof saveAs_, "%s", (doc_->name() + " 副本").c_str());
+    std::snprintf(saveAs_, sizeof saveAs_, "%s", PanelText(engine())(doc_->name() + " 副本").c_str());
     ask_ = Ask::NewName;
 }
 
@@ -525,54 +538,65 @@ void TerrainEditorTool::back() {
 
 void TerrainEditorTool::dialogs() {
     static constexpr const char* kIds[] = {"", "另存为新地图", "覆盖地图", "没保存的修改"};
-    if (ask_ != Ask::None && !ImGui::IsPopupOpen(kIds[static_cast<int>(ask_)]))
-        ImGui::OpenPopup(kIds[static_cast<int>(ask_)]);
+    const PanelText tr(engine());
+    // The popups go by their source titles ("###" ids): the same popup in every language.
+    if (ask_ != Ask::None) {
+        std::string id = "###" + std::string(kIds[static_cast<int>(ask_)]);
+        if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+    }
     auto done = [&] {
         ask_ = Ask::None;
         ImGui::CloseCurrentPopup();
     };
-    if (ImGui::BeginPopupModal("另存为新地图", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("「%s」是游戏自带的地图，不能被覆盖。", doc_->name().c_str());
-        ImGui::TextUnformatted("存成一张新地图：");
+    if (ImGui::BeginPopupModal(tr.label("另存为新地图").c_str(), nullptr,
+                               ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(
+            tr(eng::format("「{0}」是游戏自带的地图，不能被覆盖。", doc_->name())).c_str());
+        ImGui::TextUnformatted(tr("存成一张新地图：").c_str());
         ImGui::SetNextItemWidth(260);
         ImGui::InputText("##newname", saveAs_, sizeof saveAs_);
-        if (ImGui::Button("保存")) {
+        if (ImGui::Button(tr.label("保存").c_str())) {
             done();
             saveAs(saveAs_);
         }
         ImGui::SameLine();
-        if (ImGui::Button("取消")) done();
+        if (ImGui::Button(tr.label("取消").c_str())) done();
         ImGui::EndPopup();
     }
-    if (ImGui::BeginPopupModal("覆盖地图", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("已经有叫「%s」的地图了。覆盖它吗？", saveAs_);
-        if (ImGui::Button("覆盖")) {
+    if (ImGui::BeginPopupModal(tr.label("覆盖地图").c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(
+            tr(eng::format("已经有叫「{0}」的地图了。覆盖它吗？", std::string(saveAs_))).c_str());
+        if (ImGui::Button(tr.label("覆盖").c_str())) {
             done();
             doc_->saveAs(saveAs_, true);
         }
         ImGui::SameLine();
-        if (ImGui::Button("取消")) done();
+        if (ImGui::Button(tr.label("取消").c_str())) done();
         ImGui::EndPopup();
     }
-    if (ImGui::BeginPopupModal("没保存的修改", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("「%s」有没保存的修改。不保存就返回吗？", doc_->name().c_str());
-        if (ImGui::Button("不保存，返回")) {
+    if (ImGui::BeginPopupModal(tr.label("没保存的修改").c_str(), nullptr,
+                               ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(
+            tr(eng::format("「{0}」有没保存的修改。不保存就返回吗？", doc_->name())).c_str());
+        if (ImGui::Button(tr.label("不保存，返回").c_str())) {
             done();
             leave();
         }
         ImGui::SameLine();
-        if (ImGui::Button("取消")) done();
+        if (ImGui::Button(tr.label("取消").c_str())) done();
         ImGui::EndPopup();
     }
 }
 
 void TerrainEditorTool::ridePanel() {
-    ImGui::SetNextWindowPos({10, 10});
+    // Bottom left: the HUD's levers and dials take the top of the view.
+    ImGui::SetNextWindowPos({10, ImGui::GetIO().DisplaySize.y - 10}, ImGuiCond_Always, {0, 1});
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin(
         "ride", nullptr,
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::Text("试骑「%s」", doc_->name().c_str());
-    ImGui::TextDisabled("Esc：回到编辑器");
+    const PanelText tr(engine());
+    ImGui::TextUnformatted(tr(eng::format("试骑「{0}」", doc_->name())).c_str());
+    ImGui::TextDisabled("%s", tr("Esc：回到编辑器").c_str());
     ImGui::End();
 }

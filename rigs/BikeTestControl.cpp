@@ -7,7 +7,9 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Text.h"
 #include "game/GameControl.h"
+#include "game/GameUIControl.h"
 #include "game/RunContext.h"
 #include "view/CameraFollow.h"
 
@@ -37,6 +39,7 @@ MotoControl* BikeTestControl::spawnAt(float x, float lift) {
     if (follow) follow->target.reset(&m->node());
     if (!m->InitFunction(node())) return nullptr;
     bike_.reset(m);
+    hudLive_ = false;  // the new bike's HUD starts from rest at its first frame
     GameControl::State = GameState::IN_GAME;
     if (follow) follow->openCloseFollow(true);
     return m;
@@ -45,12 +48,16 @@ MotoControl* BikeTestControl::spawnAt(float x, float lift) {
 void BikeTestControl::update() {
     MotoControl* m = bike_.get();
     if (GameControl::State == GameState::IN_GAME && m) {
-        if (auto* in = engine().module<eng::Input>()) {
-            if (DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Desktop) {
-                DriveCommand c = DriveInput::desktop(*in, engine().time().deltaTime(), brakeRampTime,
-                                                     m->getInformation().Gear, brakeHeld_, brakeLevel_);
-                DriveInput::drive(*m, c);
-            }
+        rideTime_ += engine().time().deltaTime();
+        showTime();
+        auto* in = engine().module<eng::Input>();
+        if (in && DriveInput::modeFor(engine().platform()) == DriveInput::Mode::Desktop) {
+            DriveCommand c = DriveInput::desktop(*in, engine().time().deltaTime(), brakeRampTime,
+                                                 m->getInformation().Gear, brakeHeld_, brakeLevel_);
+            DriveInput::drive(*m, c);
+            driveHud(&c, *m);
+        } else {
+            driveHud(nullptr, *m);  // no controls here: the dials still follow the bike
         }
         dead_ = 0;
         return;
@@ -70,4 +77,24 @@ void BikeTestControl::update() {
     ++revives;
     engine().report("revives", eng::Json(static_cast<int64_t>(revives)));
     spawnAt(x - 2, 2);
+}
+
+void BikeTestControl::driveHud(const DriveCommand* c, MotoControl& m) {
+    GameUIControl* h = hud.get();
+    if (!h) return;
+    if (!hudLive_) {
+        h->setInterface(GameState::IN_GAME);
+        h->RestGame();
+        hudLive_ = true;
+    }
+    if (c) h->ControlFunction(c->hudClutch, c->hudBrake, c->hudThrottle);
+    MotoInformation info = m.getInformation();
+    h->setPointerGear(info.rpmEngine, info.speedP, info.Gear);
+}
+
+void BikeTestControl::showTime() {
+    const int seconds = static_cast<int>(rideTime_);
+    if (!timeText || seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    timeText->setText("时间:" + GameControl::ConvertSecondsToMinutes(seconds));
 }

@@ -383,12 +383,19 @@ struct Codec<std::shared_ptr<T>> {
 
 /// A button binding: a method, by name, of a component, by its object's path and type name.
 ///   {"target": "Game/Canvas/HUD", "component": "GameUIControl", "method": "rallyButtonFunction"}
+/// The target "^" is the nearest object with that component from the button's own object upward, looked up
+/// at each call: a template's button can reach a component of the object it is built under.
 struct Binding {
     Ref<Component> target;
     std::string component;  ///< registered type name of the target component
     std::string method;
+    bool above = false;  ///< the target is "^": found from the caller's object upward
     /// Calls the method; logs an error line when the target is gone or has no such method.
     void invoke() const;
+    /// The same for the binding of a component on from (the object "^" starts at).
+    void invoke(const Node& from) const;
+    /// The component the binding calls for a button on from (none: gone, or no such component above).
+    Component* resolve(const Node& from) const;
 };
 
 template <>

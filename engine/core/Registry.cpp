@@ -174,6 +174,30 @@ Json savePath(const Node* n, SaveContext& s) {
     return path.empty() ? Json{} : Json(path);
 }
 
+Component* Binding::resolve(const Node& from) const {
+    if (!above) return target.get();
+    const TypeInfo* t = ComponentRegistry::instance().find(component);
+    for (const Node* n = &from; n && t; n = n->parent())
+        for (auto& c : n->components())
+            if (ComponentRegistry::instance().of(*c) == t) return c.get();
+    return nullptr;
+}
+
+void Binding::invoke(const Node& from) const {
+    if (!above) {
+        invoke();
+        return;
+    }
+    Component* c = resolve(from);
+    if (!c) {
+        log::error("Button binding \"" + component + "." + method + "\" on " + from.path() + ": no " +
+                   component + " on it or above it");
+        return;
+    }
+    const TypeInfo* t = ComponentRegistry::instance().of(*c);
+    if (const MethodInfo* m = t->method(method)) m->call(t->self(c));
+}
+
 void Binding::invoke() const {
     Component* c = target.get();
     if (!c) {
@@ -202,6 +226,9 @@ bool Codec<Binding>::load(const Json& j, Binding& v, LoadContext& c) {
     const TypeInfo* t = ComponentRegistry::instance().find(v.component);
     if (!t) return c.fail("unknown component type \"" + v.component + "\" in a binding");
     if (!t->method(v.method)) return c.fail(v.component + " has no bindable method \"" + v.method + "\"");
+    v.above = target->asString() == "^";
+    v.target.reset(nullptr);
+    if (v.above) return true;  // found when called
     bool ok = true;
     Node* n = resolveRefPath(*target, c, ok);
     v.target.reset(nullptr);
@@ -214,7 +241,7 @@ bool Codec<Binding>::load(const Json& j, Binding& v, LoadContext& c) {
 
 Json Codec<Binding>::save(const Binding& v, SaveContext& s) {
     Json o = Json::object();
-    o["target"] = savePath(v.target ? &v.target->node() : nullptr, s);
+    o["target"] = v.above ? Json("^") : savePath(v.target ? &v.target->node() : nullptr, s);
     o["component"] = v.component;
     o["method"] = v.method;
     return o;

@@ -11,7 +11,8 @@
 // begin with {"generator": "tools/menu/make_menu.py", ...}, naming the tool that wrote it: the loader ignores
 // that key at the top of a file (and drops it from Template::json()); on any other object it is an unknown
 // key. References to objects inside a template are paths from the template's root ("rider/waist", "." for the
-// root); in a scene they start with a root object's name ("Game/Canvas/HUD").
+// root); in a scene they start with a root object's name ("Game/Canvas/HUD"). A button binding's target "^"
+// is the nearest object above the button with the bound component (eng::Binding), found when it is called.
 //
 // The whole hierarchy is built and every field loaded before any component's onCreate runs. A missing or
 // malformed file, an unknown component type or a field of the wrong type gives one error line naming the

@@ -18,19 +18,19 @@ void Button::press() {
         img->color = {restColor_.x * pressedTint.x, restColor_.y * pressedTint.y,
                       restColor_.z * pressedTint.z, restColor_.w * pressedTint.w};
     }
-    for (auto& b : onPress) b.invoke();
+    for (auto& b : onPress) b.invoke(node());
     for (auto& fn : pressListeners) fn();
 }
 
 void Button::release() {
     if (pressedBy_ == 0 || --pressedBy_ > 0) return;  // not held, or still held by another pointer
     if (Image* img = target()) img->color = restColor_;
-    for (auto& b : onRelease) b.invoke();
+    for (auto& b : onRelease) b.invoke(node());
     for (auto& fn : releaseListeners) fn();
 }
 
 void Button::click() {
-    for (auto& b : onClick) b.invoke();
+    for (auto& b : onClick) b.invoke(node());
     for (auto& fn : clickListeners) fn();
 }
 

@@ -82,7 +82,7 @@ void InputField::update() {
     }
     if (in->getKeyDown("return")) {
         release();
-        for (auto& b : onSubmit) b.invoke();
+        for (auto& b : onSubmit) b.invoke(node());
         for (auto& fn : submitListeners) fn();
         return;
     }

@@ -448,6 +448,34 @@ TEST_F(Templates, ButtonBindingCallsTheMethodByName) {
     EXPECT_FALSE(Codec<Binding>::load(*wrong, b, ctx));
 }
 
+// A binding with the target "^" calls the nearest such component from the caller's object upward, the one of
+// whatever object the button's template was built under, and says so when there is none.
+TEST_F(Templates, AnUpwardBindingFindsItsComponentAboveTheButton) {
+    Node* outer = engine->scene().createNode("outer");
+    outer->addComponent<Probe>()->label = "outer";
+    Node* holder = engine->scene().createNode("holder", outer);
+    holder->addComponent<Probe>()->label = "holder";
+    Node* button = engine->scene().createNode("button", holder);
+    Node* alone = engine->scene().createNode("alone");
+    LoadContext ctx;
+    ctx.file = "test";
+    ctx.resolve = [](std::string_view) -> Node* { return nullptr; };  // "^" is no path
+    Binding b;
+    auto j = Json::parse(R"({"target": "^", "component": "Probe", "method": "poke"})");
+    ASSERT_TRUE(Codec<Binding>::load(*j, b, ctx)) << ctx.error;
+    EXPECT_TRUE(b.above);
+    journal.clear();
+    b.invoke(*button);
+    EXPECT_EQ(journal, std::vector<std::string>{"holder:poke"}) << "the nearest one";
+    EXPECT_EQ(b.resolve(*button), holder->getComponent<Probe>());
+    log::Capture cap;
+    b.invoke(*alone);
+    EXPECT_EQ(cap.count(log::Level::Error), 1u);
+    EXPECT_EQ(journal.size(), 1u);
+    SaveContext s;
+    EXPECT_EQ(Codec<Binding>::save(b, s).get("target")->asString(), "^") << "saved as it was written";
+}
+
 TEST_F(Templates, SceneChangeAskedForDuringAFrameSaysWhetherItIsQueuedAndReportsAFailedBuild) {
     class Asker : public Component {
     public:

@@ -15,9 +15,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ImGuiModule.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameControl.h"
 #include "game/GameData.h"
+#include "game/GameUIControl.h"
 #include "game/RunContext.h"
 #include "level/ItemPalette.h"
 #include "level/SceneEditor.h"
@@ -195,6 +197,64 @@ TEST_F(EditorTool, F5RidesFromThePointerAndEscComesBackToTheSameViewAndHistory) 
     EXPECT_EQ(h(7, 2), raised);
     keys({"left ctrl", "z"});
     EXPECT_EQ(h(7, 2), 0);
+}
+
+// The test ride shows the game's HUD: its dials, gear number and time follow the bike being ridden (clutch
+// out with E, throttle open with W, a shift with 2), and it goes with the ride.
+TEST_F(EditorTool, TheTestRideShowsTheGamesHudDrivenByTheBike) {
+    edit("仪表");
+    ASSERT_TRUE(engine->loadScene("Editor"));
+    frames(1);
+    tool = engine->scene().find("Editor")->getComponent<TerrainEditorTool>();
+    ASSERT_TRUE(tool && tool->document());
+    pointAt({20, 0});
+    frames(1);
+    eng::log::Capture cap;
+    keys({"f5"});
+    ASSERT_TRUE(tool->riding());
+    frames(240);  // the bike lands and settles
+    eng::Ref<eng::Node> hudNode = tool->ride()->hud();
+    ASSERT_TRUE(hudNode);
+    auto* hud = hudNode->getComponent<GameUIControl>();
+    ASSERT_TRUE(hud && hud->GearText && hud->SpeedPointer && hud->RPMPointer && hud->throttle);
+    eng::Node* play = hudNode->find("playGameUI");
+    ASSERT_TRUE(play);
+    EXPECT_TRUE(play->activeInHierarchy()) << "the play widgets show during the ride";
+    EXPECT_FALSE(hudNode->find("playGameUI/exitButton")->activeSelf()) << "Esc leaves the ride, not a button";
+    MotoControl* bike = tool->ride()->bike();
+    ASSERT_TRUE(bike);
+    EXPECT_EQ(hud->GearText->text, std::to_string(bike->getInformation().Gear));
+    auto speedZ = [&] {
+        float z = hud->SpeedPointer->localRotation().eulerZ();
+        return z > 180 ? z - 360 : z;
+    };
+    EXPECT_LT(bike->getInformation().speedP, 1);
+    EXPECT_NEAR(speedZ(), 0, 1) << "a standing bike's dial reads 0";
+
+    input->injectKey("e", true);  // the clutch out
+    input->injectKey("w", true);  // the throttle opens step by step
+    frames(12);
+    input->injectKey("w", false);
+    EXPECT_GT(hud->throttleOffsetValue(), 0.3f) << "the throttle gauge follows the opened throttle";
+    frames(200);
+    const float kmh = bike->getInformation().speedP;
+    ASSERT_GT(kmh, 5) << "the bike rides off";
+    EXPECT_NEAR(speedZ(), -std::min(kmh, 120.0f) / 120 * 108, 6) << "the dial shows the bike's speed";
+    float rpmZ = hud->RPMPointer->localRotation().eulerZ();
+    EXPECT_LT(rpmZ > 180 ? rpmZ - 360 : rpmZ, -5) << "the engine-speed dial shows the running engine";
+    keys({"2"});
+    frames(2);
+    EXPECT_EQ(bike->getInformation().Gear, 2);
+    EXPECT_EQ(hud->GearText->text, "2") << "the gear number follows a shift";
+    auto* time = hudNode->find("time")->getComponent<eng::Text>();
+    EXPECT_EQ(time->text.rfind("时间:0:", 0), 0u) << time->text;
+    EXPECT_NE(time->text, "时间:0:0") << "the ride's time runs";
+    input->injectKey("e", false);
+
+    keys({"escape"});
+    EXPECT_FALSE(tool->riding());
+    EXPECT_FALSE(hudNode) << "the HUD goes with the ride";
+    for (const std::string& e : cap.texts(eng::log::Level::Error)) ADD_FAILURE() << e;
 }
 
 TEST_F(EditorTool, ThePaletteZoomAndItemsWorkFromThePointer) {

@@ -1,12 +1,14 @@
 // The map workshop the main menu leads to: new maps from each starting ground, editing, renaming and deleting
 // the player's maps (never the game's), exporting, the editor's questions, and back to the menu.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 
 #include "../level/MapSamples.h"
 #include "GameTest.h"
 #include "editor/MapWorkshop.h"
+#include "editor/PanelText.h"
 #include "editor/TerrainEditorTool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -151,4 +153,32 @@ TEST_F(Workshop, TheEditorAsksBeforeItSavesAGameMapOverwritesOrLeavesChanges) {
     shop->backToMenu();
     frames(1);
     EXPECT_EQ(engine().sceneName(), "UIScene");
+}
+
+// In English the workshop's and the editor's panels and their messages show in English, through the same
+// catalogue as the game's texts, while the widgets keep their ids; in the game's own language as written.
+TEST_F(Workshop, ThePanelsShowInThePlayersLanguage) {
+    auto windowNamed = [](const std::string& name) {
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active && name == w->Name) return true;
+        return false;
+    };
+    frames(1);
+    EXPECT_TRUE(windowNamed("地图工坊###workshop"));
+    const PanelText tr(engine());
+    EXPECT_EQ(tr.label("保存"), "保存###保存") << "no catalogue: the text as written";
+
+    engine().module<eng::UiModule>()->loadTexts(engine(), "Config/Languages/en");
+    frames(2);
+    EXPECT_EQ(tr.label("保存"), "Save###保存") << "the id stays the text's own";
+    EXPECT_FALSE(shop->renameMap("田园", "河谷"));
+    EXPECT_EQ(tr(shop->message()), "The game's own map \"Farmland\" cannot be renamed.");
+
+    ASSERT_TRUE(shop->newMap("山路", MapProfile::Kind::Flat, 1)) << shop->message();
+    frames(2);
+    // (ImGui keeps the name a window was made with; its title bar shows the label of each frame.)
+    EXPECT_TRUE(windowNamed("Map editor 山路###editor"));
+    EXPECT_EQ(tr(tool->document()->message()), "New map \"山路\" created.");
+    engine().module<eng::UiModule>()->texts().clear();
+    EXPECT_EQ(tr(tool->document()->message()), "新地图「山路」已创建。") << "back in the game's own language";
 }

@@ -118,6 +118,18 @@ const std::vector<std::string> kNotShown = {
     "setDataInfos 为空，跳过处理",
 };
 
+/// src without the bodies of the functions `std::string X::texts()`: they list the characters the editor's
+/// font must hold, which are never shown as they stand (the lines are kept, so line numbers stay).
+std::string withoutGlyphLists(std::string src) {
+    for (size_t at = src.find("::texts() {"); at != std::string::npos; at = src.find("::texts() {", at + 1)) {
+        size_t end = src.find("\n}", at);
+        if (end == std::string::npos) break;
+        for (size_t i = at; i < end; ++i)
+            if (src[i] != '\n') src[i] = ' ';
+    }
+    return src;
+}
+
 void collectTexts(const eng::Json& j, std::vector<std::string>& out) {
     if (j.isObject()) {
         for (const auto& [k, v] : j.members())
@@ -132,17 +144,16 @@ void collectTexts(const eng::Json& j, std::vector<std::string>& out) {
 
 }  // namespace
 
-// The terrain editor's and the map workshop's panels (editor/) are drawn by the tools' GUI and are not
-// translated yet; every other folder's texts are.
 TEST(Language, EveryTextShownToPlayersHasAnEnglishEntry) {
     eng::TextCatalogue en = english();
     std::vector<std::string> missing;
     size_t seen = 0;
-    for (const char* folder : {"app", "game", "bike", "level", "frontend", "view", "rigs", "engine"}) {
+    for (const char* folder :
+         {"app", "game", "bike", "level", "frontend", "view", "rigs", "engine", "editor"}) {
         for (const auto& f : fs::recursive_directory_iterator(kRoot / folder)) {
             std::string ext = f.path().extension().string();
             if (ext != ".cpp" && ext != ".h") continue;
-            for (const Literal& l : literalsOf(readAll(f.path()))) {
+            for (const Literal& l : literalsOf(withoutGlyphLists(readAll(f.path())))) {
                 if (l.inLog || !hasCjk(l.text)) continue;
                 if (std::find(kNotShown.begin(), kNotShown.end(), l.text) != kNotShown.end()) continue;
                 ++seen;

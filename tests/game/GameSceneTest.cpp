@@ -126,7 +126,7 @@ TEST_F(GameSceneData, EveryReferenceIsSetAndEveryButtonIsBound) {
     for (eng::Button* b : engine->scene().find("Game")->getComponentsInChildren<eng::Button>(true)) {
         for (auto* list : {&b->onClick, &b->onPress, &b->onRelease}) {
             for (const eng::Binding& binding : *list) {
-                ASSERT_TRUE(binding.target) << b->node().path();
+                ASSERT_TRUE(binding.resolve(b->node())) << b->node().path();
                 const eng::TypeInfo* info = eng::ComponentRegistry::instance().find(binding.component);
                 ASSERT_NE(info, nullptr) << binding.component;
                 EXPECT_NE(info->method(binding.method), nullptr)
@@ -144,6 +144,8 @@ TEST_F(GameSceneData, EveryReferenceIsSetAndEveryButtonIsBound) {
     auto* exitButton = engine->scene().find("Game/Canvas/playGameUI/exitButton");
     ASSERT_NE(exitButton, nullptr);
     EXPECT_EQ(exitButton->getComponent<eng::Button>()->onClick.at(0).method, "exitGameButtonFunction");
+    EXPECT_EQ(exitButton->getComponent<eng::Button>()->onClick.at(0).resolve(*exitButton), hud)
+        << "the play widgets' template reaches the HUD it is built under";
     EXPECT_TRUE(hud->mainInterface->activeSelf());
     EXPECT_FALSE(hud->playGameUI->activeSelf());
 }

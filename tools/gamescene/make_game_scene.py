@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game scene assets/Scenes/GameScene.json.
+"""Writes the game scene assets/Scenes/GameScene.json, the HUD's play widgets assets/Prefabs/HUD/playGameUI.json
+(the game scene and the editor's test ride both build them) and the test ride's HUD assets/Prefabs/HUD/rideHUD.json.
 
 The root "Game" carries the game controller; below it stand the main camera (with its follower), the
 backdrop, the level builder and the canvas with the HUD, the touch panel, the main interface panel and the
@@ -19,6 +20,7 @@ from common.output import Output  # noqa: E402
 OUT = Output(__file__, __doc__)
 W, H = 1920, 1080
 HUD = "Game/Canvas"  # the HUD's object: button bindings go there
+PLAY_HUD = "Prefabs/HUD/playGameUI"  # the play widgets' template; its root stands right below the HUD's object
 WHITE = [1, 1, 1, 1]
 OUTLINE = [0.169, 0.129, 0.094, 1]
 NAVY = [0.18, 0.23, 0.31, 1]
@@ -48,8 +50,8 @@ def bind(method, target=HUD, component="GameUIControl"):
     return {"target": target, "component": component, "method": method}
 
 
-def clickable(n, *methods):
-    n["components"].append({"type": "Button", "onClick": [bind(m) for m in methods]})
+def clickable(n, *methods, target=HUD):
+    n["components"].append({"type": "Button", "onClick": [bind(m, target) for m in methods]})
     return n
 
 
@@ -66,7 +68,7 @@ def static_group(*live):
     return {"type": "StaticGroup", "live": list(live)}
 
 
-# --- the HUD's play widgets -----------------------------------------------------------------------------
+# --- the HUD's play widgets (a template: PLAY_HUD; its button reaches the HUD above it with the target "^") -----------------------------------------------------------------------------
 # The HUD keeps out of the bike's way. Standing, the camera is closest and the bike largest: its rider's
 # helmet reaches about 240 px below the top of the 1080 layout, and the course ahead runs right of it at its
 # height. So the middle of the top (the dials, the gear, the time) stays within 190 px of the top edge, the
@@ -87,7 +89,7 @@ def progress_bar():
                     [fill])
     bar = g.node("runProgress", (0, 0), [g.rect(at(960, 1080 - 10, TOP), [w, h], (0.5, 0.5), TOP), back], [window])
     bar["components"].append({"type": "Slider", "interactable": False,
-                              "fillRect": "Game/Canvas/playGameUI/runProgress/window/fill"})
+                              "fillRect": "runProgress/window/fill"})
     bar["active"] = False
     return bar
 
@@ -119,7 +121,7 @@ def play_widgets():
                     [g.rect(at(gx - fill_w / 2, gy, TOP_RIGHT), [fill_w, fill_h], (0, 0.5), TOP_RIGHT)],
                     [fill], rot=25)
     exit_button = clickable(placed("exitButton", Hp + "exitButton", 92, 1080 - 170, TOP_LEFT, s=0.8),
-                            "exitGameButtonFunction")
+                            "exitGameButtonFunction", target="^")
     # The run's score and how far ahead of or behind the ghost the player is, under the exit button (both
     # drawn every frame: they change as the run goes); a rally's course code at the bottom; the first ride's
     # hint over the ground below the bike (it goes once the bike moves).
@@ -131,8 +133,8 @@ def play_widgets():
     code["active"] = False
     hint = label("hintText", "", at(960, 262, (0.5, 0)), 40, [560, 160], amin=(0.5, 0), outline=2.5)
     hint["active"] = False
-    play = "Game/Canvas/playGameUI/"
-    still = static_group(*(play + p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
+    # Paths from the template's root: the widgets are a template of their own.
+    still = static_group(*(p for p in ("clutch", "speedDial/SpeedPointer", "gearBackground/GearText",
                                                "rpmDial/RPMPointer", "brake", "throttleHolder", "ghostMark",
                                                "scoreText", "runProgress/window/fill", "hintText")))
     return stretch("playGameUI", [still], children=[
@@ -330,7 +332,7 @@ def hud_component():
 def canvas():
     # The platform label first, so that every panel and its cover is drawn over it.
     platform = label("platformLabel", "", (20, -20), 28, [500, 60], amin=TOP_LEFT, align=0, piv=(0, 1))
-    kids = [platform, play_widgets(), touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask", 0.5),
+    kids = [platform, {"template": PLAY_HUD, "name": "playGameUI"}, touch_panel(), main_interface(), cover("dieMask"), result_panel(), cover("endMask", 0.5),
             finish_panel()]
     return g.node("Canvas", (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}, hud_component()], kids)
 
@@ -373,8 +375,23 @@ def game():
     return {"name": "GameScene", "objects": [root]}
 
 
+def ride_hud():
+    """The editor's test ride's HUD: a canvas of its own with the play widgets the game shows, driven by the
+    bike test controller, and the ride's time where the game's touch panel shows the countdown."""
+    c = {"type": "GameUIControl"}
+    for field, ref in hud_component().items():
+        if ref.startswith("Game/Canvas/playGameUI/"):
+            c[field] = ref[len("Game/Canvas/"):]
+    c["playGameUI"] = "playGameUI"
+    time = label("time", "", at(960, 1034, TOP), 56, [360, 70], amin=TOP)
+    return g.node("RideHUD", (0, 0), [{"type": "Canvas", "matchWidthOrHeight": 1}, c],
+                  [{"template": PLAY_HUD, "name": "playGameUI"}, time])
+
+
 def main():
     OUT.json("assets/Scenes/GameScene.json", game())
+    OUT.json("assets/" + PLAY_HUD + ".json", play_widgets())
+    OUT.json("assets/Prefabs/HUD/rideHUD.json", ride_hud())
     OUT.write()
 
 
