@@ -198,7 +198,11 @@ void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
     } else if (a.rel < -12) {
         u = -1;
     } else if (a.rise > 20) {
-        u = -1;  // weight off the front before it strikes a steep rise: a short bike pitches over it
+        // Off the front and back to the middle before the front wheel strikes a steep rise: leaned forward,
+        // a short bike pitches over its front wheel there. Only to the middle: a rider leaning back at the
+        // lip of a kicker throws his weight forward again on the ramp, and that push drops the nose in the
+        // air.
+        u = 0;
     } else {
         act = false;
     }
