@@ -27,6 +27,7 @@ const char* const kKeys[kKeyCount] = {"w", "s", "e", "q", "right", "left", "spac
 
 constexpr float kLookAhead = 0.4f;  // s ahead at which the throttle reads the nose's pitch
 constexpr float kLeanAhead = 0.5f;  // s ahead at which the lean reads it
+constexpr float kRiseAhead = 0.3f;  // s ahead at which the lean looks for the foot of a climb
 
 int keyIndex(const char* key) {
     for (int i = 0; i < kKeyCount; ++i)
@@ -125,6 +126,14 @@ AutoPilot::Attitude AutoPilot::look(const MotoControl& m) {
     float under = groundSlope(world, ground, rearAt.x, rearAt.y);
     if (m.FwheelHJ) under = spanSlope(world, ground, rearAt, m.FwheelHJ->node().position().xy(), under);
     a.rel = a.pitch - under;
+    // The foot of a climb the front wheel will reach in a moment.
+    if (!a.airborne && m.FwheelHJ) {
+        eng::Vec2 front = m.FwheelHJ->node().position().xy();
+        float ahead = std::max(1.0f, std::abs(m.phy2D->velocity().x) * kRiseAhead);
+        a.rise = std::max(groundSlope(world, ground, front.x + 0.5f, front.y + 2),
+                          groundSlope(world, ground, front.x + ahead, front.y + 2)) -
+                 under;
+    }
     // Where it will land: read only in the air.
     a.slope = a.airborne ? groundSlope(world, ground, body.x + 0.8f, body.y) : 0;
     return a;
@@ -188,6 +197,12 @@ void AutoPilot::lean(const MotoControl& m, const Attitude& a) {
         u = 1;  // against a wheelie, as soon as the nose is seen to rise
     } else if (a.rel < -12) {
         u = -1;
+    } else if (a.rise > 20) {
+        // Off the front and back to the middle before the front wheel strikes a steep rise: leaned forward,
+        // a short bike pitches over its front wheel there. Only to the middle: a rider leaning back at the
+        // lip of a kicker throws his weight forward again on the ramp, and that push drops the nose in the
+        // air.
+        u = 0;
     } else {
         act = false;
     }

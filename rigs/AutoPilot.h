@@ -47,6 +47,7 @@ private:
         float rate = 0;          ///< its turning speed
         float slope = 0;         ///< the ground's slope a little ahead (where it lands)
         float rel = 0;           ///< nose-up against the ground below the wheels
+        float rise = 0;          ///< how much steeper the ground turns just ahead of the front wheel
     };
     MotoControl* findBike();
     Attitude look(const MotoControl& m);
