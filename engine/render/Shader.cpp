@@ -6,6 +6,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/detail/Gl.h"
+#include "engine/render/detail/GlProgram.h"
 
 namespace eng {
 
@@ -36,25 +37,6 @@ bool readBeside(const std::filesystem::path& dir, const std::string& name, std::
     log::error("Shader \"" + who + "\": source " + (dir / name).string() + " could not be read");
     return false;
 }
-
-unsigned compile(GLenum kind, const std::string& source, const std::string& who) {
-    unsigned s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::error("Shader \"" + who + "\": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                   " source does not compile: " + buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 std::shared_ptr<Shader> Shader::load(AssetSource& src) {
@@ -214,36 +196,9 @@ bool Shader::use() {
 }
 
 bool Shader::build() {
-    bool desktop = epoxy_is_desktop_gl();
-    std::string vs = desktop ? toDesktop(vertex_) : vertex_;
-    std::string fs = desktop ? toDesktop(fragment_) : fragment_;
-    unsigned v = compile(GL_VERTEX_SHADER, vs, name_);
-    unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, name_) : 0;
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        return false;
-    }
-    unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glBindAttribLocation(p, 0, "a_position");
-    glBindAttribLocation(p, 1, "a_uv");
-    glBindAttribLocation(p, 2, "a_color");
-    glBindAttribLocation(p, 3, "a_local");
-    glBindAttribLocation(p, 4, "a_axisX");
-    glBindAttribLocation(p, 5, "a_axisY");
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        log::error("Shader \"" + name_ + "\" does not link: " + buf);
-        glDeleteProgram(p);
-        return false;
-    }
+    const unsigned p = render_detail::buildProgram(
+        vertex_, fragment_, name_, {"a_position", "a_uv", "a_color", "a_local", "a_axisX", "a_axisY"});
+    if (!p) return false;
     program_ = p;
     generation_ = gl::contextGeneration();
     uniforms_.clear();

@@ -1,10 +1,7 @@
 #include "engine/render/detail/ScaledCopy.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
-#include "engine/render/Shader.h"
 #include "engine/render/detail/Gl.h"
+#include "engine/render/detail/GlProgram.h"
 
 namespace eng::render_detail {
 
@@ -31,22 +28,6 @@ void main() {
 }
 )";
 
-unsigned compileStage(GLenum kind, const char* source) {
-    const unsigned s = glCreateShader(kind);
-    const std::string text = epoxy_is_desktop_gl() ? Shader::toDesktop(source) : std::string(source);
-    const char* c = text.c_str();
-    glShaderSource(s, 1, &c, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char buf[512] = {};
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    log::error("Renderer: the scaled copy's shader does not compile: " + std::string(buf));
-    glDeleteShader(s);
-    return 0;
-}
-
 }  // namespace
 
 ScaledCopy::~ScaledCopy() {
@@ -63,24 +44,8 @@ bool ScaledCopy::ensure() {
         generation_ = gl::contextGeneration();
     }
     if (program_ || failed_) return program_ != 0;
-    const unsigned v = compileStage(GL_VERTEX_SHADER, kVertex);
-    const unsigned f = v ? compileStage(GL_FRAGMENT_SHADER, kFragment) : 0;
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        failed_ = true;
-        return false;
-    }
-    const unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        log::error("Renderer: the scaled copy's program does not link");
-        glDeleteProgram(p);
+    const unsigned p = buildProgram(kVertex, kFragment, "the scaled copy");
+    if (!p) {
         failed_ = true;
         return false;
     }
