@@ -138,9 +138,9 @@ bool addModules(eng::Engine& engine, const app::RunOptions& opt, eng::Window*& w
         window->presentPlain({0.81f, 0.91f, 0.97f, 1});
         auto& renderer = engine.addModule(std::make_unique<eng::Renderer>());
         renderer.setRenderScale(opt.renderScale);
-        // A window shows its first frame at once and its pictures as they decode; a screenshot waits for
-        // them.
-        renderer.setProgressiveStart(opt.screenshot.empty());
+        // A window shows its first frame at once and its pictures as they decode; a screenshot and a
+        // benchmark wait for them (a benchmark times frames of the whole picture, from its first one).
+        renderer.setProgressiveStart(opt.screenshot.empty() && !opt.benchmark);
         engine.addModule(std::make_unique<eng::UiModule>(window));
         engine.addModule(std::make_unique<eng::Audio>());
         if (opt.physicsDebug) engine.addModule(std::make_unique<eng::PhysicsDebugView>());  // draws last
